@@ -1,0 +1,121 @@
+#include "headless_display.h"
+
+#include "console/machine.h"
+
+namespace console {
+namespace {
+constexpr double kPollStep = 0.001;
+constexpr double kSilenceLimit = 600;
+}  // namespace
+
+HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(machine), script_(std::move(script)) {
+  update_next_scheduled();
+}
+
+void HeadlessDisplay::update_next_scheduled() {
+  next_scheduled_ = Display::forever;
+  const auto done = machine_.state().headless.scheduled_done;
+  for (std::size_t i = 0; i < script_.scheduled.size(); ++i)
+    if (!(done & (1ULL << i)) && script_.scheduled[i].at < next_scheduled_) next_scheduled_ = script_.scheduled[i].at;
+}
+
+double HeadlessDisplay::now() { return machine_.state().headless.virtual_seconds; }
+
+void HeadlessDisplay::snapshot(const std::string& name, double time) {
+  machine_.record_snapshot(take_snapshot(machine_.state(), name, time));
+}
+
+void HeadlessDisplay::end_run(double time) {
+  machine_.state().headless.virtual_seconds = time;
+  snapshot("final", time);
+  throw MachineHalt{3};
+}
+
+void HeadlessDisplay::advance_to(double t) {
+  auto& p = machine_.state().headless;
+  if (!(t > p.virtual_seconds)) return;
+  while (next_scheduled_ <= t) {
+    const double at = next_scheduled_;
+    for (std::size_t i = 0; i < script_.scheduled.size(); ++i) {
+      if (script_.scheduled[i].at == at && !(p.scheduled_done & (1ULL << i))) {
+        p.scheduled_done |= 1ULL << i;
+        if (at > p.virtual_seconds) p.virtual_seconds = at;
+        snapshot(script_.scheduled[i].name, at);
+      }
+    }
+    update_next_scheduled();
+  }
+  if (p.exhausted && t - p.last_key_at >= kSilenceLimit) end_run(p.last_key_at + kSilenceLimit);
+  p.virtual_seconds = t;
+}
+
+void HeadlessDisplay::wait(double deadline, bool wake_on_key) {
+  auto& p = machine_.state().headless;
+  if (wake_on_key && p.wait_until >= 0 && p.wait_until < deadline) {
+    advance_to(p.wait_until);
+    return;
+  }
+  if (deadline == Display::forever) end_run(p.virtual_seconds);
+  advance_to(deadline);
+}
+
+void HeadlessDisplay::keyboard_empty(bool waiting) {
+  auto& p = machine_.state().headless;
+  auto& keyboard = machine_.keyboard();
+  for (;;) {
+    if (p.wait_until >= 0) {
+      if (p.virtual_seconds < p.wait_until) {
+        if (!waiting) return;
+        advance_to(p.wait_until);
+      }
+      p.wait_until = -1;
+    }
+    if (p.in_keys_step) {
+      const std::string& text = script_.steps[p.next_step - 1].text;
+      keyboard.push(Key{static_cast<std::uint8_t>(text[p.next_char]), 0});
+      p.last_key_at = p.virtual_seconds;
+      if (++p.next_char >= text.size()) p.in_keys_step = 0;
+      return;
+    }
+    if (p.next_step >= script_.steps.size()) {
+      if (!p.exhausted) {
+        p.exhausted = 1;
+        if (p.last_key_at < 0) p.last_key_at = 0;
+      }
+      if (waiting) end_run(p.virtual_seconds);
+      return;
+    }
+    const ScriptStep& step = script_.steps[p.next_step++];
+    switch (step.kind) {
+      case ScriptStep::Kind::keys:
+        if (!step.text.empty()) {
+          p.in_keys_step = 1;
+          p.next_char = 0;
+        }
+        break;
+      case ScriptStep::Kind::typeahead:
+        for (char c : step.text) keyboard.push(Key{static_cast<std::uint8_t>(c), 0});
+        p.last_key_at = p.virtual_seconds;
+        if (!step.text.empty()) return;
+        break;
+      case ScriptStep::Kind::key:
+        keyboard.push(Key{step.key.code, step.key.scan});
+        p.last_key_at = p.virtual_seconds;
+        return;
+      case ScriptStep::Kind::wait:
+        p.wait_until = p.virtual_seconds + step.seconds;
+        break;
+      case ScriptStep::Kind::snap:
+        snapshot(step.name, p.virtual_seconds);
+        break;
+    }
+  }
+}
+
+void HeadlessDisplay::idle_poll() { advance_to(machine_.state().headless.virtual_seconds + kPollStep); }
+
+void HeadlessDisplay::sound(double, double) {}
+
+void HeadlessDisplay::program_ended(int) { snapshot("final", machine_.state().headless.virtual_seconds); }
+
+}  // namespace console

@@ -1,0 +1,123 @@
+#include "key_script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+namespace console {
+namespace {
+
+const std::map<std::string, KeyEvent>& named_keys() {
+  static const std::map<std::string, KeyEvent> keys = [] {
+    std::map<std::string, KeyEvent> m{
+        {"Enter", {13, 28}}, {"Esc", {27, 1}},   {"Space", {32, 57}}, {"Backspace", {8, 14}}, {"Tab", {9, 15}},
+        {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},   {"Right", {0, 77}},     {"Home", {0, 71}},
+        {"End", {0, 79}},    {"PgUp", {0, 73}},  {"PgDn", {0, 81}},   {"Ins", {0, 82}},       {"Del", {0, 83}},
+        {"Alt+F10", {0, 113}}};
+    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = KeyEvent{0, static_cast<std::uint8_t>(58 + i)};
+    return m;
+  }();
+  return keys;
+}
+
+bool valid_snap_name(const std::string& name) {
+  if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+bool parse_number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
+int parse_code(const std::string& s, int lo, int hi) {
+  if (s.empty() || s.size() > 3) return -1;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+  int v = std::atoi(s.c_str());
+  return v >= lo && v <= hi ? v : -1;
+}
+
+}  // namespace
+
+bool key_by_name(const std::string& name, KeyEvent& key) {
+  auto& keys = named_keys();
+  auto it = keys.find(name);
+  if (it != keys.end()) {
+    key = it->second;
+    return true;
+  }
+  if (name.rfind("code ", 0) == 0) {
+    int v = parse_code(name.substr(5), 1, 255);
+    if (v < 0) return false;
+    key = KeyEvent{static_cast<std::uint8_t>(v), 0};
+    return true;
+  }
+  if (name.rfind("ext ", 0) == 0) {
+    int v = parse_code(name.substr(4), 0, 255);
+    if (v < 0) return false;
+    key = KeyEvent{0, static_cast<std::uint8_t>(v)};
+    return true;
+  }
+  return false;
+}
+
+KeyScript parse_key_script(const std::string& text) {
+  KeyScript script;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    throw std::invalid_argument("key script line " + std::to_string(number) + ": " + why + " (\"" + line + "\")");
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::string word = line.substr(first, line.find(' ', first) - first);
+    std::size_t rest_at = first + word.size() + 1;
+    std::string rest = rest_at <= line.size() ? line.substr(rest_at) : std::string();
+    ScriptStep step;
+    if (word == "keys" || word == "typeahead") {
+      step.kind = word == "keys" ? ScriptStep::Kind::keys : ScriptStep::Kind::typeahead;
+      step.text = cp437::from_utf8(rest);
+    } else if (word == "key") {
+      step.kind = ScriptStep::Kind::key;
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+      if (!key_by_name(rest, step.key)) fail("unknown key");
+    } else if (word == "wait") {
+      step.kind = ScriptStep::Kind::wait;
+      if (!parse_number(rest, step.seconds)) fail("wait needs a number of seconds");
+    } else if (word == "snap") {
+      std::istringstream parts(rest);
+      std::string name, at, extra;
+      parts >> name >> at >> extra;
+      if (!valid_snap_name(name)) fail("snap needs a name of letters, digits, '_', '-' or '.'");
+      if (!extra.empty()) fail("too many words");
+      if (!at.empty()) {
+        double when = 0;
+        if (at[0] != '@' || !parse_number(at.substr(1), when)) fail("a scheduled snap is written NAME @SECONDS");
+        if (script.scheduled.size() >= 64) fail("at most 64 scheduled snaps");
+        script.scheduled.push_back({name, when});
+        continue;
+      }
+      step.kind = ScriptStep::Kind::snap;
+      step.name = name;
+    } else {
+      fail("unknown step '" + word + "'");
+    }
+    script.steps.push_back(std::move(step));
+  }
+  return script;
+}
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#pragma once
+// The key script of the headless display: one step a line.
+#include <string>
+#include <vector>
+
+#include "console/state.h"
+
+namespace console {
+
+struct ScriptStep {
+  enum class Kind { keys, typeahead, key, wait, snap };
+  Kind kind = Kind::keys;
+  std::string text;  // keys, typeahead: CP437 codes
+  KeyEvent key{};    // key
+  double seconds = 0;  // wait
+  std::string name;    // snap
+};
+
+struct ScheduledSnap {
+  std::string name;
+  double at;  // virtual seconds after the start
+};
+
+struct KeyScript {
+  std::vector<ScriptStep> steps;
+  std::vector<ScheduledSnap> scheduled;
+};
+
+// Throws std::invalid_argument naming the line of a malformed step.
+KeyScript parse_key_script(const std::string& text);
+
+// The key of a `key NAME` step, or false for an unknown name.
+bool key_by_name(const std::string& name, KeyEvent& key);
+
+}  // namespace console

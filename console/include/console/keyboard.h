@@ -1,0 +1,62 @@
+#pragma once
+// The BIOS keyboard: a 15-key type-ahead buffer.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace console {
+
+class Machine;
+
+// A key: a character code, or code 0 with a scan code (72 up, 80 down,
+// 75 left, 77 right, 113 Alt+F10, 59-68 F1-F10).
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+
+  bool extended() const { return code == 0; }
+  bool is(char c) const { return code == static_cast<std::uint8_t>(c); }
+  bool is_extended(int scan_code) const { return code == 0 && scan == scan_code; }
+};
+
+namespace keys {
+inline constexpr int enter = 13;
+inline constexpr int escape = 27;
+inline constexpr int backspace = 8;
+inline constexpr int tab = 9;
+inline constexpr int space = 32;
+inline constexpr int up = 72;
+inline constexpr int down = 80;
+inline constexpr int left = 75;
+inline constexpr int right = 77;
+inline constexpr int alt_f10 = 113;
+}  // namespace keys
+
+class Keyboard {
+ public:
+  explicit Keyboard(Machine& machine);
+
+  // Non-waiting read: nothing, one character, or 0 + scan code.
+  std::optional<Key> poll();
+  // Waiting read of one key, without echo.
+  Key wait();
+  // Waits at most `seconds` for a key; a key that ends the wait is consumed.
+  std::optional<Key> wait_for(double seconds);
+  // Drops every key typed ahead.
+  void flush();
+  // Line input with echo at the cursor, ended by Enter (not stored);
+  // Backspace edits; at most `max_chars` characters (255 at most). The
+  // cursor goes to the next line afterwards when `line_end` is set.
+  std::string input_line(std::size_t max_chars = 255, bool line_end = true);
+
+  // Puts a key into the buffer as the keyboard hardware does: a full buffer
+  // drops it and beeps. Returns false when dropped.
+  bool push(Key key);
+  bool empty() const;
+
+ private:
+  std::optional<Key> pop();
+  Machine& machine_;
+};
+
+}  // namespace console

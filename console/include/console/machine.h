@@ -1,0 +1,90 @@
+#pragma once
+// The emulated 1989 machine: one state and the services over it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/disk.h"
+#include "console/display.h"
+#include "console/failure.h"
+#include "console/keyboard.h"
+#include "console/printer.h"
+#include "console/screen.h"
+#include "console/settings.h"
+#include "console/snapshot.h"
+#include "console/speaker.h"
+#include "console/state.h"
+
+namespace console {
+
+// What the BIOS data area tells a program.
+struct BiosData {
+  std::uint16_t equipment;  // bits 4-5 both set: started in monochrome mode
+  std::uint16_t memory_kb;
+};
+
+class Machine {
+ public:
+  // Opens the machine the settings describe: attaches to the shared region
+  // of a running tr5, or makes a fresh state and opens its own display.
+  explicit Machine(const Settings& settings, std::string_view program_name = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen& screen() { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  Printer& printer() { return printer_; }
+  Disk& disk() { return disk_; }
+  Clock& clock() { return clock_; }
+  BiosData bios() const;
+
+  // The location that failures report (a program sets it where it matters).
+  void at(int location) { location_ = location; }
+  int location() const { return location_; }
+  [[noreturn]] void fail(int code, const std::string& detail = {}) const;
+
+  const Settings& settings() const { return settings_; }
+  MachineState& state() { return *state_; }
+  const MachineState& state() const { return *state_; }
+  Display& display() { return *display_; }
+
+  // Snapshots taken so far (headless), and the tones sounded, "f ticks".
+  const std::vector<Snapshot>& snapshots() const { return snapshots_; }
+  void record_snapshot(Snapshot snapshot);
+  const Snapshot* find_snapshot(std::string_view name) const;
+  const std::vector<std::string>& sound_log() const { return sound_log_; }
+  void log_tone(double frequency, double ticks);
+
+ private:
+  Settings settings_;
+  MachineState* state_ = nullptr;
+  std::unique_ptr<MachineState> own_state_;
+  void* shared_map_ = nullptr;
+  std::size_t shared_size_ = 0;
+  std::unique_ptr<Display> display_;
+  Screen screen_;
+  Keyboard keyboard_;
+  Speaker speaker_;
+  Printer printer_;
+  Disk disk_;
+  Clock clock_;
+  int location_ = 0;
+  std::vector<Snapshot> snapshots_;
+  std::vector<std::string> sound_log_;
+};
+
+// Runs a program on a machine opened from the environment: the entry of
+// every main.cpp. An unhandled failure ends the program with its message and
+// number; a halted machine (key script used up, window closed) ends it with
+// the halt's status.
+int run_program(std::string_view name, const std::function<int(Machine&)>& program);
+
+// Runs a program on a given machine with the same handling; for tests.
+int run_on(Machine& machine, const std::function<int(Machine&)>& program);
+
+}  // namespace console

@@ -1,0 +1,87 @@
+#pragma once
+// The text and graphics screens. Rows and columns count from 1; pixels from 0.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/state.h"
+
+namespace console {
+
+class Machine;
+
+// A block of pixels saved from the graphics screen, put back unchanged.
+struct PixelBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, colours 0-3
+};
+
+class Screen {
+ public:
+  explicit Screen(Machine& machine);
+
+  // Mode switches clear the screen; selecting the active mode changes nothing.
+  void set_mode(VideoMode mode);
+  VideoMode mode() const;
+  int columns() const;
+
+  // Text colours: foreground 0-31 (16-31 blink), background 0-15. In graphics
+  // mode `color(background, palette)` sets the colour behind pixel value 0 and
+  // the palette, as the machine's COLOR statement did there.
+  void color(int foreground, int background);
+  void color(int foreground);
+  void border(int colour);
+  void graphics_color(int background, int palette = 1);
+  int foreground() const;
+  int background() const;
+
+  // Clears the screen with the current colours; the cursor goes home.
+  void clear();
+
+  // Places the cursor; fails with illegal function call outside the screen.
+  void locate(int row, int col);
+  void show_cursor(bool visible);
+  void cursor_shape(int start_line, int end_line);
+  int row() const;
+  int col() const;
+
+  // Prints UTF-8 text at the cursor, without or with a line end. Every
+  // character is a glyph (codes 0-31 included); the text wraps at the right
+  // edge, and a line end past row 24 scrolls rows 1-24. Printing on row 25, or
+  // up to the end of row 24, without a line end does not scroll.
+  void print(std::string_view utf8);
+  void print_line(std::string_view utf8 = {});
+  void print_at(int row, int col, std::string_view utf8);
+  void print_line_at(int row, int col, std::string_view utf8);
+  // Same with CP437 bytes.
+  void print_codes(std::string_view cp437);
+  void put_code(std::uint8_t code);
+  void line_end();
+
+  // The character code and the attribute of a text cell.
+  int char_at(int row, int col) const;
+  int attribute_at(int row, int col) const;
+
+  // Graphics: colours 0-3; positions outside the screen are ignored on set
+  // and read as -1.
+  void pset(int x, int y, int colour);
+  int point(int x, int y) const;
+  void rectangle(int x1, int y1, int x2, int y2, int colour);
+  PixelBlock get_block(int x1, int y1, int x2, int y2) const;
+  void put_block(int x, int y, const PixelBlock& block);
+  std::uint8_t* graphics_buffer();
+  const std::uint8_t* graphics_buffer() const;
+  // Call after writing the buffer directly.
+  void graphics_buffer_changed();
+
+ private:
+  void put_glyph_cell(int row, int col, std::uint8_t code);
+  void advance_after_put();
+  void scroll_up();
+  void touched();
+  MachineState& st() const;
+  Machine& machine_;
+};
+
+}  // namespace console

@@ -1,0 +1,28 @@
+#pragma once
+// The machine settings: read from the environment by the console only.
+#include <string>
+
+namespace console {
+
+enum class DisplayKind { window, terminal, headless };
+
+struct Settings {
+  DisplayKind display = DisplayKind::headless;
+  int memory_kb = 640;           // TR5_MEMORY_KB
+  bool mono_adapter = false;     // TR5_ADAPTER=mono
+  std::string printer;           // TR5_PRINTER: a file, or "off"
+  std::string keys_file;         // TR5_KEYS
+  std::string keys_script;       // the script itself (tests), used when set
+  std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
+  std::string sound_log;         // TR5_SOUND_LOG
+  std::string disk_dir = ".";    // the current directory of the programs
+  std::string shared_state;      // TR5_MACHINE: the region of a running tr5
+  bool create_shared = false;    // tr5: make the region (else attach to it)
+};
+
+// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_KEYS,
+// TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE. Throws std::invalid_argument
+// with a clear message for a bad value.
+Settings settings_from_environment();
+
+}  // namespace console

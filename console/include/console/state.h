@@ -1,0 +1,124 @@
+#pragma once
+// The machine state as the adapter, the BIOS and the speaker held it. One
+// plain block of memory: tr5 keeps it in a shared region so that the screen,
+// the keyboard buffer and the clock outlive each program of the disk.
+#include <atomic>
+#include <cstdint>
+
+namespace console {
+
+enum class VideoMode : std::uint8_t { text80 = 0, text40 = 1, graphics = 2 };
+
+inline constexpr int kTextRows = 25;
+inline constexpr int kMaxColumns = 80;
+inline constexpr int kGraphicsWidth = 320;
+inline constexpr int kGraphicsHeight = 200;
+inline constexpr int kGraphicsBytes = 16384;
+inline constexpr int kGraphicsColumns = 40;
+inline constexpr int kKeyBufferSize = 15;
+
+struct Cell {
+  std::uint8_t ch;
+  std::uint8_t attr;  // bit 7 blink, bits 4-6 background, bits 0-3 foreground
+};
+
+// One key as the BIOS stored it: a character code, or code 0 and a scan code.
+struct KeyEvent {
+  std::uint8_t code;
+  std::uint8_t scan;
+};
+
+// The BIOS type-ahead buffer: a ring of 16 slots holding at most 15 keys.
+// One producer (the display or the key script) and one consumer (the
+// program), possibly in different processes.
+struct KeyRing {
+  std::atomic<std::uint32_t> head;  // next slot to read
+  std::atomic<std::uint32_t> tail;  // next slot to write
+  KeyEvent slots[kKeyBufferSize + 1];
+  std::atomic<std::uint32_t> arrivals;  // counts pushes; waiters sleep on it
+};
+
+// Persistent state of the music statement (tempo, length, octave, style).
+struct MusicState {
+  std::uint16_t tempo;   // quarter notes per minute
+  std::uint8_t length;   // 1/length of a whole note
+  std::uint8_t octave;   // 0-6
+  std::uint8_t style;    // 0 normal (7/8), 1 legato, 2 staccato (3/4)
+  std::uint8_t background;  // MB given: accepted, played in the foreground
+};
+
+// Progress of the headless display, kept here so that a key script runs on
+// across the programs of one tr5 cycle.
+struct HeadlessProgress {
+  double virtual_seconds;      // since the machine started
+  double wait_until;           // end of a running "wait" step, or -1
+  double last_key_at;          // virtual time of the last key delivered
+  std::uint32_t next_step;     // index of the next script step
+  std::uint32_t next_char;     // inside a "keys" step
+  std::uint32_t in_keys_step;  // 1 while a "keys" step still has characters
+  std::uint32_t exhausted;     // 1 once the script is used up
+  std::uint64_t scheduled_done;  // bit i: scheduled snapshot i written
+};
+
+struct MachineState {
+  std::uint32_t magic;
+  std::uint32_t layout_version;
+
+  // Adapter
+  VideoMode mode;
+  std::uint8_t columns;        // 80 or 40 in text modes, 40 in graphics
+  std::uint8_t foreground;     // 0-31 (16-31 blink)
+  std::uint8_t background;     // 0-15, shown by its low three bits
+  std::uint8_t border;         // 0-15
+  std::uint8_t graphics_background;  // colour shown for pixel value 0
+  std::uint8_t palette;        // 1: cyan, magenta, white; 0: green, red, brown
+  std::uint8_t graphics_text_colour;  // pixel value of printed text, 3
+  std::int16_t cursor_row;     // 1-25
+  std::int16_t cursor_col;     // 1-columns; columns + 1 while a wrap is pending
+  std::uint8_t cursor_visible;
+  std::uint8_t cursor_start;   // scan lines of the cursor shape
+  std::uint8_t cursor_end;
+  std::uint8_t padding0;
+  Cell text[kTextRows][kMaxColumns];
+  std::uint8_t graphics[kGraphicsBytes];
+  Cell graphics_text[kTextRows][kGraphicsColumns];  // characters last printed
+  std::uint8_t glyph_intact[kTextRows][kGraphicsColumns];  // cell still shows its glyph
+  std::atomic<std::uint32_t> screen_version;  // bumped on every change
+
+  // BIOS data area
+  std::uint16_t equipment;     // bits 4-5: initial video mode (11 = monochrome)
+  std::uint16_t memory_kb;
+
+  KeyRing keys;
+  MusicState music;
+  std::uint64_t random_state;
+  double sound_busy_until;     // machine seconds when the queued tones end
+
+  // Real clock: the machine's start on the host's monotonic clock, and the
+  // time of day then.
+  double host_start_monotonic;
+  double start_time_of_day;
+
+  HeadlessProgress headless;
+
+  // Shown in the window's title bar.
+  char program_name[32];
+  std::atomic<std::uint32_t> power_off;  // the display was closed
+  std::atomic<std::uint32_t> sound_sequence;
+  // Tones for a display that plays them: a ring of (frequency, seconds).
+  struct Tone {
+    double frequency;
+    double seconds;
+    double start;  // machine seconds
+  } tones[64];
+  std::atomic<std::uint32_t> tone_head;
+  std::atomic<std::uint32_t> tone_tail;
+};
+
+inline constexpr std::uint32_t kStateMagic = 0x54523535;  // "TR55"
+inline constexpr std::uint32_t kStateLayout = 1;
+
+// Puts a freshly reset machine into `state` (constructed in place).
+void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter);
+
+}  // namespace console

@@ -1,0 +1,32 @@
+// Chooses the display the settings ask for.
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "../display/headless/headless_display.h"
+#include "console/machine.h"
+
+namespace console {
+
+std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings& settings) {
+  std::string text = settings.keys_script;
+  if (text.empty() && !settings.keys_file.empty()) {
+    std::ifstream in(settings.keys_file, std::ios::binary);
+    if (!in) throw std::invalid_argument("cannot read the key script " + settings.keys_file);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  return std::make_unique<HeadlessDisplay>(machine, parse_key_script(text));
+}
+
+std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings) {
+  switch (settings.display) {
+    case DisplayKind::headless: return make_headless_display(machine, settings);
+    case DisplayKind::window:
+    case DisplayKind::terminal: break;
+  }
+  throw std::invalid_argument("this build has no window or terminal display; use TR5_DISPLAY=headless");
+}
+
+}  // namespace console

@@ -1,0 +1,58 @@
+#include "console/failure.h"
+
+#include <cerrno>
+
+namespace console {
+
+std::string_view error_message(int code) {
+  switch (code) {
+    case error::illegal_function_call: return "Chiamata di funzione non valida";
+    case error::overflow: return "Overflow";
+    case error::division_by_zero: return "Divisione per zero";
+    case 13: return "Tipo non corrispondente";
+    case error::device_timeout: return "Periferica non risponde";
+    case error::printer_not_ready: return "Stampante non pronta";
+    case error::out_of_paper: return "Carta esaurita";
+    case error::bad_file_number: return "Numero di file errato";
+    case error::file_not_found: return "File non trovato";
+    case error::bad_file_mode: return "Modo di file errato";
+    case error::device_io_error: return "Errore di lettura o scrittura";
+    case error::disk_full: return "Disco pieno";
+    case error::input_past_end: return "Lettura oltre la fine del file";
+    case error::bad_file_name: return "Nome di file errato";
+    case error::permission_denied: return "Permesso negato";
+    case error::disk_not_ready: return "Disco non pronto";
+    case error::path_not_found: return "Percorso non trovato";
+    default: return "Errore";
+  }
+}
+
+Failure::Failure(int code, int location, const std::string& detail)
+    : std::runtime_error(std::string(error_message(code)) + (detail.empty() ? "" : " (" + detail + ")")),
+      code_(code),
+      location_(location) {}
+
+int error_from_errno(int host_errno) {
+  switch (host_errno) {
+    case ENOENT: return error::file_not_found;
+    case ENOTDIR: return error::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return error::permission_denied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return error::disk_full;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+    case ELOOP: return error::bad_file_name;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case EAGAIN: return error::disk_not_ready;
+    default: return error::device_io_error;
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,110 @@
+#include "console/keyboard.h"
+
+#include "console/cp437.h"
+#include "console/machine.h"
+
+namespace console {
+
+Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
+
+bool Keyboard::push(Key key) {
+  auto& ring = machine_.state().keys;
+  const std::uint32_t head = ring.head.load(std::memory_order_acquire);
+  const std::uint32_t tail = ring.tail.load(std::memory_order_relaxed);
+  if (tail - head >= static_cast<std::uint32_t>(kKeyBufferSize)) {
+    machine_.speaker().beep();
+    return false;
+  }
+  ring.slots[tail % (kKeyBufferSize + 1)] = KeyEvent{key.code, key.scan};
+  ring.tail.store(tail + 1, std::memory_order_release);
+  ring.arrivals.fetch_add(1, std::memory_order_release);
+  return true;
+}
+
+bool Keyboard::empty() const {
+  const auto& ring = machine_.state().keys;
+  return ring.head.load(std::memory_order_acquire) == ring.tail.load(std::memory_order_acquire);
+}
+
+std::optional<Key> Keyboard::pop() {
+  auto& ring = machine_.state().keys;
+  const std::uint32_t head = ring.head.load(std::memory_order_relaxed);
+  if (head == ring.tail.load(std::memory_order_acquire)) return std::nullopt;
+  KeyEvent e = ring.slots[head % (kKeyBufferSize + 1)];
+  ring.head.store(head + 1, std::memory_order_release);
+  return Key{e.code, e.scan};
+}
+
+std::optional<Key> Keyboard::poll() {
+  if (auto k = pop()) return k;
+  machine_.display().keyboard_empty(false);
+  if (auto k = pop()) return k;
+  machine_.display().idle_poll();
+  return std::nullopt;
+}
+
+Key Keyboard::wait() {
+  for (;;) {
+    if (auto k = pop()) return *k;
+    machine_.display().keyboard_empty(true);
+    if (auto k = pop()) return *k;
+    machine_.display().wait(Display::forever, true);
+  }
+}
+
+std::optional<Key> Keyboard::wait_for(double seconds) {
+  const double deadline = machine_.display().now() + seconds;
+  for (;;) {
+    if (auto k = pop()) return k;
+    machine_.display().keyboard_empty(false);
+    if (auto k = pop()) return k;
+    if (machine_.display().now() >= deadline) return std::nullopt;
+    machine_.display().wait(deadline, true);
+  }
+}
+
+void Keyboard::flush() {
+  auto& ring = machine_.state().keys;
+  ring.head.store(ring.tail.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+std::string Keyboard::input_line(std::size_t max_chars, bool line_end) {
+  if (max_chars > 255) max_chars = 255;
+  auto& screen = machine_.screen();
+  std::string typed;  // CP437
+  const bool was_visible = machine_.state().cursor_visible != 0;
+  screen.show_cursor(true);
+  for (;;) {
+    Key k = wait();
+    if (k.extended()) continue;
+    if (k.code == keys::enter) break;
+    if (k.code == keys::backspace) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      // Step back over the character and blank it, across a row start too.
+      auto& s = machine_.state();
+      int row = screen.row(), col = screen.col();
+      if (s.cursor_col > s.columns) col = s.columns + 1, row = s.cursor_row;
+      if (col > 1) {
+        --col;
+      } else if (row > 1) {
+        --row;
+        col = screen.columns();
+      }
+      screen.locate(row, col);
+      screen.put_code(' ');
+      screen.locate(row, col);
+      continue;
+    }
+    if (k.code < 32) continue;
+    if (typed.size() >= max_chars) continue;
+    typed.push_back(static_cast<char>(k.code));
+    screen.put_code(k.code);
+    screen.print("");
+  }
+  if (line_end) screen.line_end();
+  screen.show_cursor(was_visible);
+  return cp437::to_utf8(typed);
+}
+
+}  // namespace console

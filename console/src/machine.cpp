@@ -1,0 +1,168 @@
+#include "console/machine.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+namespace console {
+
+std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings);
+std::string tone_log_line(double frequency, double ticks);
+
+namespace {
+
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double local_time_of_day() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  double frac = std::chrono::duration<double>(now).count();
+  frac -= std::floor(frac);
+  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + frac;
+}
+
+constexpr double kHeadlessStartOfDay = 8 * 3600.0;
+
+}  // namespace
+
+Machine::Machine(const Settings& settings, std::string_view program_name)
+    : settings_(settings),
+      screen_(*this),
+      keyboard_(*this),
+      speaker_(*this),
+      printer_(*this),
+      disk_(*this, settings.disk_dir.empty() ? std::filesystem::path(".") : std::filesystem::path(settings.disk_dir)),
+      clock_(*this) {
+  const auto memory = static_cast<std::uint16_t>(settings.memory_kb < 0 ? 0 : settings.memory_kb > 65535 ? 65535 : settings.memory_kb);
+  bool fresh = true;
+  if (!settings.shared_state.empty()) {
+    const int flags = settings.create_shared ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
+    int fd = ::open(settings.shared_state.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot open the machine region " + settings.shared_state + ": " + std::strerror(errno));
+    shared_size_ = sizeof(MachineState);
+    if (settings.create_shared && ::ftruncate(fd, static_cast<off_t>(shared_size_)) != 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot size the machine region " + settings.shared_state);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < shared_size_) {
+      ::close(fd);
+      throw std::runtime_error("the machine region " + settings.shared_state + " is not a machine");
+    }
+    shared_map_ = ::mmap(nullptr, shared_size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (shared_map_ == MAP_FAILED) {
+      shared_map_ = nullptr;
+      throw std::runtime_error("cannot map the machine region " + settings.shared_state);
+    }
+    state_ = static_cast<MachineState*>(shared_map_);
+    if (!settings.create_shared) {
+      if (state_->magic != kStateMagic || state_->layout_version != kStateLayout)
+        throw std::runtime_error("the machine region " + settings.shared_state + " belongs to another version");
+      fresh = false;
+    }
+  } else {
+    own_state_ = std::make_unique<MachineState>();
+    state_ = own_state_.get();
+  }
+  if (fresh) {
+    reset_state(*state_, memory, settings.mono_adapter);
+    state_->host_start_monotonic = monotonic_seconds();
+    state_->start_time_of_day =
+        settings.display == DisplayKind::headless ? kHeadlessStartOfDay : local_time_of_day();
+  }
+  std::snprintf(state_->program_name, sizeof state_->program_name, "%.*s",
+                static_cast<int>(program_name.size()), program_name.data());
+  if (!settings_.snapshots_dir.empty() && !std::filesystem::is_directory(settings_.snapshots_dir))
+    throw std::invalid_argument("the snapshot folder " + settings_.snapshots_dir + " does not exist");
+  display_ = make_display(*this, settings_);
+}
+
+Machine::~Machine() {
+  display_.reset();
+  if (shared_map_) ::munmap(shared_map_, shared_size_);
+}
+
+BiosData Machine::bios() const { return BiosData{state_->equipment, state_->memory_kb}; }
+
+void Machine::fail(int code, const std::string& detail) const { throw Failure(code, location_, detail); }
+
+void Machine::record_snapshot(Snapshot snapshot) {
+  if (!settings_.snapshots_dir.empty()) write_snapshot_files(*state_, snapshot, settings_.snapshots_dir);
+  for (auto& s : snapshots_)
+    if (s.name == snapshot.name) {
+      s = std::move(snapshot);
+      return;
+    }
+  snapshots_.push_back(std::move(snapshot));
+}
+
+const Snapshot* Machine::find_snapshot(std::string_view name) const {
+  for (const auto& s : snapshots_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+void Machine::log_tone(double frequency, double ticks) {
+  std::string line = tone_log_line(frequency, ticks);
+  if (!settings_.sound_log.empty()) {
+    if (std::FILE* f = std::fopen(settings_.sound_log.c_str(), "a")) {
+      std::fprintf(f, "%s\n", line.c_str());
+      std::fclose(f);
+    }
+  }
+  sound_log_.push_back(std::move(line));
+}
+
+int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
+  try {
+    int status = program(machine);
+    machine.display().program_ended(status);
+    return status;
+  } catch (const MachineHalt& halt) {
+    return halt.status;
+  } catch (const Failure& f) {
+    // The machine's own way: the message where the cursor is, then back to the system.
+    std::string message = std::string(f.what()) + " (errore " + std::to_string(f.code()) + " al punto " +
+                          std::to_string(f.location()) + ")";
+    std::fprintf(stderr, "%s: %s\n", machine.state().program_name, message.c_str());
+    try {
+      auto& s = machine.screen();
+      if (s.col() > 1) s.line_end();
+      s.print_line(message);
+      machine.display().program_ended(1);
+    } catch (const MachineHalt& halt) {
+      return halt.status;
+    } catch (const std::exception&) {
+    }
+    return 1;
+  }
+}
+
+int run_program(std::string_view name, const std::function<int(Machine&)>& program) {
+  try {
+    Machine machine(settings_from_environment(), name);
+    return run_on(machine, program);
+  } catch (const MachineHalt& halt) {
+    return halt.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), e.what());
+    return 2;
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,312 @@
+#include "console/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/failure.h"
+#include "console/machine.h"
+#include "console/picture.h"
+#include "console/snapshot.h"
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t make_attr(int fg, int bg) {
+  return static_cast<std::uint8_t>(((fg & 16) ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+}
+
+// Each glyph row of 8 bits spread to 8 two-bit pixels of colour 3.
+constexpr std::array<std::uint16_t, 256> kSpread = [] {
+  std::array<std::uint16_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    std::uint16_t v = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (b & (0x80 >> bit)) v = static_cast<std::uint16_t>(v | (3 << (14 - 2 * bit)));
+    t[b] = v;
+  }
+  return t;
+}();
+
+constexpr std::uint16_t kColourMask[4] = {0x0000, 0x5555, 0xAAAA, 0xFFFF};
+
+}  // namespace
+
+Screen::Screen(Machine& machine) : machine_(machine) {}
+
+MachineState& Screen::st() const { return machine_.state(); }
+
+void Screen::touched() {
+  auto& v = st().screen_version;
+  v.store(v.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+VideoMode Screen::mode() const { return st().mode; }
+int Screen::columns() const { return st().columns; }
+
+void Screen::set_mode(VideoMode mode) {
+  auto& s = st();
+  if (s.mode == mode) return;
+  s.mode = mode;
+  s.columns = mode == VideoMode::text80 ? 80 : 40;
+  clear();
+}
+
+void Screen::color(int foreground, int background) {
+  auto& s = st();
+  if (s.mode == VideoMode::graphics) {
+    graphics_color(foreground, background);
+    return;
+  }
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    machine_.fail(error::illegal_function_call, "colour");
+  s.foreground = static_cast<std::uint8_t>(foreground);
+  s.background = static_cast<std::uint8_t>(background);
+}
+
+void Screen::color(int foreground) {
+  if (foreground < 0 || foreground > 31) machine_.fail(error::illegal_function_call, "colour");
+  st().foreground = static_cast<std::uint8_t>(foreground);
+}
+
+void Screen::border(int colour) {
+  if (colour < 0 || colour > 15) machine_.fail(error::illegal_function_call, "border");
+  st().border = static_cast<std::uint8_t>(colour);
+  touched();
+}
+
+void Screen::graphics_color(int background, int palette) {
+  if (background < 0 || background > 15 || palette < 0 || palette > 1)
+    machine_.fail(error::illegal_function_call, "colour");
+  st().graphics_background = static_cast<std::uint8_t>(background);
+  st().palette = static_cast<std::uint8_t>(palette);
+  touched();
+}
+
+int Screen::foreground() const { return st().foreground; }
+int Screen::background() const { return st().background; }
+
+void Screen::clear() {
+  auto& s = st();
+  if (s.mode == VideoMode::graphics) {
+    std::memset(s.graphics, 0, sizeof s.graphics);
+    for (auto& row : s.graphics_text)
+      for (auto& cell : row) cell = Cell{0x20, 0};
+    std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+  } else {
+    const Cell blank{0x20, make_attr(s.foreground, s.background)};
+    for (auto& row : s.text)
+      for (auto& cell : row) cell = blank;
+  }
+  s.cursor_row = 1;
+  s.cursor_col = 1;
+  touched();
+}
+
+void Screen::locate(int row, int col) {
+  auto& s = st();
+  if (row < 1 || row > kTextRows || col < 1 || col > s.columns)
+    machine_.fail(error::illegal_function_call, "position " + std::to_string(row) + "," + std::to_string(col));
+  s.cursor_row = static_cast<std::int16_t>(row);
+  s.cursor_col = static_cast<std::int16_t>(col);
+  touched();
+}
+
+void Screen::show_cursor(bool visible) {
+  st().cursor_visible = visible ? 1 : 0;
+  touched();
+}
+
+void Screen::cursor_shape(int start_line, int end_line) {
+  st().cursor_start = static_cast<std::uint8_t>(std::clamp(start_line, 0, 31));
+  st().cursor_end = static_cast<std::uint8_t>(std::clamp(end_line, 0, 31));
+  touched();
+}
+
+int Screen::row() const {
+  auto& s = st();
+  if (s.cursor_col > s.columns && s.cursor_row < 24) return s.cursor_row + 1;
+  return s.cursor_row;
+}
+
+int Screen::col() const {
+  auto& s = st();
+  if (s.cursor_col > s.columns) return s.cursor_row < 24 ? 1 : s.columns;
+  return s.cursor_col;
+}
+
+void Screen::scroll_up() {
+  auto& s = st();
+  if (s.mode == VideoMode::graphics) {
+    // Rows of text cells 2-24 move up one cell (8 pixel lines).
+    for (int y = 0; y < 23 * 8; ++y)
+      for (int xb = 0; xb < 80; ++xb) s.graphics[pixel_offset(xb * 4, y)] = s.graphics[pixel_offset(xb * 4, y + 8)];
+    for (int y = 23 * 8; y < 24 * 8; ++y)
+      for (int xb = 0; xb < 80; ++xb) s.graphics[pixel_offset(xb * 4, y)] = 0;
+    std::memmove(&s.graphics_text[0], &s.graphics_text[1], sizeof(s.graphics_text[0]) * 23);
+    for (auto& cell : s.graphics_text[23]) cell = Cell{0x20, 0};
+    std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+  } else {
+    std::memmove(&s.text[0], &s.text[1], sizeof(s.text[0]) * 23);
+    const Cell blank{0x20, make_attr(s.foreground, s.background)};
+    for (auto& cell : s.text[23]) cell = blank;
+  }
+}
+
+void Screen::line_end() {
+  auto& s = st();
+  if (s.cursor_row >= 24) {
+    scroll_up();
+    s.cursor_row = 24;
+  } else {
+    ++s.cursor_row;
+  }
+  s.cursor_col = 1;
+  touched();
+}
+
+void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
+  auto& s = st();
+  Cell& shadow = s.graphics_text[row - 1][col - 1];
+  const std::uint8_t colour = s.graphics_text_colour & 3;
+  std::uint8_t& intact = s.glyph_intact[row - 1][col - 1];
+  if (intact && shadow.ch == code && shadow.attr == colour) return;
+  shadow = Cell{code, colour};
+  intact = 1;
+  const auto& g = glyph(code);
+  const int x = (col - 1) * 8;
+  const int y0 = (row - 1) * 8;
+  for (int r = 0; r < 8; ++r) {
+    const std::uint16_t bits = kSpread[g[r]] & kColourMask[colour];
+    std::uint8_t* p = s.graphics + pixel_offset(x, y0 + r);
+    p[0] = static_cast<std::uint8_t>(bits >> 8);
+    p[1] = static_cast<std::uint8_t>(bits & 0xFF);
+  }
+}
+
+void Screen::put_code(std::uint8_t code) {
+  auto& s = st();
+  if (s.cursor_col > s.columns) {  // a wrap is pending
+    if (s.cursor_row == kTextRows) {
+      s.cursor_col = 1;
+    } else {
+      line_end();
+    }
+  }
+  if (s.mode == VideoMode::graphics) {
+    put_glyph_cell(s.cursor_row, s.cursor_col, code);
+  } else {
+    s.text[s.cursor_row - 1][s.cursor_col - 1] = Cell{code, make_attr(s.foreground, s.background)};
+  }
+  ++s.cursor_col;
+}
+
+void Screen::print_codes(std::string_view cp437) {
+  for (char c : cp437) put_code(static_cast<std::uint8_t>(c));
+  touched();
+}
+
+void Screen::print(std::string_view utf8) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      put_code(b);
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80) ++j;
+    put_code(static_cast<std::uint8_t>(cp437::from_utf8(utf8.substr(i, j - i))[0]));
+    i = j;
+  }
+  touched();
+}
+
+void Screen::print_line(std::string_view utf8) {
+  print(utf8);
+  line_end();
+}
+
+void Screen::print_at(int row, int col, std::string_view utf8) {
+  locate(row, col);
+  print(utf8);
+}
+
+void Screen::print_line_at(int row, int col, std::string_view utf8) {
+  locate(row, col);
+  print_line(utf8);
+}
+
+int Screen::char_at(int row, int col) const {
+  auto& s = st();
+  if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
+  if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].ch;
+  return s.text[row - 1][col - 1].ch;
+}
+
+int Screen::attribute_at(int row, int col) const {
+  auto& s = st();
+  if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
+  if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].attr;
+  return s.text[row - 1][col - 1].attr;
+}
+
+void Screen::pset(int x, int y, int colour) {
+  if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
+  auto& s = st();
+  std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
+  const int shift = pixel_shift(x);
+  byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
+  s.glyph_intact[y >> 3][x >> 3] = 0;
+  touched();
+}
+
+int Screen::point(int x, int y) const {
+  if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
+  return (st().graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3;
+}
+
+void Screen::rectangle(int x1, int y1, int x2, int y2, int colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  for (int x = x1; x <= x2; ++x) {
+    pset(x, y1, colour);
+    pset(x, y2, colour);
+  }
+  for (int y = y1; y <= y2; ++y) {
+    pset(x1, y, colour);
+    pset(x2, y, colour);
+  }
+}
+
+PixelBlock Screen::get_block(int x1, int y1, int x2, int y2) const {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  PixelBlock b;
+  b.width = x2 - x1 + 1;
+  b.height = y2 - y1 + 1;
+  b.pixels.resize(static_cast<std::size_t>(b.width) * b.height);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
+      int p = point(x1 + x, y1 + y);
+      b.pixels[static_cast<std::size_t>(y) * b.width + x] = static_cast<std::uint8_t>(p < 0 ? 0 : p);
+    }
+  return b;
+}
+
+void Screen::put_block(int x, int y, const PixelBlock& block) {
+  for (int r = 0; r < block.height; ++r)
+    for (int c = 0; c < block.width; ++c) pset(x + c, y + r, block.pixels[static_cast<std::size_t>(r) * block.width + c]);
+}
+
+std::uint8_t* Screen::graphics_buffer() { return st().graphics; }
+const std::uint8_t* Screen::graphics_buffer() const { return st().graphics; }
+
+void Screen::graphics_buffer_changed() {
+  std::memset(st().glyph_intact, 0, sizeof st().glyph_intact);
+  touched();
+}
+
+}  // namespace console

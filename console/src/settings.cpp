@@ -1,0 +1,68 @@
+#include "console/settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace console {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+DisplayKind default_display() {
+  if (!env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty()) return DisplayKind::window;
+  if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) return DisplayKind::terminal;
+  return DisplayKind::headless;
+}
+
+}  // namespace
+
+Settings settings_from_environment() {
+  Settings s;
+  std::string display = env("TR5_DISPLAY");
+  if (display.empty())
+    s.display = default_display();
+  else if (display == "window")
+    s.display = DisplayKind::window;
+  else if (display == "terminal")
+    s.display = DisplayKind::terminal;
+  else if (display == "headless")
+    s.display = DisplayKind::headless;
+  else
+    throw std::invalid_argument("TR5_DISPLAY must be window, terminal or headless, not '" + display + "'");
+
+  std::string memory = env("TR5_MEMORY_KB");
+  if (!memory.empty()) {
+    std::size_t used = 0;
+    long kb = -1;
+    try {
+      kb = std::stol(memory, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != memory.size() || kb < 0 || kb > 65535)
+      throw std::invalid_argument("TR5_MEMORY_KB must be a number of kilobytes from 0 to 65535, not '" + memory + "'");
+    s.memory_kb = static_cast<int>(kb);
+  }
+
+  std::string adapter = env("TR5_ADAPTER");
+  if (adapter == "mono")
+    s.mono_adapter = true;
+  else if (!adapter.empty() && adapter != "colour" && adapter != "color")
+    throw std::invalid_argument("TR5_ADAPTER must be colour or mono, not '" + adapter + "'");
+
+  s.printer = env("TR5_PRINTER");
+  s.keys_file = env("TR5_KEYS");
+  s.snapshots_dir = env("TR5_SNAPSHOTS");
+  if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";
+  s.sound_log = env("TR5_SOUND_LOG");
+  s.shared_state = env("TR5_MACHINE");
+  return s;
+}
+
+}  // namespace console

@@ -1,0 +1,238 @@
+#include "console/snapshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "console/cp437.h"
+#include "console/picture.h"
+
+namespace console {
+namespace {
+
+constexpr Rgb kCga[16] = {{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+                          {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+                          {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+                          {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+const char* mode_name(VideoMode m) {
+  switch (m) {
+    case VideoMode::text80: return "text80";
+    case VideoMode::text40: return "text40";
+    default: return "graphics";
+  }
+}
+
+void json_string(std::string& out, const std::string& s) {
+  out.push_back('"');
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
+// Byte offset of the n-th character of a UTF-8 text.
+std::size_t char_offset(const std::string& s, int n) {
+  std::size_t i = 0;
+  int count = 0;
+  while (i < s.size()) {
+    if (count == n) return i;
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    ++count;
+  }
+  return i;
+}
+
+}  // namespace
+
+Rgb cga_colour(int index) { return kCga[index & 15]; }
+
+std::string Snapshot::text_at(int row, int col, int len) const {
+  if (row < 1 || row > kTextRows) return {};
+  const std::string& r = text[row - 1];
+  std::size_t a = char_offset(r, col - 1), b = char_offset(r, col - 1 + len);
+  return r.substr(a, b - a);
+}
+
+std::string Snapshot::char_at(int row, int col) const { return text_at(row, col, 1); }
+
+int Snapshot::attr_at(int row, int col) const {
+  if (row < 1 || row > kTextRows) return -1;
+  const std::string& a = attr[row - 1];
+  std::size_t i = static_cast<std::size_t>(col - 1) * 2;
+  if (col < 1 || i + 2 > a.size()) return -1;
+  return std::stoi(a.substr(i, 2), nullptr, 16);
+}
+
+Snapshot take_snapshot(const MachineState& s, const std::string& name, double time) {
+  Snapshot snap;
+  snap.name = name;
+  snap.mode = mode_name(s.mode);
+  snap.time = time;
+  const bool graphics = s.mode == VideoMode::graphics;
+  const int cols = graphics ? kGraphicsColumns : s.columns;
+  static const char hex[] = "0123456789ABCDEF";
+  for (int r = 0; r < kTextRows; ++r) {
+    std::string text, attr;
+    for (int c = 0; c < cols; ++c) {
+      const Cell cell = graphics ? s.graphics_text[r][c] : s.text[r][c];
+      cp437::append_utf8(text, cell.ch == 0 ? U' ' : cp437::to_unicode(cell.ch));
+      attr.push_back(hex[cell.attr >> 4]);
+      attr.push_back(hex[cell.attr & 15]);
+    }
+    snap.text[r] = std::move(text);
+    snap.attr[r] = std::move(attr);
+  }
+  int row = s.cursor_row, col = s.cursor_col;
+  if (col > s.columns) {
+    if (row < 24) {
+      ++row;
+      col = 1;
+    } else {
+      col = s.columns;
+    }
+  }
+  snap.cursor_row = row;
+  snap.cursor_col = col;
+  snap.cursor_visible = s.cursor_visible != 0;
+  snap.border = s.border;
+  if (graphics) {
+    snap.pixels.reserve(kGraphicsHeight);
+    for (int y = 0; y < kGraphicsHeight; ++y) {
+      std::string line(kGraphicsWidth, '0');
+      for (int x = 0; x < kGraphicsWidth; ++x)
+        line[x] = static_cast<char>('0' + ((s.graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3));
+      snap.pixels.push_back(std::move(line));
+    }
+  }
+  return snap;
+}
+
+std::string snapshot_json(const Snapshot& snap) {
+  std::string out = "{\n  \"mode\": ";
+  json_string(out, snap.mode);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, ",\n  \"time\": %.3f,\n  \"text\": [\n", snap.time);
+  out += buf;
+  for (int r = 0; r < kTextRows; ++r) {
+    out += "    ";
+    json_string(out, snap.text[r]);
+    out += r + 1 < kTextRows ? ",\n" : "\n";
+  }
+  out += "  ],\n  \"attr\": [\n";
+  for (int r = 0; r < kTextRows; ++r) {
+    out += "    ";
+    json_string(out, snap.attr[r]);
+    out += r + 1 < kTextRows ? ",\n" : "\n";
+  }
+  std::snprintf(buf, sizeof buf, "  ],\n  \"cursor\": {\"row\": %d, \"col\": %d, \"visible\": %s},\n", snap.cursor_row,
+                snap.cursor_col, snap.cursor_visible ? "true" : "false");
+  out += buf;
+  std::snprintf(buf, sizeof buf, "  \"border\": %d", snap.border);
+  out += buf;
+  if (!snap.pixels.empty()) {
+    out += ",\n  \"pixels\": [\n";
+    for (std::size_t y = 0; y < snap.pixels.size(); ++y) {
+      out += "    \"" + snap.pixels[y] + "\"";
+      out += y + 1 < snap.pixels.size() ? ",\n" : "\n";
+    }
+    out += "  ]";
+  }
+  out += "\n}\n";
+  return out;
+}
+
+std::vector<unsigned char> render_rgb(const MachineState& s, int& width, int& height) {
+  width = 640;
+  height = 400;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+  auto put = [&](int x, int y, Rgb c) {
+    std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    rgb[i] = c.r;
+    rgb[i + 1] = c.g;
+    rgb[i + 2] = c.b;
+  };
+  if (s.mode == VideoMode::graphics) {
+    const int bright[2][3] = {{10, 12, 14}, {11, 13, 15}};
+    Rgb colours[4] = {cga_colour(s.graphics_background), cga_colour(bright[s.palette & 1][0]),
+                      cga_colour(bright[s.palette & 1][1]), cga_colour(bright[s.palette & 1][2])};
+    for (int y = 0; y < kGraphicsHeight; ++y)
+      for (int x = 0; x < kGraphicsWidth; ++x) {
+        Rgb c = colours[(s.graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3];
+        put(2 * x, 2 * y, c);
+        put(2 * x + 1, 2 * y, c);
+        put(2 * x, 2 * y + 1, c);
+        put(2 * x + 1, 2 * y + 1, c);
+      }
+    return rgb;
+  }
+  const int cols = s.columns;
+  const int sx = 640 / (cols * 8);
+  for (int r = 0; r < kTextRows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const Cell cell = s.text[r][c];
+      const auto& g = glyph(cell.ch);
+      const Rgb fg = cga_colour(cell.attr & 15), bg = cga_colour((cell.attr >> 4) & 7);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const Rgb colour = (g[y] & (0x80 >> x)) ? fg : bg;
+          for (int k = 0; k < sx; ++k) {
+            put((c * 8 + x) * sx + k, (r * 8 + y) * 2, colour);
+            put((c * 8 + x) * sx + k, (r * 8 + y) * 2 + 1, colour);
+          }
+        }
+    }
+  return rgb;
+}
+
+void write_png(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + path);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    throw std::runtime_error("cannot encode " + path);
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+void write_snapshot_files(const MachineState& state, const Snapshot& snapshot, const std::string& dir) {
+  const std::string base = dir + "/" + snapshot.name;
+  {
+    std::string json = snapshot_json(snapshot);
+    std::string tmp = base + ".json.tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write snapshot " + base + ".json");
+    std::fwrite(json.data(), 1, json.size(), f);
+    if (std::fclose(f) != 0 || std::rename(tmp.c_str(), (base + ".json").c_str()) != 0)
+      throw std::runtime_error("cannot write snapshot " + base + ".json");
+  }
+  int w = 0, h = 0;
+  auto rgb = render_rgb(state, w, h);
+  write_png(base + ".png", rgb, w, h);
+}
+
+}  // namespace console

@@ -1,0 +1,37 @@
+#include "console/state.h"
+
+#include <cstring>
+#include <new>
+
+namespace console {
+
+void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter) {
+  std::memset(static_cast<void*>(&state), 0, sizeof state);
+  new (&state) MachineState{};
+  state.magic = kStateMagic;
+  state.layout_version = kStateLayout;
+  state.mode = VideoMode::text80;
+  state.columns = 80;
+  state.foreground = 7;
+  state.background = 0;
+  state.graphics_background = 0;
+  state.palette = 1;
+  state.graphics_text_colour = 3;
+  state.cursor_row = 1;
+  state.cursor_col = 1;
+  state.cursor_visible = 1;
+  state.cursor_start = 6;
+  state.cursor_end = 7;
+  for (auto& row : state.text)
+    for (auto& cell : row) cell = Cell{0x20, 0x07};
+  for (auto& row : state.graphics_text)
+    for (auto& cell : row) cell = Cell{0x20, 0x00};
+  // Bits 4-5 of the equipment word: 10 = 80x25 colour, 11 = monochrome.
+  state.equipment = static_cast<std::uint16_t>(mono_adapter ? 0x0030 : 0x0020);
+  state.memory_kb = memory_kb;
+  state.music = MusicState{120, 4, 4, 0, 0};
+  state.random_state = 0x853c49e6748fea9bULL;
+  state.headless.wait_until = -1;
+}
+
+}  // namespace console
