@@ -1,0 +1,27 @@
+#include "letfermo.h"
+
+#include "game.h"
+#include "high_score_pages.h"
+#include "options_page.h"
+
+namespace letfermo {
+
+int run(console::Machine& m) {
+  console::Screen& s = m.screen();
+  s.set_mode(console::VideoMode::text80);
+  s.color(7, 0);
+  s.clear();
+  s.show_cursor(false);
+
+  show_instruction_page(m);
+  const GameOptions options = options_dialogue(m);
+  Game g{m, options.colours, GameState{}, Board{}, read_high_scores(m)};
+  g.state.sound_on = options.sound_on;
+
+  while (new_game(g) == Flow::go_on) {
+    if (play_game(g) == Flow::leave) break;
+  }
+  return 0;
+}
+
+}  // namespace letfermo

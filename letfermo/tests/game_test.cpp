@@ -1,0 +1,331 @@
+#include "game.h"
+
+#include <algorithm>
+
+#include "console/numbers.h"
+#include "headless.h"
+#include "letfermo.h"
+#include "text_util.h"
+
+namespace letfermo {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+// Colour scheme, sound off, speed `speed`.
+std::string start(int speed, bool sound = false) {
+  return std::string("keys c") + (sound ? "s" : "n") + "\nkey Enter\nkeys " + std::to_string(speed) + "\n";
+}
+
+struct SeenColumn {
+  char letter = 0;  // 0 when none stands in the column
+  int row = 0;
+  bool blocked = false;
+};
+using SeenBoard = std::array<SeenColumn, kColumns>;
+
+SeenBoard seen_board(const console::Snapshot& s) {
+  SeenBoard b;
+  for (int i = 0; i < kColumns; ++i) {
+    for (int row = 2; row <= 22; ++row) {
+      const std::string ch = s.char_at(row, screen_column(i));
+      if (ch.size() == 1 && ch[0] >= 'A' && ch[0] <= 'Z') b[i] = SeenColumn{ch[0], row, false};
+      if (ch == "▄") b[i] = SeenColumn{0, row, true};
+    }
+  }
+  return b;
+}
+
+std::string letters_of(const SeenBoard& b) {
+  std::string out;
+  for (const SeenColumn& c : b)
+    if (c.letter) out += c.letter;
+  return out;
+}
+
+std::string lines_text(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+struct GameRun {
+  std::filesystem::path dir;
+  testing::Run run;
+};
+
+GameRun play(const std::string& script, const std::string* high_scores = nullptr) {
+  GameRun g{testing::scratch_dir(), {}};
+  if (high_scores) write_file(g.dir / "LETFERMO.RES", *high_scores);
+  g.run = testing::run_script(g.dir, script, run);
+  return g;
+}
+
+const std::string kSomeScores = lines_text({"Anna", " 50 ", " 2 ", "Bruno", " 20 ", " 1 ", "", " 0 ", " 0 ", "",
+                                            " 0 ", " 0 ", "", " 0 ", " 0 ", "", " 0 ", " 0 ", "", " 0 ", " 0 ", "",
+                                            " 0 ", " 0 ", "", " 0 ", " 0 ", "", " 0 ", " 0 "});
+
+TEST(LetfermoGame, SpeedQuestionScreen) {
+  const GameRun g = play("keys c\nkeys n\nkey Enter\nsnap speed\n");
+  const console::Snapshot& s = g.run.snap("speed");
+  EXPECT_EQ(s.text_at(1, 1, 80), blanks(80));
+  EXPECT_EQ(s.attr_at(1, 1), 0x47);
+  EXPECT_EQ(s.attr_at(1, 80), 0x47);
+  EXPECT_EQ(s.attr_at(23, 1), 0x47);
+  EXPECT_EQ(s.attr_at(12, 40), 0x77) << "field blanks in 7 on base";
+  EXPECT_EQ(s.text_at(24, 1, 80), "    PUNTEGGIO :    0              Livello di velocita' (0-9) : _                ");
+  EXPECT_EQ(s.attr_at(24, 5), 0x70);
+  EXPECT_EQ(s.attr_at(24, 1), 0x70);
+  EXPECT_EQ(s.attr_at(24, 64), 0xF0) << "blinking contrast on base";
+  EXPECT_EQ(s.border, 0);
+  EXPECT_EQ(s.text_at(25, 1, 80), blanks(80));
+}
+
+TEST(LetfermoGame, EscapeAtTheSpeedQuestionWritesNothing) {
+  const GameRun none = play("keys cn\nkey Enter\nkeys x\nkey Esc\n");
+  EXPECT_EQ(none.run.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(none.dir / "LETFERMO.RES"));
+  EXPECT_EQ(none.run.snap("final").text_at(24, 1, 80), blanks(80)) << "screen cleared";
+
+  const std::string damaged = "Anna\r\n 50";
+  const GameRun kept = play("keys cn\nkey Enter\nkey Esc\n", &damaged);
+  EXPECT_EQ(read_file(kept.dir / "LETFERMO.RES"), damaged);
+}
+
+TEST(LetfermoGame, FirstBoard) {
+  const GameRun g = play(start(5) + "snap board\n");
+  const console::Snapshot& s = g.run.snap("board");
+  const SeenBoard b = seen_board(s);
+  int risen = 0;
+  for (int i = 0; i < kColumns; ++i) {
+    ASSERT_NE(b[i].letter, 0) << "column " << screen_column(i);
+    EXPECT_EQ(s.attr_at(b[i].row, screen_column(i)), 0x07) << "base on contrast";
+    EXPECT_EQ(s.char_at(b[i].row, screen_column(i) - 1), " ");
+    EXPECT_EQ(s.attr_at(b[i].row, screen_column(i) - 1), 0x77);
+    if (b[i].row == 21) {
+      ++risen;
+      EXPECT_EQ(s.char_at(22, screen_column(i)), " ");
+      EXPECT_EQ(s.attr_at(22, screen_column(i)), 0x07) << "the bar left behind";
+    } else {
+      EXPECT_EQ(b[i].row, 22);
+    }
+  }
+  EXPECT_EQ(risen, 1) << "one letter rises a step";
+  EXPECT_EQ(s.text_at(24, 62, 4), ": 5 ");
+  EXPECT_EQ(s.attr_at(24, 64), 0x70);
+}
+
+TEST(LetfermoGame, SameEveryRun) {
+  const GameRun a = play(start(3) + "snap board\n");
+  const GameRun b = play(start(3) + "snap board\n");
+  EXPECT_EQ(letters_of(seen_board(a.run.snap("board"))), letters_of(seen_board(b.run.snap("board"))));
+}
+
+// Plays n steps with a key that blocks nothing, and returns the board then.
+SeenBoard board_after_idle_steps(int n, std::string* script) {
+  std::string s = start(9);
+  for (int i = 0; i < n; ++i) s += i % 2 ? "keys 1\n" : "key ext 59\n";
+  *script = s;
+  return seen_board(play(s + "snap board\n").run.snap("board"));
+}
+
+TEST(LetfermoGame, BlocksTheHighestLetterOfItsKind) {
+  // Let letters rise until some letter stands higher than one of its kind
+  // further left, then type it in small.
+  for (int n = 1; n < 200; ++n) {
+    std::string script;
+    const SeenBoard b = board_after_idle_steps(n, &script);
+    for (int right = 0; right < kColumns; ++right) {
+      for (int left = 0; left < right; ++left) {
+        if (b[left].letter != b[right].letter || b[left].row <= b[right].row) continue;
+        const char letter = b[right].letter;
+        int highest = right;
+        for (int i = 0; i < kColumns; ++i)
+          if (b[i].letter == letter && b[i].row < b[highest].row) highest = i;
+        const int row = b[highest].row;
+        const GameRun g = play(script + "keys " + std::string(1, static_cast<char>(letter + 32)) + "\nsnap after\n");
+        const console::Snapshot& after = g.run.snap("after");
+        EXPECT_EQ(after.char_at(row, screen_column(highest)), "▄");
+        EXPECT_EQ(after.attr_at(row, screen_column(highest)), 0x70) << "contrast on base";
+        const SeenBoard a = seen_board(after);
+        for (int i = 0; i < kColumns; ++i) {
+          if (i == highest) continue;
+          EXPECT_FALSE(a[i].blocked) << i;
+        }
+        EXPECT_EQ(after.text_at(24, 17, 4), console::format_using("####", {points_for_row(row)}));
+        return;
+      }
+    }
+  }
+  FAIL() << "no board with a letter standing above its kind";
+}
+
+TEST(LetfermoGame, EqualRowsBlockTheLeftmost) {
+  const std::string script = start(9);
+  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::vector<int> at;
+    bool all_bottom = true;
+    for (int i = 0; i < kColumns; ++i)
+      if (b[i].letter == letter) at.push_back(i), all_bottom = all_bottom && b[i].row == 22;
+    if (at.size() < 2 || !all_bottom) continue;
+    const GameRun g = play(script + "keys " + std::string(1, letter) + "\nsnap after\n");
+    const console::Snapshot& after = g.run.snap("after");
+    const SeenBoard a = seen_board(after);
+    EXPECT_TRUE(a[at[0]].blocked);
+    EXPECT_EQ(after.char_at(22, screen_column(at[0])), "▄");
+    for (std::size_t k = 1; k < at.size(); ++k) EXPECT_EQ(a[at[k]].letter, letter);
+    EXPECT_EQ(after.text_at(24, 17, 4), "   2") << "2 points on row 22";
+    return;
+  }
+  FAIL() << "no letter twice on the bottom row";
+}
+
+TEST(LetfermoGame, KeysThatBlockNothing) {
+  const std::string script = start(9);
+  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const std::string present = letters_of(b);
+  char absent = 0;
+  for (char c = 'A'; c <= 'Z' && !absent; ++c)
+    if (present.find(c) == std::string::npos) absent = c;
+  std::string keys = "keys 7\nkey ext 59\nkey Tab\nkey Enter\n";
+  if (absent) keys += "keys " + std::string(1, absent) + "\n";
+  const GameRun g = play(script + keys + "snap after\n");
+  const console::Snapshot& after = g.run.snap("after");
+  for (const SeenColumn& c : seen_board(after)) EXPECT_FALSE(c.blocked);
+  EXPECT_EQ(after.text_at(24, 17, 4), "   0");
+}
+
+TEST(LetfermoGame, SpacePausesAndTheNextKeyOnlyEndsThePause) {
+  const std::string script = start(9);
+  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const std::string letter(1, b[0].letter);
+  const GameRun g = play(script + "key Space\nwait 30\nkeys " + letter + "\nsnap after\n");
+  const console::Snapshot& after = g.run.snap("after");
+  EXPECT_GE(after.time, 30);
+  for (const SeenColumn& c : seen_board(after)) EXPECT_FALSE(c.blocked);
+  int risen = 0;
+  for (const SeenColumn& c : seen_board(after)) risen += 22 - c.row;
+  EXPECT_EQ(risen, 2) << "the board stood still during the pause";
+
+  const GameRun esc = play(script + "key Space\nkey Esc\nsnap after\n");
+  EXPECT_NO_THROW(esc.run.snap("after")) << "Escape only ended the pause";
+  EXPECT_FALSE(std::filesystem::exists(esc.dir / "LETFERMO.RES"));
+}
+
+TEST(LetfermoGame, EscapeDuringPlayWritesTheTable) {
+  const GameRun g = play(start(4) + "keys 1\nkey Esc\n", &kSomeScores);
+  EXPECT_EQ(g.run.status, 0);
+  EXPECT_EQ(read_file(g.dir / "LETFERMO.RES"), kSomeScores) << "read and written back the same";
+  const console::Snapshot& s = g.run.snap("final");
+  EXPECT_EQ(s.text_at(12, 1, 80), blanks(80));
+  EXPECT_EQ(s.attr_at(12, 1), 0x70) << "cleared in the current colours";
+}
+
+TEST(LetfermoGame, MissingOrShortFileStillPlays) {
+  const GameRun missing = play(start(4) + "key Esc\n");
+  EXPECT_EQ(missing.run.status, 0);
+  std::vector<std::string> empty;
+  for (int i = 0; i < kPlaces; ++i) empty.insert(empty.end(), {"", " 0 ", " 0 "});
+  EXPECT_EQ(read_file(missing.dir / "LETFERMO.RES"), lines_text(empty));
+
+  const std::string short_file = "Anna\r\n 50 \r\n 2 \r\nBruno\r\n";
+  const GameRun cut = play(start(4) + "key Esc\n", &short_file);
+  std::vector<std::string> kept = empty;
+  kept[0] = "Anna", kept[1] = " 50 ", kept[2] = " 2 ", kept[3] = "Bruno";
+  EXPECT_EQ(read_file(cut.dir / "LETFERMO.RES"), lines_text(kept));
+}
+
+TEST(LetfermoGame, TableThatCannotBeWrittenStopsWithAFailure) {
+  GameRun g{testing::scratch_dir(), {}};
+  std::filesystem::create_directories(g.dir / "LETFERMO.RES" / "inside");
+  g.run = testing::run_script(g.dir, start(4) + "snap playing\nkey Esc\n", run);
+  EXPECT_NO_THROW(g.run.snap("playing")) << "the game was played first";
+  EXPECT_NE(g.run.status, 0);
+  EXPECT_NE(g.run.status, 3);
+  EXPECT_TRUE(std::filesystem::is_directory(g.dir / "LETFERMO.RES" / "inside"));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(g.dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 0) << "no half-written file left";
+}
+
+// The board after the first step, and its letters typed one a step.
+std::string clear_board_keys(const std::string& script) {
+  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  return "keys " + letters_of(b) + "\n";
+}
+
+TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
+  const std::string script = start(4);
+  const GameRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Enter\nsnap next\n");
+  const console::Snapshot& s = g.run.snap("cleared");
+  EXPECT_EQ(s.text_at(24, 62, 5), ":  5 ") << "the new speed a column further right";
+  EXPECT_EQ(s.attr_at(24, 65), 0x74) << "accent on base";
+  EXPECT_EQ(s.text_at(10, 18, 52), frame_top(50));
+  EXPECT_EQ(s.text_at(11, 18, 52), frame_side(50));
+  EXPECT_EQ(s.text_at(12, 18, 52), "║          BENE, HAI TERMINATO IL QUADRO,          ║");
+  EXPECT_EQ(s.text_at(13, 18, 52), "║            ora aumentiamo la velocità.           ║");
+  EXPECT_EQ(s.text_at(15, 18, 52), "║          PREMI UN TASTO PER CONTINUARE...        ║");
+  EXPECT_EQ(s.text_at(17, 18, 52), frame_bottom(50));
+  EXPECT_EQ(s.attr_at(15, 18), 0x74);
+  EXPECT_EQ(s.attr_at(15, 29), 0xF4) << "blinking accent";
+  EXPECT_EQ(s.attr_at(15, 61), 0x74);
+  EXPECT_GE(std::stoi(s.text_at(24, 17, 4)), 80) << "40 letters, 2 points at least";
+
+  const console::Snapshot& n = g.run.snap("next");
+  const SeenBoard b = seen_board(n);
+  for (const SeenColumn& c : b) EXPECT_NE(c.letter, 0) << "a full new board";
+  EXPECT_EQ(n.text_at(12, 18, 52), blanks(52)) << "box cleared";
+  EXPECT_EQ(n.attr_at(12, 18), 0x77);
+}
+
+TEST(LetfermoGame, ClearedBoardAtTopSpeed) {
+  const std::string script = start(9);
+  const GameRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Esc\n", &kSomeScores);
+  const console::Snapshot& s = g.run.snap("cleared");
+  EXPECT_EQ(s.text_at(13, 18, 52), "║               passiamo al prossimo.              ║");
+  EXPECT_EQ(s.text_at(24, 62, 5), ": 9  ") << "the speed stays 9";
+  EXPECT_EQ(g.run.status, 0);
+  EXPECT_EQ(read_file(g.dir / "LETFERMO.RES"), kSomeScores) << "Escape at the pause writes the table";
+}
+
+TEST(LetfermoGame, InvasionEndsTheGame) {
+  const GameRun g = play(start(9, true) + "wait 120\nsnap over\nkeys x\nsnap again\n", &kSomeScores);
+  const console::Snapshot& s = g.run.snap("over");
+  EXPECT_EQ(s.text_at(8, 18, 52), frame_top(50));
+  EXPECT_EQ(s.text_at(9, 18, 52), frame_side(50));
+  EXPECT_EQ(s.text_at(10, 18, 52), "║                I N V A S I O N E                 ║");
+  EXPECT_EQ(s.text_at(12, 18, 52), frame_side(50));
+  EXPECT_EQ(s.text_at(13, 18, 52), frame_bottom(50));
+  EXPECT_EQ(s.attr_at(10, 30), 0x74);
+  EXPECT_EQ(s.text_at(17, 18, 52).find("Bene"), std::string::npos) << "score 0 earns no place";
+  EXPECT_EQ(s.text_at(1, 1, 80), blanks(80)) << "nothing reaches row 1";
+  EXPECT_EQ(s.attr_at(1, 1), 0x47);
+  EXPECT_EQ(s.text_at(22, 1, 80),
+            "    Premi un tasto per iniziare una nuova partita oppure ESC per terminare.     ");
+  EXPECT_EQ(s.attr_at(22, 1), 0x74);
+  // the letter that got through left its bar up to row 2
+  bool bar_to_top = false;
+  for (int i = 0; i < kColumns; ++i) {
+    const int col = screen_column(i);
+    bool full = true;
+    for (int row = 2; row <= 21 && full; ++row) {
+      const bool under_box = row >= 8 && row <= 13 && col >= 18 && col <= 69;
+      full = under_box || (s.attr_at(row, col) == 0x07 && s.char_at(row, col) == " ");
+    }
+    bar_to_top = bar_to_top || full;
+  }
+  EXPECT_TRUE(bar_to_top);
+  ASSERT_FALSE(g.run.machine->sound_log().empty());
+  EXPECT_EQ(g.run.machine->sound_log().back(), "40 20");
+  EXPECT_EQ(g.run.machine->sound_log().size(), 1u) << "no block, only the invasion tone";
+
+  const console::Snapshot& again = g.run.snap("again");
+  EXPECT_EQ(again.text_at(24, 1, 80),
+            "    PUNTEGGIO :    0              Livello di velocita' (0-9) : _                ");
+  EXPECT_EQ(again.text_at(10, 18, 52), blanks(52));
+}
+
+}  // namespace
+}  // namespace letfermo
