@@ -1,0 +1,4 @@
+#include "console/machine.h"
+#include "launcher.h"
+
+int main() { return console::run_program("menu", menu::run); }
