@@ -1,0 +1,61 @@
+#pragma once
+// Computes the escape counts of a figure ahead of the plotting, in pixel
+// order, on the calling thread and on worker threads that live as long as
+// the program. Plotting takes the counts one by one; what a stop leaves
+// unused is thrown away.
+#include <cstdint>
+#include <memory>
+
+namespace plotfrac {
+
+// The plane a figure shows: pixel (column PX, row PY) stands for
+// c = (origin_re + PY * step_re) + i (origin_im + PX * step_im).
+struct FigureGrid {
+  double origin_re = 0;
+  double origin_im = 0;
+  double step_re = 0;
+  double step_im = 0;
+};
+
+// The point of a pixel, computed the one way every path uses.
+inline double pixel_re(const FigureGrid& g, int row) { return g.origin_re + row * g.step_re; }
+inline double pixel_im(const FigureGrid& g, int column) { return g.origin_im + column * g.step_im; }
+
+// Worker threads a figure may use besides the plotting thread; 0 computes
+// everything on the plotting thread. The default is one less than the
+// processors of the host. The threads are started at the first figure that
+// uses them and kept for the rest of the program.
+void set_compute_workers(int workers);
+int compute_workers();
+
+struct ComputeJob;
+
+class FigureComputer {
+ public:
+  // Starts computing the rows from `first_row` to 195, every row from column 1.
+  FigureComputer(const FigureGrid& grid, int first_row);
+  ~FigureComputer();  // abandons what is not yet computed
+  FigureComputer(const FigureComputer&) = delete;
+  FigureComputer& operator=(const FigureComputer&) = delete;
+
+  // The escape count of a pixel of the rows being computed; waits for it
+  // (or computes it) when it is not ready yet.
+  int count(int column, int row) {
+    const int p = (row - first_row_) * 195 + (column - 1);
+    if (p >= ready_end_) wait_ready(p);
+    return counts_[p];
+  }
+
+ private:
+  void wait_ready(int pixel);
+  std::shared_ptr<ComputeJob> job_;
+  const std::uint8_t* counts_ = nullptr;
+  int first_row_ = 1;
+  int ready_end_ = 0;  // pixels [0, ready_end_) known computed
+};
+
+// The counts of the rows from `first_row` to 195 computed on this thread,
+// for tools and tests: counts[(row - first_row) * 195 + column - 1].
+void compute_figure_counts(const FigureGrid& grid, int first_row, std::uint8_t* counts);
+
+}  // namespace plotfrac

@@ -1,0 +1,293 @@
+// Vector kernels of the escape iteration. Each lane takes the next point as
+// soon as its own point is done, so no lane idles while others still iterate.
+// The file is built with -ffp-contract=off: a fused multiply-add would change
+// the counts near the escape boundary.
+#include "kernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "escape.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PLOTFRAC_X86 1
+#endif
+
+namespace plotfrac {
+
+namespace {
+
+void counts_scalar(const double* c_re, const double* c_im, int n, std::uint8_t* counts) {
+  for (int i = 0; i < n; ++i) counts[i] = static_cast<std::uint8_t>(iterate_point(c_re[i], c_im[i]));
+}
+
+#ifdef PLOTFRAC_X86
+
+// Only the exit step needs a range test: a value that overflowed keeps t3
+// non-finite on every later step (or the count reaches 210 anyway).
+
+template <int K>
+__attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const double* c_im, int n,
+                                                      std::uint8_t* counts) {
+  const __m512d two = _mm512_set1_pd(2.0);
+  const __m512d zero = _mm512_setzero_pd();
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i limit = _mm512_set1_epi64(kMaxCount);
+  const __m512i iota = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+
+  __m512d zr[K], zi[K], cr[K], ci[K];
+  __m512i cnt[K], idx[K];
+  __mmask8 live[K];
+  int next = 0;
+  for (int j = 0; j < K; ++j) {
+    const int take = std::min(8, n - next);
+    const __mmask8 m = take > 0 ? static_cast<__mmask8>((1u << take) - 1) : 0;
+    cr[j] = _mm512_maskz_expandloadu_pd(m, c_re + next);
+    ci[j] = _mm512_maskz_expandloadu_pd(m, c_im + next);
+    idx[j] = _mm512_add_epi64(iota, _mm512_set1_epi64(next));
+    zr[j] = zero;
+    zi[j] = zero;
+    cnt[j] = one;
+    live[j] = m;
+    next += std::max(take, 0);
+  }
+
+  for (;;) {
+    unsigned any_live = 0;
+    for (int j = 0; j < K; ++j) any_live |= live[j];
+    if (!any_live) break;
+
+    __m512d t3[K];
+    __mmask8 done[K];
+    unsigned any_done = 0;
+    for (int j = 0; j < K; ++j) {
+      const __m512d t1 = _mm512_sub_pd(_mm512_mul_pd(zr[j], zr[j]), _mm512_mul_pd(zi[j], zi[j]));
+      const __m512d t2 = _mm512_mul_pd(_mm512_mul_pd(zr[j], zi[j]), two);
+      t3[j] = _mm512_add_pd(t1, t2);
+      zr[j] = _mm512_add_pd(t1, cr[j]);
+      zi[j] = _mm512_add_pd(t2, ci[j]);
+      const __mmask8 go = _mm512_mask_cmp_pd_mask(_mm512_mask_cmplt_epi64_mask(live[j], cnt[j], limit),
+                                                  t3[j], two, _CMP_LT_OQ);
+      cnt[j] = _mm512_mask_add_epi64(cnt[j], go, cnt[j], one);
+      done[j] = static_cast<__mmask8>(live[j] & ~go);
+      any_done |= done[j];
+    }
+    if (!any_done) continue;
+
+    for (int j = 0; j < K; ++j) {
+      const __mmask8 d = done[j];
+      if (!d) continue;
+      // x - x is 0 exactly when x is finite.
+      const __mmask8 finite =
+          _mm512_cmp_pd_mask(_mm512_sub_pd(t3[j], t3[j]), zero, _CMP_EQ_OQ) &
+          _mm512_cmp_pd_mask(_mm512_sub_pd(zr[j], zr[j]), zero, _CMP_EQ_OQ) &
+          _mm512_cmp_pd_mask(_mm512_sub_pd(zi[j], zi[j]), zero, _CMP_EQ_OQ);
+      const __m512i result =
+          _mm512_mask_mov_epi64(cnt[j], static_cast<__mmask8>(d & ~finite), limit);
+      alignas(64) long long res[8];
+      alignas(64) long long at[8];
+      _mm512_store_si512(res, result);
+      _mm512_store_si512(at, idx[j]);
+      for (unsigned bits = d; bits; bits &= bits - 1) {
+        const int lane = __builtin_ctz(bits);
+        counts[at[lane]] = static_cast<std::uint8_t>(res[lane]);
+      }
+      // Refill the finished lanes, in lane order, with the next points.
+      unsigned refill = d;
+      const int avail = n - next;
+      while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
+      const __mmask8 r = static_cast<__mmask8>(refill);
+      const __mmask8 dead = static_cast<__mmask8>(d & ~refill);
+      cr[j] = _mm512_mask_expandloadu_pd(cr[j], r, c_re + next);
+      ci[j] = _mm512_mask_expandloadu_pd(ci[j], r, c_im + next);
+      idx[j] = _mm512_mask_expand_epi64(idx[j], r, _mm512_add_epi64(iota, _mm512_set1_epi64(next)));
+      next += __builtin_popcount(refill);
+      zr[j] = _mm512_mask_mov_pd(zr[j], d, zero);
+      zi[j] = _mm512_mask_mov_pd(zi[j], d, zero);
+      // A dead lane iterates c = 0 from z = 0: it stays at 0, no slow values.
+      cr[j] = _mm512_mask_mov_pd(cr[j], dead, zero);
+      ci[j] = _mm512_mask_mov_pd(ci[j], dead, zero);
+      cnt[j] = _mm512_mask_mov_epi64(cnt[j], d, one);
+      live[j] = static_cast<__mmask8>(live[j] & ~dead);
+    }
+  }
+}
+
+template <int K>
+__attribute__((target("avx2"))) void counts_avx2(const double* c_re, const double* c_im, int n,
+                                                 std::uint8_t* counts) {
+  const __m256d two = _mm256_set1_pd(2.0);
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d limit = _mm256_set1_pd(kMaxCount);
+
+  __m256d zr[K], zi[K], cr[K], ci[K], cnt[K];
+  int at[K][4];
+  int next = 0;
+  auto start_lane = [&](double* lanes_cr, double* lanes_ci, double* lanes_cnt, int* lane_at, int lane) {
+    if (next < n) {
+      lanes_cr[lane] = c_re[next];
+      lanes_ci[lane] = c_im[next];
+      lanes_cnt[lane] = 1;
+      lane_at[lane] = next++;
+    } else {
+      // A dead lane iterates c = 0 with a count that never reaches the limit.
+      lanes_cr[lane] = 0;
+      lanes_ci[lane] = 0;
+      lanes_cnt[lane] = -1e9;
+      lane_at[lane] = -1;
+    }
+  };
+  for (int j = 0; j < K; ++j) {
+    alignas(32) double lcr[4], lci[4], lcnt[4];
+    for (int lane = 0; lane < 4; ++lane) start_lane(lcr, lci, lcnt, at[j], lane);
+    cr[j] = _mm256_load_pd(lcr);
+    ci[j] = _mm256_load_pd(lci);
+    cnt[j] = _mm256_load_pd(lcnt);
+    zr[j] = zero;
+    zi[j] = zero;
+  }
+  int live_lanes = 0;
+  for (int j = 0; j < K; ++j)
+    for (int lane = 0; lane < 4; ++lane) live_lanes += at[j][lane] >= 0;
+
+  while (live_lanes > 0) {
+    __m256d t3[K];
+    int done[K];
+    int any_done = 0;
+    for (int j = 0; j < K; ++j) {
+      const __m256d t1 = _mm256_sub_pd(_mm256_mul_pd(zr[j], zr[j]), _mm256_mul_pd(zi[j], zi[j]));
+      const __m256d t2 = _mm256_mul_pd(_mm256_mul_pd(zr[j], zi[j]), two);
+      t3[j] = _mm256_add_pd(t1, t2);
+      zr[j] = _mm256_add_pd(t1, cr[j]);
+      zi[j] = _mm256_add_pd(t2, ci[j]);
+      const __m256d go = _mm256_and_pd(_mm256_cmp_pd(cnt[j], limit, _CMP_LT_OQ),
+                                       _mm256_cmp_pd(t3[j], two, _CMP_LT_OQ));
+      cnt[j] = _mm256_add_pd(cnt[j], _mm256_and_pd(go, one));
+      done[j] = ~_mm256_movemask_pd(go) & 0xF;
+      any_done |= done[j];
+    }
+    if (!any_done) continue;
+    for (int j = 0; j < K; ++j) {
+      if (!done[j]) continue;
+      alignas(32) double lzr[4], lzi[4], lt3[4], lcr[4], lci[4], lcnt[4];
+      _mm256_store_pd(lzr, zr[j]);
+      _mm256_store_pd(lzi, zi[j]);
+      _mm256_store_pd(lt3, t3[j]);
+      _mm256_store_pd(lcr, cr[j]);
+      _mm256_store_pd(lci, ci[j]);
+      _mm256_store_pd(lcnt, cnt[j]);
+      for (int lane = 0; lane < 4; ++lane) {
+        if (!(done[j] >> lane & 1)) continue;
+        const bool finite = std::isfinite(lt3[lane]) && std::isfinite(lzr[lane]) && std::isfinite(lzi[lane]);
+        counts[at[j][lane]] = static_cast<std::uint8_t>(finite ? static_cast<int>(lcnt[lane]) : kMaxCount);
+        start_lane(lcr, lci, lcnt, at[j], lane);
+        if (at[j][lane] < 0) --live_lanes;
+        lzr[lane] = 0;
+        lzi[lane] = 0;
+      }
+      zr[j] = _mm256_load_pd(lzr);
+      zi[j] = _mm256_load_pd(lzi);
+      cr[j] = _mm256_load_pd(lcr);
+      ci[j] = _mm256_load_pd(lci);
+      cnt[j] = _mm256_load_pd(lcnt);
+    }
+  }
+}
+
+#endif
+
+}  // namespace
+
+bool kernel_supported(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::scalar:
+      return true;
+#ifdef PLOTFRAC_X86
+    case Kernel::avx2:
+      return __builtin_cpu_supports("avx2");
+    case Kernel::avx512:
+      return __builtin_cpu_supports("avx512f");
+#else
+    default:
+      return false;
+#endif
+  }
+  return false;
+}
+
+Kernel best_kernel() {
+  static const Kernel best = kernel_supported(Kernel::avx512) ? Kernel::avx512
+                             : kernel_supported(Kernel::avx2) ? Kernel::avx2
+                                                              : Kernel::scalar;
+  return best;
+}
+
+std::string_view kernel_name(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::scalar:
+      return "scalar";
+    case Kernel::avx2:
+      return "avx2";
+    case Kernel::avx512:
+      return "avx512";
+  }
+  return "?";
+}
+
+void compute_counts_avx512(int chains, const double* c_re, const double* c_im, int n,
+                           std::uint8_t* counts) {
+#ifdef PLOTFRAC_X86
+  switch (chains) {
+    case 1:
+      return counts_avx512<1>(c_re, c_im, n, counts);
+    case 2:
+      return counts_avx512<2>(c_re, c_im, n, counts);
+    case 3:
+      return counts_avx512<3>(c_re, c_im, n, counts);
+    default:
+      return counts_avx512<4>(c_re, c_im, n, counts);
+  }
+#else
+  (void)chains;
+  counts_scalar(c_re, c_im, n, counts);
+#endif
+}
+
+void compute_counts_avx2(int chains, const double* c_re, const double* c_im, int n,
+                         std::uint8_t* counts) {
+#ifdef PLOTFRAC_X86
+  switch (chains) {
+    case 1:
+      return counts_avx2<1>(c_re, c_im, n, counts);
+    case 2:
+      return counts_avx2<2>(c_re, c_im, n, counts);
+    case 3:
+      return counts_avx2<3>(c_re, c_im, n, counts);
+    default:
+      return counts_avx2<4>(c_re, c_im, n, counts);
+  }
+#else
+  (void)chains;
+  counts_scalar(c_re, c_im, n, counts);
+#endif
+}
+
+// Chains in flight for the production kernels (the benchmarks compare them).
+inline constexpr int kAvx512Chains = 3;
+inline constexpr int kAvx2Chains = 3;
+
+void compute_counts(Kernel kernel, const double* c_re, const double* c_im, int n,
+                    std::uint8_t* counts) {
+  switch (kernel) {
+    case Kernel::avx512:
+      return compute_counts_avx512(kAvx512Chains, c_re, c_im, n, counts);
+    case Kernel::avx2:
+      return compute_counts_avx2(kAvx2Chains, c_re, c_im, n, counts);
+    case Kernel::scalar:
+      return counts_scalar(c_re, c_im, n, counts);
+  }
+}
+
+}  // namespace plotfrac

@@ -1,0 +1,28 @@
+#pragma once
+// Computing and drawing a figure on the graphics screen.
+#include "console/failure.h"
+#include "console/machine.h"
+#include "figure.h"
+
+namespace plotfrac {
+
+// The texts beside a figure being computed.
+void print_plotting_panel(console::Screen& screen);
+// "X=###  Y=###" at row 24, column 27.
+void print_status_line(console::Screen& screen, int column, int row);
+// The outline around the figure.
+void draw_frame(console::Screen& screen);
+
+// Computes and draws the rows from `start_row` to 195 and returns when the
+// figure is abandoned, saved or finished and acknowledged. `figure` follows
+// the pixel being drawn.
+void plot_figure(console::Machine& m, FigureParams& figure, int start_row);
+
+// The plotting failure handler: the message, then a key; the caller goes
+// back to the main menu.
+void report_plotting_failure(console::Machine& m, const console::Failure& failure);
+
+// The failure's number and location in print form (" 53  3010 ").
+std::string failure_numbers(const console::Failure& failure);
+
+}  // namespace plotfrac
