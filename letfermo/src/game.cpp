@@ -144,7 +144,7 @@ void block_letter(Game& g, int index) {
   ++g.state.blocked_count;
   if (g.state.sound_on) g.m.speaker().play("CDE");
   award_points(g, c.row);
-  g.m.keyboard().flush();
+  flush_keyboard(g);
 }
 
 void award_points(Game& g, int row) {
@@ -154,7 +154,7 @@ void award_points(Game& g, int row) {
 
 Flow board_cleared(Game& g) {
   console::Screen& s = g.m.screen();
-  g.m.keyboard().flush();
+  flush_keyboard(g);
   const char* message =
       g.state.speed == kTopSpeed ? "   passiamo al prossimo.   " : "ora aumentiamo la velocità.";
   s.color(g.colours.accent, g.colours.base);
@@ -185,7 +185,7 @@ Flow board_cleared(Game& g) {
 
 Flow game_over(Game& g) {
   console::Screen& s = g.m.screen();
-  g.m.keyboard().flush();
+  flush_keyboard(g);
   if (g.state.sound_on) g.m.speaker().tone(40, 20);
   s.color(g.colours.accent, g.colours.base);
   s.print_at(8, 18, frame_top(50));
@@ -214,5 +214,11 @@ void clear_field(Game& g) {
   g.m.screen().color(7, g.colours.base);
   for (int row = 22; row >= 2; --row) g.m.screen().print_at(row, 1, blanks(80));
 }
+
+}  // namespace letfermo
+
+namespace letfermo {
+
+void flush_keyboard(Game& g) { g.m.keyboard().flush(); }
 
 }  // namespace letfermo

@@ -34,5 +34,7 @@ Flow board_cleared(Game& g);
 // The invasion box, the high score and the end prompt: go_on starts a new game.
 Flow game_over(Game& g);
 void clear_field(Game& g);
+// Throws away every key typed ahead and not yet read.
+void flush_keyboard(Game& g);
 
 }  // namespace letfermo
