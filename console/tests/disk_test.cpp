@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "console/machine.h"
+#include "console/numbers.h"
+#include "console/testing.h"
+
+using console::testing::read_file;
+using console::testing::TempDir;
+using console::testing::write_file;
+
+namespace {
+struct DiskFixture : ::testing::Test {
+  TempDir dir;
+  console::Settings settings = [this] {
+    console::Settings s;
+    s.disk_dir = dir.str();
+    return s;
+  }();
+  console::Machine m{settings, "test"};
+  console::Disk& disk = m.disk();
+
+  int failure_of(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const console::Failure& e) {
+      return e.code();
+    }
+    return 0;
+  }
+};
+using Disk = DiskFixture;
+}  // namespace
+
+TEST_F(Disk, LinesAndNumbersAreWrittenWithCrLfInCp437) {
+  auto f = disk.create("menu.ini");
+  f.write_line(console::print_single(1));
+  f.write_line("più");
+  f.close();
+  EXPECT_EQ(read_file(dir / "menu.ini"), " 1 \r\npi\x97\r\n");
+}
+
+TEST_F(Disk, ItemsSkipBlanksAndLineEndsAndQuotedOnesHoldCommas) {
+  write_file(dir / "livello.01", "  2\r\n\"Quale, tra questi\" , \"  B  \"\r\nuno,due  \r\n\r\n  -3 , 4.5\r\n");
+  auto in = disk.open_input("livello.01");
+  EXPECT_EQ(in.read_number(), 2);
+  EXPECT_EQ(in.read_item(), "Quale, tra questi");
+  EXPECT_EQ(in.read_item(), "  B  ");
+  EXPECT_EQ(in.read_item(), "uno");
+  EXPECT_EQ(in.read_item(), "due");
+  EXPECT_EQ(in.read_number(), -3);
+  EXPECT_EQ(in.read_number(), 4.5);
+  EXPECT_TRUE(in.at_end());
+  EXPECT_EQ(failure_of([&] { in.read_item(); }), console::error::input_past_end);
+}
+
+TEST_F(Disk, ANumberItemEndsItsLineSoTheNextLineReadsWhole) {
+  write_file(dir / "LETFERMO.RES", "Anna\r\n 230 \r\n 4 \r\n\r\n 0 \r\n");
+  auto in = disk.open_input("letfermo.res");
+  EXPECT_EQ(in.read_line(), "Anna");
+  EXPECT_EQ(in.read_number(), 230);
+  EXPECT_EQ(in.read_number(), 4);
+  EXPECT_EQ(in.read_line(), "");
+  EXPECT_EQ(in.read_number(), 0);
+}
+
+TEST_F(Disk, NamesMatchWithoutRegardToCaseAndNewFilesKeepTheirCase) {
+  write_file(dir / "FIG1", "x");
+  EXPECT_TRUE(disk.exists("fig1"));
+  disk.write_bytes("fig1", "y");
+  EXPECT_EQ(read_file(dir / "FIG1"), "y");  // replaced, not doubled
+  disk.write_bytes("Nuova", "z");
+  EXPECT_TRUE(std::filesystem::exists(dir / "Nuova"));
+}
+
+TEST_F(Disk, NamesThatLeaveTheDirectoryAreBadFileNames) {
+  for (const char* name : {"../x", "a/b", "..", "sub\\x", "", "c:x"}) {
+    EXPECT_EQ(failure_of([&] { disk.create(name); }), console::error::bad_file_name) << name;
+    EXPECT_EQ(failure_of([&] { disk.open_input(name); }), console::error::bad_file_name) << name;
+    EXPECT_FALSE(disk.exists(name));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x"));
+}
+
+TEST_F(Disk, AReplacementNotClosedLeavesTheOldFile) {
+  write_file(dir / "indice.liv", "2\r\n");
+  {
+    auto f = disk.create("indice.liv");
+    f.write_line("9");
+  }  // abandoned, as when a failure unwinds
+  EXPECT_EQ(read_file(dir / "indice.liv"), "2\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(Disk, CloseAllWritesOutWhatIsStillOpen) {
+  auto f = disk.create("program.bat");
+  f.write_line("tr5");
+  disk.close_all();
+  EXPECT_EQ(read_file(dir / "program.bat"), "tr5\r\n");
+  f.close();  // already closed: nothing happens
+}
+
+TEST_F(Disk, MissingFilesAndProtectedFolders) {
+  EXPECT_EQ(failure_of([&] { disk.open_input("nessuno"); }), console::error::file_not_found);
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(failure_of([&] { disk.create("program.bat"); }), console::error::permission_denied);
+}
+
+TEST_F(Disk, ACtrlZEndsTheFile) {
+  write_file(dir / "old.txt", "riga\r\n\x1A garbage");
+  auto in = disk.open_input("old.txt");
+  EXPECT_EQ(in.read_line(), "riga");
+  EXPECT_TRUE(in.at_end());
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "console/machine.h"
+#include "console/testing.h"
+
+using console::testing::read_file;
+using console::testing::TempDir;
+
+namespace {
+
+console::Settings script(const std::string& keys) {
+  console::Settings s;
+  s.keys_script = keys;
+  return s;
+}
+
+// Echoes keys until Esc, then ends by itself.
+int echo_program(console::Machine& m) {
+  m.screen().print_at(1, 1, "pronto");
+  for (;;) {
+    auto k = m.keyboard().wait();
+    if (k.code == 27) return 0;
+    m.screen().put_code(k.extended() ? '*' : k.code);
+  }
+}
+
+int run_script(const std::string& keys, console::Machine*& out, std::unique_ptr<console::Machine>& holder,
+               int (*program)(console::Machine&) = echo_program) {
+  holder = std::make_unique<console::Machine>(script(keys), "test");
+  out = holder.get();
+  return console::run_on(*holder, program);
+}
+
+}  // namespace
+
+TEST(Headless, KeysComeOneAtEachReadAndSnapsShowTheScreenAtTheNextRead) {
+  console::Machine* m;
+  std::unique_ptr<console::Machine> h;
+  EXPECT_EQ(run_script("keys ab\nsnap two\nkey Up\nkey Esc\n", m, h), 0);
+  const auto* two = m->find_snapshot("two");
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->text_at(1, 1, 8), "prontoab");
+  EXPECT_EQ(m->find_snapshot("final")->text_at(1, 7, 3), "ab*");
+}
+
+TEST(Headless, AUsedUpScriptEndsAtTheNextWaitingReadWithStatus3) {
+  console::Machine* m;
+  std::unique_ptr<console::Machine> h;
+  EXPECT_EQ(run_script("keys x\n", m, h), 3);
+  const auto* final = m->find_snapshot("final");
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->text_at(1, 1, 7), "prontox");
+}
+
+TEST(Headless, WaitStepsLetVirtualTimePass) {
+  console::Machine* m;
+  std::unique_ptr<console::Machine> h;
+  run_script("wait 2.5\nsnap later\nkey Esc\n", m, h);
+  EXPECT_DOUBLE_EQ(m->find_snapshot("later")->time, 2.5);
+}
+
+int poll_program(console::Machine& m) {
+  // Counts polls until Esc, like a menu turning its adverts.
+  int polls = 0;
+  for (;;) {
+    auto k = m.keyboard().poll();
+    ++polls;
+    if (k && k->code == 27) break;
+    if (m.clock().elapsed() > 30) m.screen().print_at(2, 1, "mezzo minuto");
+  }
+  m.screen().print_at(3, 1, std::to_string(polls));
+  return 0;
+}
+
+TEST(Headless, EmptyPollsAdvanceOneMillisecondAndScheduledSnapsFire) {
+  console::Machine* m;
+  std::unique_ptr<console::Machine> h;
+  EXPECT_EQ(run_script("snap early @10\nwait 40\nkey Esc\n", m, h, poll_program), 0);
+  const auto* early = m->find_snapshot("early");
+  ASSERT_TRUE(early);
+  EXPECT_DOUBLE_EQ(early->time, 10);
+  EXPECT_EQ(early->text_at(2, 1, 5), "     ");
+  const auto* final = m->find_snapshot("final");
+  EXPECT_EQ(final->text_at(2, 1, 5), "mezzo");
+  EXPECT_NEAR(final->time, 40, 0.002);
+}
+
+TEST(Headless, SixHundredSecondsWithoutAKeyEndTheRun) {
+  console::Machine* m;
+  std::unique_ptr<console::Machine> h;
+  EXPECT_EQ(run_script("", m, h, poll_program), 3);
+  EXPECT_NEAR(m->find_snapshot("final")->time, 600, 0.002);
+}
+
+TEST(Headless, TypeaheadPutsAllKeysInTheBufferAtOnce) {
+  console::Machine m(script("typeahead abc\n"), "test");
+  EXPECT_TRUE(m.keyboard().poll()->is('a'));
+  EXPECT_FALSE(m.keyboard().empty());
+}
+
+TEST(Headless, MalformedScriptsAreRefusedWithTheirLine) {
+  for (const char* bad : {"keys a\nbogus\n", "key Enterr\n", "wait x\n", "snap ../x\n", "snap a @b\n", "key code 0\n"}) {
+    try {
+      console::Machine m(script(bad), "test");
+      FAIL() << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("key script line"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Headless, AnUnhandledFailureEndsTheProgramWithItsMessage) {
+  console::Machine m(script(""), "test");
+  int status = console::run_on(m, [](console::Machine& mm) -> int {
+    mm.at(1020);
+    mm.disk().open_input("manca.txt");
+    return 0;
+  });
+  EXPECT_EQ(status, 1);
+  const auto* final = m.find_snapshot("final");
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->text_at(1, 1, 16), "File non trovato");
+  EXPECT_NE(final->text[0].find("errore 53 al punto 1020"), std::string::npos);
+}
+
+// The contract as outside checks meet it: the test card run as a program.
+TEST(Headless, SnapshotFilesFollowTheContract) {
+  TempDir dir;
+  console::testing::write_file(dir / "keys", "# test card\nsnap card\nkey Enter\nsnap gfx\n");
+  std::string cmd = "cd " + dir.str() + " && TR5_DISPLAY=headless TR5_KEYS=keys TR5_SNAPSHOTS=" + dir.str() + " " +
+                    TR5_TESTCARD + " 2>/dev/null";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 3);
+  for (const char* name : {"card", "gfx", "final"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / (std::string(name) + ".json"))) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir / (std::string(name) + ".png"))) << name;
+  }
+  std::string card = read_file(dir / "card.json");
+  for (const char* field : {"\"mode\": \"text80\"", "\"time\": ", "\"text\": [", "\"attr\": [", "\"cursor\": {\"row\": ",
+                            "\"visible\": false", "\"border\": 0"})
+    EXPECT_NE(card.find(field), std::string::npos) << field;
+  EXPECT_EQ(card.find("\"pixels\""), std::string::npos);
+  std::string gfx = read_file(dir / "gfx.json");
+  EXPECT_NE(gfx.find("\"mode\": \"graphics\""), std::string::npos);
+  auto pixels = gfx.find("\"pixels\": [");
+  ASSERT_NE(pixels, std::string::npos);
+  auto first_row = gfx.find('"', gfx.find('\n', pixels) + 1);
+  EXPECT_EQ(gfx.find('"', first_row + 1) - first_row - 1, 320u);
+  EXPECT_EQ(std::string(read_file(dir / "card.png"), 1, 3), "PNG");
+}
+
+TEST(Headless, AMissingSnapshotFolderIsAClearError) {
+  std::string cmd = std::string("TR5_DISPLAY=headless TR5_SNAPSHOTS=/nonexistent/dir ") + TR5_TESTCARD + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512] = {};
+  std::size_t n = fread(buf, 1, sizeof buf - 1, p);
+  int rc = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_NE(std::string(buf, n).find("snapshot folder /nonexistent/dir does not exist"), std::string::npos);
+}

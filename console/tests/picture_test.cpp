@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "console/machine.h"
+#include "console/picture.h"
+#include "console/testing.h"
+
+using console::testing::TempDir;
+
+TEST(Picture, FileIsTheHeaderAndTheBufferByteForByte) {
+  console::GraphicsBuffer buffer{};
+  buffer[0] = 0xC0;
+  buffer[16383] = 0x1B;
+  std::string file = console::encode_picture(buffer);
+  ASSERT_EQ(file.size(), 7u + 16384u);
+  EXPECT_EQ(file.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
+  console::GraphicsBuffer back{};
+  console::decode_picture(file, back);
+  EXPECT_EQ(back, buffer);
+}
+
+TEST(Picture, SavedAndLoadedScreenIsUnchanged) {
+  TempDir dir;
+  console::Settings s;
+  s.disk_dir = dir.str();
+  console::Machine m(s, "test");
+  m.screen().set_mode(console::VideoMode::graphics);
+  for (int i = 0; i < 320; ++i) m.screen().pset(i, (i * 7) % 200, i % 4);
+  console::save_picture(m, "FIG");
+  auto before = m.screen().get_block(0, 0, 319, 199);
+  m.screen().clear();
+  console::load_picture(m, "fig");
+  EXPECT_EQ(m.screen().get_block(0, 0, 319, 199).pixels, before.pixels);
+}
+
+TEST(Picture, AShortOrForeignFileFailsAndLeavesTheScreen) {
+  TempDir dir;
+  console::Settings s;
+  s.disk_dir = dir.str();
+  console::Machine m(s, "test");
+  m.screen().set_mode(console::VideoMode::graphics);
+  m.screen().pset(1, 1, 2);
+  console::GraphicsBuffer buffer{};
+  std::string cut = console::encode_picture(buffer).substr(0, 1000);
+  console::testing::write_file(dir / "CUT", cut);
+  console::testing::write_file(dir / "TEXT", "hello, not a picture");
+  for (auto [name, code] : {std::pair{"CUT", console::error::input_past_end}, {"TEXT", console::error::bad_file_mode},
+                            {"NONE", console::error::file_not_found}}) {
+    try {
+      console::load_picture(m, name);
+      FAIL() << name;
+    } catch (const console::Failure& f) {
+      EXPECT_EQ(f.code(), code) << name;
+    }
+    EXPECT_EQ(m.screen().point(1, 1), 2);
+  }
+}
+
+TEST(Picture, AShorterLengthFillsOnlyTheStartOfTheBuffer) {
+  console::GraphicsBuffer buffer;
+  buffer.fill(0x55);
+  std::string file("\xFD\x00\xB8\x00\x00\x02\x00\xAA\xBB", 9);
+  console::decode_picture(file, buffer);
+  EXPECT_EQ(buffer[0], 0xAA);
+  EXPECT_EQ(buffer[1], 0xBB);
+  EXPECT_EQ(buffer[2], 0x55);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "console/machine.h"
+#include "console/picture.h"
+
+using console::VideoMode;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+  console::Settings settings;
+  console::Machine m{settings, "test"};
+  console::Screen& screen = m.screen();
+};
+
+using ScreenText = Fixture;
+using ScreenGraphics = Fixture;
+
+}  // namespace
+
+TEST_F(ScreenText, AttributeHoldsBlinkBackgroundLowBitsAndForeground) {
+  struct {
+    int fg, bg, attr;
+  } cases[] = {{7, 0, 0x07}, {14, 1, 0x1E}, {31, 1, 0x9F}, {0, 10, 0x20}, {0, 7, 0x70}, {16, 15, 0xF0}};
+  for (auto c : cases) {
+    screen.color(c.fg, c.bg);
+    screen.print_at(3, 3, "x");
+    EXPECT_EQ(screen.attribute_at(3, 3), c.attr) << c.fg << " on " << c.bg;
+  }
+}
+
+TEST_F(ScreenText, ClearTakesTheCurrentColoursAndHomesTheCursor) {
+  screen.color(5, 1);
+  screen.locate(10, 10);
+  screen.clear();
+  EXPECT_EQ(screen.attribute_at(25, 80), 0x15);
+  EXPECT_EQ(screen.char_at(25, 80), ' ');
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.col(), 1);
+}
+
+TEST_F(ScreenText, PrintingOnRow25OrToTheEndOfRow24DoesNotScroll) {
+  screen.print_at(1, 1, "top");
+  screen.print_at(25, 1, "bottom line");
+  screen.print_at(24, 71, "0123456789");
+  EXPECT_EQ(screen.char_at(1, 1), 't');
+  EXPECT_EQ(screen.char_at(25, 1), 'b');
+  EXPECT_EQ(screen.char_at(24, 80), '9');
+}
+
+TEST_F(ScreenText, ALineEndOnRow24ScrollsRowsOneTo24) {
+  screen.print_at(1, 1, "first");
+  screen.print_at(2, 1, "second");
+  screen.print_at(25, 1, "status");
+  screen.print_line_at(24, 1, "last");
+  EXPECT_EQ(screen.char_at(1, 1), 's');   // "second" moved up
+  EXPECT_EQ(screen.char_at(23, 1), 'l');  // "last" moved up
+  EXPECT_EQ(screen.char_at(25, 1), 's');  // row 25 stays
+  EXPECT_EQ(screen.row(), 24);
+}
+
+TEST_F(ScreenText, AFullRowThenALineEndMovesOneRowOnly) {
+  screen.locate(5, 1);
+  screen.print_line(std::string(80, '-'));
+  EXPECT_EQ(screen.row(), 6);
+  EXPECT_EQ(screen.col(), 1);
+}
+
+TEST_F(ScreenText, TextWrapsAtTheRightEdge) {
+  screen.print_at(3, 79, "abc");
+  EXPECT_EQ(screen.char_at(3, 80), 'b');
+  EXPECT_EQ(screen.char_at(4, 1), 'c');
+}
+
+TEST_F(ScreenText, Utf8BecomesCp437Cells) {
+  screen.print_at(1, 1, "è à ° ╔═╗ █ ←");
+  EXPECT_EQ(screen.char_at(1, 1), 138);
+  EXPECT_EQ(screen.char_at(1, 3), 133);
+  EXPECT_EQ(screen.char_at(1, 5), 248);
+  EXPECT_EQ(screen.char_at(1, 7), 201);
+  EXPECT_EQ(screen.char_at(1, 11), 219);
+  EXPECT_EQ(screen.char_at(1, 13), 27);
+}
+
+TEST_F(ScreenText, PositionsOutsideTheScreenFail) {
+  for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 81}, {1, 0}}) {
+    try {
+      screen.locate(r, c);
+      FAIL() << r << "," << c;
+    } catch (const console::Failure& f) {
+      EXPECT_EQ(f.code(), console::error::illegal_function_call);
+    }
+  }
+}
+
+TEST_F(ScreenText, SelectingTheActiveModeChangesNothingAndASwitchClears) {
+  screen.print_at(1, 1, "keep");
+  screen.set_mode(VideoMode::text80);
+  EXPECT_EQ(screen.char_at(1, 1), 'k');
+  screen.set_mode(VideoMode::text40);
+  EXPECT_EQ(screen.columns(), 40);
+  EXPECT_EQ(screen.char_at(1, 1), ' ');
+}
+
+TEST_F(ScreenGraphics, PixelsLiveInTheInterleavedBuffer) {
+  screen.set_mode(VideoMode::graphics);
+  screen.pset(0, 0, 3);    // even row 0: offset 0, top two bits
+  screen.pset(5, 1, 2);    // odd row 1: offset 8192 + 1, bits 4-5 of pixel 1 of the byte
+  screen.pset(319, 199, 1);
+  const auto* buf = screen.graphics_buffer();
+  EXPECT_EQ(buf[0], 0xC0);
+  EXPECT_EQ(buf[8192 + 1], 0x20);
+  EXPECT_EQ(buf[8192 + 99 * 80 + 79], 0x01);
+  EXPECT_EQ(screen.point(5, 1), 2);
+  EXPECT_EQ(screen.point(320, 0), -1);
+  screen.pset(-1, 500, 3);  // ignored
+}
+
+TEST_F(ScreenGraphics, ABlockIsPutBackUnchanged) {
+  screen.set_mode(VideoMode::graphics);
+  for (int x = 0; x < 40; ++x) screen.pset(x, x / 2, x % 4);
+  auto before = screen.get_block(3, 3, 30, 17);
+  screen.rectangle(3, 3, 30, 17, 0);
+  EXPECT_EQ(screen.point(3, 3), 0);
+  screen.put_block(3, 3, before);
+  EXPECT_EQ(screen.get_block(3, 3, 30, 17).pixels, before.pixels);
+}
+
+TEST_F(ScreenGraphics, TextIsDrawnInEightByEightCellsAndRemembered) {
+  screen.set_mode(VideoMode::graphics);
+  screen.print_at(24, 27, "X=");
+  EXPECT_EQ(screen.columns(), 40);
+  EXPECT_EQ(screen.char_at(24, 27), 'X');
+  int lit = 0;
+  for (int y = 23 * 8; y < 24 * 8; ++y)
+    for (int x = 26 * 8; x < 27 * 8; ++x) lit += screen.point(x, y) == 3;
+  EXPECT_GT(lit, 5);
+  // A pixel drawn over a glyph is mended when the same text is printed again.
+  auto glyph = screen.get_block(26 * 8, 23 * 8, 26 * 8 + 7, 23 * 8 + 7);
+  screen.rectangle(26 * 8, 23 * 8, 26 * 8 + 7, 23 * 8 + 7, 1);
+  screen.print_at(24, 27, "X");
+  EXPECT_EQ(screen.get_block(26 * 8, 23 * 8, 26 * 8 + 7, 23 * 8 + 7).pixels, glyph.pixels);
+}
