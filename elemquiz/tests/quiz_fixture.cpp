@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/cp437.h"
 #include "elemquiz.h"
 
 namespace elemquiz_test {
@@ -117,6 +118,37 @@ std::string answer_keys(const std::string& answers) {
     keys += 'c';
   }
   return keys;
+}
+
+}  // namespace elemquiz_test
+
+namespace elemquiz_test {
+
+void expect_shown(const console::Snapshot& snap, const std::vector<Shown>& expected) {
+  for (const Shown& e : expected) {
+    const int len = static_cast<int>(console::text_length(e.text));
+    EXPECT_EQ(snap.text_at(e.row, e.col, len), e.text) << snap.name << " at " << e.row << "," << e.col;
+    if (e.attr >= 0)
+      for (int i = 0; i < len; ++i)
+        EXPECT_EQ(snap.attr_at(e.row, e.col + i), e.attr) << snap.name << " at " << e.row << "," << e.col + i;
+  }
+}
+
+void expect_text_title(const console::Snapshot& snap) {
+  EXPECT_EQ(snap.mode, "text80") << snap.name;
+  expect_shown(snap, {{3, 35, "Elemquiz", 0x07},
+                      {5, 30, "Principi e Proprieta'", 0x07},
+                      {20, 30, "H", 0x0F},
+                      {20, 31, "elp", 0x07},
+                      {22, 45, "F", 0x0F},
+                      {22, 46, "ine", 0x07}});
+}
+
+void expect_picture(const console::Snapshot& snap) {
+  ASSERT_EQ(snap.mode, "graphics") << snap.name;
+  const auto rows = pixel_rows(fixture_picture());
+  ASSERT_EQ(snap.pixels.size(), rows.size());
+  for (std::size_t y = 0; y < rows.size(); ++y) ASSERT_EQ(snap.pixels[y], rows[y]) << snap.name << " row " << y;
 }
 
 }  // namespace elemquiz_test

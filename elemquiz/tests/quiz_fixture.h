@@ -44,3 +44,20 @@ ScriptRun run_script(const std::filesystem::path& disk, const std::string& scrip
 std::string answer_keys(const std::string& answers);
 
 }  // namespace elemquiz_test
+
+namespace elemquiz_test {
+
+// One expected text on a snapshot, with its attribute (-1: any).
+struct Shown {
+  int row;
+  int col;
+  std::string text;
+  int attr = -1;
+};
+void expect_shown(const console::Snapshot& snap, const std::vector<Shown>& expected);
+// The text title page is on the screen.
+void expect_text_title(const console::Snapshot& snap);
+// The picture of install_picture is on the screen.
+void expect_picture(const console::Snapshot& snap);
+
+}  // namespace elemquiz_test
