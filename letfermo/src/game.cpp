@@ -210,15 +210,11 @@ Flow game_over(Game& g) {
   return Flow::go_on;
 }
 
+void flush_keyboard(Game& g) { g.m.keyboard().flush(); }
+
 void clear_field(Game& g) {
   g.m.screen().color(7, g.colours.base);
   for (int row = 22; row >= 2; --row) g.m.screen().print_at(row, 1, blanks(80));
 }
-
-}  // namespace letfermo
-
-namespace letfermo {
-
-void flush_keyboard(Game& g) { g.m.keyboard().flush(); }
 
 }  // namespace letfermo

@@ -327,5 +327,47 @@ TEST(LetfermoGame, InvasionEndsTheGame) {
   EXPECT_EQ(again.text_at(10, 18, 52), blanks(52));
 }
 
+TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
+  const std::string script = start(9);
+  const std::string letters = letters_of(seen_board(play(script + "snap board\n").run.snap("board")));
+  const std::string game = script + "keys " + letters.substr(0, 6) + "\nwait 120\nkeys Nuovo\nkey Enter\nsnap table\nkey Esc\n";
+  const GameRun first = play(game);
+  const int score = std::stoi(first.run.snap("table").text_at(24, 17, 4));
+  ASSERT_GE(score, 12);
+
+  auto print_form = [](int n) { return " " + std::to_string(n) + " "; };
+  std::vector<std::string> table = {"Alta", print_form(score + 5), " 3 ", "Pari", print_form(score), " 4 ",
+                                    "Bassa", print_form(score - 1), " 2 "};
+  for (int i = 3; i < kPlaces; ++i) table.insert(table.end(), {"Altri", " 1 ", " 1 "});
+  const std::string fixture = lines_text(table);
+  const GameRun second = play(game, &fixture);
+  EXPECT_EQ(second.run.status, 0);
+
+  std::vector<std::string> expected = table;
+  expected.insert(expected.begin() + 6, {"Nuovo", print_form(score), " 9 "});
+  expected.resize(30);
+  EXPECT_EQ(read_file(second.dir / "LETFERMO.RES"), lines_text(expected));
+  const console::Snapshot& s = second.run.snap("table");
+  EXPECT_EQ(s.text_at(10, 18, 4), "Pari");
+  EXPECT_EQ(s.text_at(11, 18, 5), "Nuovo");
+  EXPECT_EQ(s.text_at(12, 18, 5), "Bassa");
+  EXPECT_EQ(s.text_at(18, 18, 5), "Altri");
+}
+
+TEST(LetfermoGame, ScoreBeyondTheMask) {
+  testing::run_script(testing::scratch_dir(), "", [](console::Machine& m) {
+    Game g{m, kColourScheme, {}, {}, {}};
+    g.state.score = 9996;
+    award_points(g, 22);
+    EXPECT_EQ(m.screen().char_at(24, 17), '9');
+    award_points(g, 22);
+    std::string shown;
+    for (int col = 17; col <= 22; ++col) shown += static_cast<char>(m.screen().char_at(24, col));
+    EXPECT_EQ(shown, "%10000");
+    EXPECT_EQ(g.state.score, 10000);
+    return 0;
+  });
+}
+
 }  // namespace
 }  // namespace letfermo
