@@ -61,6 +61,8 @@ struct Example {
   const char* monthly_pension;
 };
 
+void PrintTo(const Example& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<Example>& examples() {
   static const std::vector<Example> all = {
       {"five_years_below_bands",

@@ -1,0 +1,4 @@
+#include "console/machine.h"
+#include "prevo.h"
+
+int main() { return console::run_program("prevo", prevo::run); }

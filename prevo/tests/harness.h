@@ -1,0 +1,113 @@
+#pragma once
+// Runs prevo on a headless machine with a key script, and builds the scripts
+// the way a user types.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/machine.h"
+#include "prevo.h"
+
+namespace prevo::testing {
+
+struct Played {
+  std::unique_ptr<console::Machine> machine;
+  int status = -1;
+
+  const console::Snapshot& snap(const std::string& name) const {
+    const console::Snapshot* s = machine->find_snapshot(name);
+    if (s == nullptr) {
+      ADD_FAILURE() << "no snapshot " << name;
+      static const console::Snapshot none{};
+      return none;
+    }
+    return *s;
+  }
+};
+
+// Something to do to the machine before the program starts.
+using Preparation = void (*)(console::Machine&);
+
+inline Played play(const std::string& script, Preparation prepare = nullptr) {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path p = std::filesystem::temp_directory_path() / "prevo_tests";
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  console::Settings settings;
+  settings.disk_dir = dir.string();
+  settings.keys_script = script;
+  Played played;
+  played.machine = std::make_unique<console::Machine>(settings, "prevo");
+  if (prepare != nullptr) prepare(*played.machine);
+  played.status = console::run_on(*played.machine, prevo::run);
+  return played;
+}
+
+// Script pieces: a field typed and confirmed, a key, a snapshot.
+inline std::string field(const std::string& text) {
+  return (text.empty() ? std::string() : "keys " + text + "\n") + "key Enter\n";
+}
+inline std::string key(const std::string& name) { return "key " + name + "\n"; }
+inline std::string snap(const std::string& name) { return "snap " + name + "\n"; }
+
+inline std::string colour_mode() { return field("c"); }
+inline std::string monochrome_mode() { return field("m"); }
+
+// From the title page to the years page, by the INPS entry.
+inline std::string to_years_page() {
+  return field("1") + key("Down") + key("Down") + key("Down") + key("Enter") + key("Enter");
+}
+
+inline std::string years(const std::string& application, const std::string& contribution) {
+  return field(application) + field(contribution) + key("Enter");
+}
+
+struct Line {
+  std::string year, months, salary;
+};
+
+// Typed lines, then the empty year that ends the input (unless seven) and
+// the Enter of the prompt.
+inline std::string salary_lines(const std::vector<Line>& lines) {
+  std::string s;
+  for (const Line& l : lines) s += field(l.year) + field(l.months) + field(l.salary);
+  if (lines.size() < 7) s += key("Enter");
+  return s + key("Enter");
+}
+
+// A whole calculation up to the s/n question, with snapshots of the page
+// before its amount and after it.
+inline std::string calculation(const std::string& contribution, const std::vector<Line>& lines) {
+  return colour_mode() + to_years_page() + years("89", contribution) + salary_lines(lines) + snap("before_amount") +
+         key("Enter") + snap("result");
+}
+
+// The rest: both detail pages, the closing page, the title again, the end.
+inline std::string details_to_end() {
+  return field("s") + snap("detail1") + key("Enter") + snap("detail2") + key("Enter") + snap("closing") +
+         key("Enter") + snap("title_again") + field("2");
+}
+
+// The screen shows `text` from (row, col).
+#define EXPECT_SHOWS(snapshot, row, col, text)                                                        \
+  EXPECT_EQ((snapshot).text_at((row), (col), static_cast<int>(console::text_length(text))), (text)) \
+      << "at (" << (row) << ", " << (col) << ")"
+
+// n copies of one character.
+inline std::string repeat(const std::string& c, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += c;
+  return s;
+}
+
+// Attribute bytes of the colour roles (background 9 shows as 1).
+inline constexpr int kTitleAttr = 0x1E;
+inline constexpr int kNormalAttr = 0x17;
+inline constexpr int kHighlightAttr = 0x40;
+
+}  // namespace prevo::testing
