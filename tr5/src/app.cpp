@@ -1,0 +1,86 @@
+#include "app.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+
+#include "console/machine.h"
+#include "cycle.h"
+#include "run_child.h"
+
+namespace tr5 {
+namespace {
+
+// The private folder of the machine region, removed when tr5 ends.
+struct MachineFolder {
+  MachineFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tr5-machine-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the machine");
+    path = pattern;
+  }
+  ~MachineFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
+const char* display_name(console::DisplayKind kind) {
+  switch (kind) {
+    case console::DisplayKind::window: return "window";
+    case console::DisplayKind::terminal: return "terminal";
+    case console::DisplayKind::headless: break;
+  }
+  return "headless";
+}
+
+std::filesystem::path prepare_disk_folder(const Options& options) {
+  namespace fs = std::filesystem;
+  if (options.disk) {
+    const fs::path disk = fs::absolute(*options.disk).lexically_normal();
+    if (!fs::is_directory(disk)) throw std::runtime_error("the disk folder " + disk.string() + " does not exist");
+    return disk;
+  }
+  const fs::path disk = user_disk_folder();
+  const fs::path shipped = shipped_disk_folder();
+  if (!fs::is_directory(shipped))
+    std::fprintf(stderr, "tr5: the shipped disk %s is missing; using %s as it is\n", shipped.c_str(), disk.c_str());
+  fill_disk_folder(shipped, disk);
+  return disk;
+}
+
+}  // namespace
+
+int run_tr5(const Options& options) {
+  try {
+    const std::filesystem::path disk = prepare_disk_folder(options);
+    export_machine_settings(options);
+    console::Settings settings = console::settings_from_environment();
+    MachineFolder folder;
+    // Every program of the cycle opens the same machine, with the same settings.
+    ::setenv("TR5_DISPLAY", display_name(settings.display), 1);
+    if (!settings.snapshots_dir.empty()) {
+      settings.snapshots_dir = std::filesystem::absolute(settings.snapshots_dir).string();
+      ::setenv("TR5_SNAPSHOTS", settings.snapshots_dir.c_str(), 1);
+    }
+    settings.disk_dir = disk.string();
+    settings.shared_state = (folder.path / "machine").string();
+    settings.create_shared = true;
+    ::setenv("TR5_MACHINE", settings.shared_state.c_str(), 1);
+    console::Machine machine(settings, "tr5");
+    const std::filesystem::path programs = executable_folder();
+    const ProgramRunner runner = [&](const std::string& name) { return run_disk_program(programs, name, disk); };
+    return console::run_on(machine, [&](console::Machine& m) {
+      const int status = run_cycle(m, runner);
+      if (status == kScriptUsedUp) throw console::MachineHalt{status};
+      // The farewell stays in view until a key, as the system prompt kept it there.
+      if (status == 0 && settings.display != console::DisplayKind::headless) m.keyboard().wait();
+      return status;
+    });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tr5: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace tr5

@@ -1,0 +1,33 @@
+#pragma once
+// The lines of program.bat, as the disk's command procedure understands them.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tr5 {
+
+// The programs of this disk: nothing else is ever started.
+inline constexpr std::array<std::string_view, 5> kDiskPrograms = {"menu", "prevo", "elemquiz", "plotfrac", "letfermo"};
+
+inline constexpr std::string_view kBadCommand = "Comando o nome di file non valido";
+
+enum class CommandKind {
+  nothing,  // empty line, REM, label, ECHO ON/OFF
+  echo,     // show `text`
+  program,  // run the disk program `text`
+  again,    // "tr5": the cycle starts again
+  type,     // show the disk file `text`
+  refused,  // anything else: bad command or file name
+};
+
+struct BatchCommand {
+  CommandKind kind = CommandKind::nothing;
+  std::string text;
+};
+
+BatchCommand parse_batch_line(std::string_view line);
+
+// A plain file name of the disk folder: no path, no drive, no blanks.
+bool is_plain_file_name(std::string_view name);
+
+}  // namespace tr5

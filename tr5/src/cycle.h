@@ -1,0 +1,41 @@
+#pragma once
+// The disk's cycle: the launcher, then its batch file, again and again.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/machine.h"
+
+namespace tr5 {
+
+struct ChildResult {
+  enum Kind { exited, died, not_started } kind = not_started;
+  int status = 0;  // exit status, or the signal that ended it
+};
+
+// Starts one program of the disk and waits for it to end.
+using ProgramRunner = std::function<ChildResult(const std::string& name)>;
+
+// Exit status of a program whose key script ran out: ends everything at once.
+inline constexpr int kScriptUsedUp = 3;
+
+enum class BatchEnd { finished, again, halted };
+
+struct BatchOutcome {
+  BatchEnd end = BatchEnd::finished;
+  int status = 0;
+};
+
+// Runs the lines of a batch file on the machine's screen.
+BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& lines, const ProgramRunner& runner);
+
+// Shows a text file of the disk folder, as TYPE does.
+void type_file(console::Machine& m, const std::string& name);
+
+// The lines of program.bat; none when it cannot be read.
+std::vector<std::string> read_batch_file(console::Machine& m, bool& found);
+
+// menu, program.bat, and round again while the batch file says "tr5".
+int run_cycle(console::Machine& m, const ProgramRunner& runner);
+
+}  // namespace tr5

@@ -1,0 +1,155 @@
+#include "setup.h"
+
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+namespace tr5 {
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
+void export_value(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+void export_path(const char* name) {
+  const char* value = std::getenv(name);
+  if (value && *value) export_value(name, absolute(value));
+}
+
+}  // namespace
+
+std::string parse_command_line(const std::vector<std::string>& args, Options& options) {
+  struct Named {
+    const char* name;
+    std::optional<std::string>* slot;
+  };
+  const Named named[] = {{"--display", &options.display}, {"--memory", &options.memory},
+                         {"--adapter", &options.adapter}, {"--printer", &options.printer},
+                         {"--disk", &options.disk}};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    bool known = false;
+    for (const Named& n : named) {
+      const std::string name = n.name;
+      if (arg == name) {
+        if (i + 1 >= args.size()) return name + " needs a value";
+        *n.slot = args[++i];
+        known = true;
+      } else if (arg.rfind(name + "=", 0) == 0) {
+        *n.slot = arg.substr(name.size() + 1);
+        known = true;
+      }
+      if (known) break;
+    }
+    if (!known) return "unknown argument '" + arg + "'";
+  }
+  if (options.display && *options.display != "window" && *options.display != "terminal" &&
+      *options.display != "headless")
+    return "--display must be window, terminal or headless";
+  if (options.adapter && *options.adapter != "colour" && *options.adapter != "mono")
+    return "--adapter must be colour or mono";
+  if (options.memory) {
+    const std::string& m = *options.memory;
+    if (m.empty() || m.size() > 5 || m.find_first_not_of("0123456789") != std::string::npos || std::stol(m) > 65535)
+      return "--memory must be a number of kilobytes from 0 to 65535";
+  }
+  if (options.printer && options.printer->empty()) return "--printer needs a file name or off";
+  if (options.disk && options.disk->empty()) return "--disk needs a folder";
+  return {};
+}
+
+std::string help_text() {
+  return "Usage: tr5 [--display window|terminal|headless] [--memory KB] [--adapter colour|mono]\n"
+         "           [--printer FILE|off] [--disk DIR]\n"
+         "\n"
+         "Runs the TR 5 program disk: starts the menu in the disk folder and, when it ends,\n"
+         "runs the program.bat it wrote (ECHO, one of the disk's programs, tr5, Type), again\n"
+         "and again until FINE. Only the disk's own programs are ever started.\n"
+         "\n"
+         "  --display   how the machine is shown (default: a window in a graphical session,\n"
+         "              else the terminal, else headless)\n"
+         "  --memory    base memory the BIOS reports, in KB (default 640)\n"
+         "  --adapter   colour or mono display adapter (default colour)\n"
+         "  --printer   file the printer port writes to, or off: printer not ready\n"
+         "  --disk      the disk folder; default $XDG_DATA_HOME/tr5-disk or\n"
+         "              ~/.local/share/tr5-disk, filled on first use from the shipped disk\n"
+         "              (only missing files are copied; your files stay between runs)\n"
+         "\n"
+         "The TR5_* variables (TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_KEYS,\n"
+         "TR5_SNAPSHOTS, TR5_SOUND_LOG) are read too; the options win over them.\n";
+}
+
+void export_machine_settings(const Options& options) {
+  if (options.display) export_value("TR5_DISPLAY", *options.display);
+  if (options.memory) export_value("TR5_MEMORY_KB", *options.memory);
+  if (options.adapter) export_value("TR5_ADAPTER", *options.adapter);
+  if (options.printer) export_value("TR5_PRINTER", *options.printer);
+  const char* printer = std::getenv("TR5_PRINTER");
+  if (printer && *printer && std::string(printer) != "off") export_path("TR5_PRINTER");
+  export_path("TR5_KEYS");
+  export_path("TR5_SNAPSHOTS");
+  export_path("TR5_SOUND_LOG");
+}
+
+std::filesystem::path user_disk_folder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && *data == '/') return std::filesystem::path(data) / "tr5-disk";
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
+  return base / ".local" / "share" / "tr5-disk";
+}
+
+std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> copied;
+  fs::create_directories(target);
+  std::set<std::string> present;
+  for (const auto& entry : fs::directory_iterator(target)) present.insert(lower(entry.path().filename().string()));
+  std::error_code ec;
+  if (!fs::is_directory(shipped, ec)) return copied;
+  for (const auto& entry : fs::directory_iterator(shipped)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (present.count(lower(name))) continue;
+    const fs::path destination = target / name;
+    fs::copy_file(entry.path(), destination, fs::copy_options::skip_existing);
+    // the copy is the user's own: writable whatever the shipped file's mode
+    fs::permissions(destination, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    copied.push_back(name);
+  }
+  return copied;
+}
+
+std::filesystem::path executable_folder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path();
+  return self.parent_path();
+}
+
+std::filesystem::path shipped_disk_folder() {
+  std::error_code ec;
+  const auto installed = executable_folder() / ".." / "share" / "tr5" / "disk";
+  if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
+#ifdef TR5_SHIPPED_DISK
+  return TR5_SHIPPED_DISK;
+#else
+  return installed.lexically_normal();
+#endif
+}
+
+}  // namespace tr5

@@ -1,0 +1,41 @@
+#pragma once
+// What tr5 takes from its command line, and the folders it works with.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tr5 {
+
+struct Options {
+  std::optional<std::string> display;  // window, terminal, headless
+  std::optional<std::string> memory;   // kilobytes
+  std::optional<std::string> adapter;  // colour, mono
+  std::optional<std::string> printer;  // a file, or off
+  std::optional<std::string> disk;     // the folder the programs run in
+  bool help = false;
+};
+
+// Parses "--name value" and "--name=value". Returns an error text, or empty.
+std::string parse_command_line(const std::vector<std::string>& args, Options& options);
+
+std::string help_text();
+
+// Puts the options into the TR5_* variables that every machine of the cycle
+// reads; relative paths become absolute, as the programs run in the disk folder.
+void export_machine_settings(const Options& options);
+
+// $XDG_DATA_HOME/tr5-disk, else ~/.local/share/tr5-disk.
+std::filesystem::path user_disk_folder();
+
+// Copies into `target` the files of `shipped` that it lacks (names compared
+// without regard to case); never writes into `shipped`. Returns the names copied.
+std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, const std::filesystem::path& target);
+
+// The folder of the running executable, where the programs are installed.
+std::filesystem::path executable_folder();
+
+// The shipped disk data: beside an installed tr5, else the source tree's.
+std::filesystem::path shipped_disk_folder();
+
+}  // namespace tr5
