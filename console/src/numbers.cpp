@@ -159,6 +159,45 @@ std::string group_thousands(const std::string& digits) {
   return out;
 }
 
+// Whole numbers without a decimal part: digit by digit, no allocation.
+bool format_whole_fast(std::string& out, const NumericField& f, const UsingValue& v) {
+  if (f.point) return false;
+  const auto& value = v.get();
+  long long x;
+  if (std::holds_alternative<long long>(value)) {
+    x = std::get<long long>(value);
+  } else if (std::holds_alternative<float>(value)) {
+    float fv = std::get<float>(value);
+    if (!(std::fabs(fv) < 1e7f) || fv != std::trunc(fv)) return false;
+    x = static_cast<long long>(fv);
+  } else if (std::holds_alternative<double>(value)) {
+    double dv = std::get<double>(value);
+    if (!(std::fabs(dv) < 1e15) || dv != std::trunc(dv)) return false;
+    x = static_cast<long long>(dv);
+  } else {
+    return false;
+  }
+  if (x <= -1000000000000000LL || x >= 1000000000000000LL) return false;
+  char buf[32];
+  int n = 0;
+  unsigned long long u = x < 0 ? static_cast<unsigned long long>(-x) : static_cast<unsigned long long>(x);
+  int digits = 0;
+  do {
+    if (f.commas && digits > 0 && digits % 3 == 0) buf[n++] = ',';
+    buf[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+    ++digits;
+  } while (u != 0);
+  if (x < 0) buf[n++] = '-';
+  const int w = f.width();
+  if (n > w)
+    out.push_back('%');
+  else
+    out.append(static_cast<std::size_t>(w - n), ' ');
+  while (n > 0) out.push_back(buf[--n]);
+  return true;
+}
+
 std::string format_field(const NumericField& f, const UsingValue& v) {
   Decimal d;
   const auto& value = v.get();
@@ -276,6 +315,7 @@ double value_of(std::string_view text) {
 
 std::string format_using(std::string_view mask, std::initializer_list<UsingValue> values) {
   std::string out;
+  out.reserve(mask.size() + 8);
   auto it = values.begin();
   bool used_a_field = false;
   std::size_t i = 0;
@@ -303,7 +343,8 @@ std::string format_using(std::string_view mask, std::initializer_list<UsingValue
         ++i;
       }
       if (it == values.end()) break;
-      out += format_field(f, *it++);
+      if (!format_whole_fast(out, f, *it)) out += format_field(f, *it);
+      ++it;
       used_a_field = true;
     } else if (c == '&' || c == '!') {
       if (it == values.end()) break;

@@ -35,8 +35,6 @@ constexpr std::uint16_t kColourMask[4] = {0x0000, 0x5555, 0xAAAA, 0xFFFF};
 
 Screen::Screen(Machine& machine) : machine_(machine) {}
 
-MachineState& Screen::st() const { return machine_.state(); }
-
 void Screen::touched() {
   auto& v = st().screen_version;
   v.store(v.load(std::memory_order_relaxed) + 1, std::memory_order_release);
@@ -202,8 +200,41 @@ void Screen::put_code(std::uint8_t code) {
   ++s.cursor_col;
 }
 
+// A run of codes on the current row, the common case of every print.
+void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
+  auto& s = st();
+  while (n > 0) {
+    if (s.cursor_col > s.columns) {
+      put_code(*codes++);
+      --n;
+      continue;
+    }
+    const std::size_t room = static_cast<std::size_t>(s.columns - s.cursor_col + 1);
+    const std::size_t k = n < room ? n : room;
+    const int row = s.cursor_row, col = s.cursor_col;
+    if (s.mode == VideoMode::graphics) {
+      // Cells that already show the same glyph are left alone: a status
+      // line rewritten for every pixel then costs only its changed digits.
+      const std::uint8_t colour = s.graphics_text_colour & 3;
+      Cell* shadow = &s.graphics_text[row - 1][col - 1];
+      std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
+      for (std::size_t i = 0; i < k; ++i) {
+        if (intact[i] && shadow[i].ch == codes[i] && shadow[i].attr == colour) continue;
+        put_glyph_cell(row, col + static_cast<int>(i), codes[i]);
+      }
+    } else {
+      const std::uint8_t attr = make_attr(s.foreground, s.background);
+      Cell* cell = &s.text[row - 1][col - 1];
+      for (std::size_t i = 0; i < k; ++i) cell[i] = Cell{codes[i], attr};
+    }
+    s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(k));
+    codes += k;
+    n -= k;
+  }
+}
+
 void Screen::print_codes(std::string_view cp437) {
-  for (char c : cp437) put_code(static_cast<std::uint8_t>(c));
+  print_run(reinterpret_cast<const std::uint8_t*>(cp437.data()), cp437.size());
   touched();
 }
 
@@ -212,8 +243,10 @@ void Screen::print(std::string_view utf8) {
   while (i < utf8.size()) {
     auto b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {
-      put_code(b);
-      ++i;
+      std::size_t j = i + 1;
+      while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+      print_run(reinterpret_cast<const std::uint8_t*>(utf8.data() + i), j - i);
+      i = j;
       continue;
     }
     std::size_t j = i + 1;

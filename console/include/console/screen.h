@@ -80,8 +80,14 @@ class Screen {
   void advance_after_put();
   void scroll_up();
   void touched();
-  MachineState& st() const;
+  MachineState& st() const { return *state_; }
+  void print_run(const std::uint8_t* codes, std::size_t n);
   Machine& machine_;
+  MachineState* state_ = nullptr;
+
+ public:
+  // The machine hands over its state once it has one.
+  void bind(MachineState* state) { state_ = state; }
 };
 
 }  // namespace console
