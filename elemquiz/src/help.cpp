@@ -81,7 +81,7 @@ void type_text(console::Machine& m, std::string_view text) {
 
 }  // namespace
 
-std::span<const std::string_view> help_text() { return kHelpText; }
+HelpText help_text() { return kHelpText; }
 
 void show_help(console::Machine& m) {
   page_head(m);

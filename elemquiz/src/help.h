@@ -10,7 +10,8 @@ class Machine;
 namespace elemquiz {
 
 // Items of the help: "-1" ends a line, "-2" a page, "-3" the text.
-std::span<const std::string_view> help_text();
+using HelpText = std::span<const std::string_view>;
+HelpText help_text();
 
 // A pause after each typed character: about 80 characters a second.
 inline constexpr double kTypingPause = 1.0 / 80;

@@ -128,9 +128,10 @@ void expect_shown(const console::Snapshot& snap, const std::vector<Shown>& expec
   for (const Shown& e : expected) {
     const int len = static_cast<int>(console::text_length(e.text));
     EXPECT_EQ(snap.text_at(e.row, e.col, len), e.text) << snap.name << " at " << e.row << "," << e.col;
-    if (e.attr >= 0)
-      for (int i = 0; i < len; ++i)
-        EXPECT_EQ(snap.attr_at(e.row, e.col + i), e.attr) << snap.name << " at " << e.row << "," << e.col + i;
+    if (e.attr < 0) continue;
+    for (int i = 0; i < len; ++i) {
+      EXPECT_EQ(snap.attr_at(e.row, e.col + i), e.attr) << snap.name << " at " << e.row << "," << e.col + i;
+    }
   }
 }
 
