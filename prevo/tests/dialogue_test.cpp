@@ -102,6 +102,34 @@ TEST(Dialogue, TitleRefusesEnterAloneAndExtendedKeys) {
   EXPECT_EQ(arrow.snap("s").char_at(20, 29), "_");
 }
 
+TEST(Dialogue, LowExtendedCodesStandForTheirCharacter) {
+  // Scan code 15 is taken as character 15 and echoed; it is still a wrong choice.
+  const Played p = play(colour_mode() + key("ext 15") + snap("echo") + key("Enter") + snap("wrong") + field("2"));
+  EXPECT_EQ(p.snap("echo").char_at(20, 29), "☼");
+  EXPECT_EQ(p.snap("echo").text_at(23, 1, 80), std::string(80, ' '));
+  EXPECT_SHOWS(p.snap("wrong"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
+}
+
+TEST(Dialogue, WholeFlowThroughTheNoticeAndBackToTheTitle) {
+  const Played p = play(colour_mode() + snap("title") + field("1") + snap("category") + key("Enter") +
+                        snap("notice") + field("1") + snap("explanation") + key("Enter") + snap("years") +
+                        years("89", "35") + snap("salaries") + salary_lines({{"89", "12", "24000"}}) +
+                        snap("result") + key("Enter") + details_to_end());
+  EXPECT_EQ(p.status, 0);
+  EXPECT_SHOWS(p.snap("title"), 19, 3, "         Per uscire            2");
+  EXPECT_SHOWS(p.snap("category"), 3, 23, "Cosi' il calcolo della tua pensione");
+  EXPECT_SHOWS(p.snap("notice"), 3, 26, "S O L O   I N D I C A T I V O ");
+  EXPECT_SHOWS(p.snap("explanation"), 3, 26, "Il conto torna per tutti");
+  EXPECT_SHOWS(p.snap("years"), 3, 26, "E' solo questione di anni");
+  EXPECT_SHOWS(p.snap("salaries"), 7, 20, "anno             mesi              retribuzione");
+  EXPECT_SHOWS(p.snap("result"), 10, 10, "La tua pensione e' di");
+  EXPECT_SHOWS(p.snap("detail1"), 7, 5, " 1989     52");
+  EXPECT_SHOWS(p.snap("detail2"), 2, 27, "I numeri segreti dell'Inps");
+  EXPECT_SHOWS(p.snap("closing"), 2, 20, "Quattro chiacchiere prima di chiudere");
+  EXPECT_SHOWS(p.snap("title_again"), 20, 2, "▌             scelta  ══>  _");
+  EXPECT_TRUE(p.snap("title_again").cursor_visible);
+}
+
 TEST(Dialogue, TwoEndsTheProgramWithAClearScreen) {
   const Played p = play(colour_mode() + field("2"));
   EXPECT_EQ(p.status, 0);
