@@ -15,7 +15,21 @@
 
 namespace elemquiz_test {
 
+namespace {
+
+// The folders of this run, removed when the tests end.
+struct DiskFolders {
+  std::vector<std::filesystem::path> dirs;
+  ~DiskFolders() {
+    std::error_code ignored;
+    for (const auto& dir : dirs) std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+}  // namespace
+
 std::filesystem::path fresh_disk() {
+  static DiskFolders folders;
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = "elemquiz_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
@@ -23,6 +37,7 @@ std::filesystem::path fresh_disk() {
   const auto dir = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  folders.dirs.push_back(dir);
   return dir;
 }
 
