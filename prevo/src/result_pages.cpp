@@ -10,9 +10,6 @@ namespace prevo {
 
 namespace {
 
-std::string amount7(double value) { return console::format_using("######,", {value}); }
-std::string amount4(double value) { return console::format_using("###,", {value}); }
-
 // Amounts are in thousands of lire: ",000" follows right behind the figure,
 // so a figure too wide for its mask still reads whole ("%8,012,392,000").
 void print_thousands(console::Screen& screen, int row, int col, std::string_view mask, double value,
@@ -76,7 +73,7 @@ void show_salary_details(Session& session) {
     if (k > 0 && line.revalued == 0) break;
     screen.print_line_at(row, 5, " 19" + blanks(67));
     screen.print_line_at(row, 8, console::cp437::to_utf8(line.year_text));
-    screen.print_line_at(row, 10, amount7(shown_weeks(line.months)));
+    screen.print_line_at(row, 10, console::format_using("######,", {shown_weeks(line.months)}));
     print_thousands(screen, row, 34, "######,", line.salary);
     print_thousands(screen, row, 62, "######,", line.revalued);
     ++row;
@@ -105,7 +102,7 @@ void show_band_details(Session& session) {
   print_thousands(screen, 5, 61, "######,", entry.total_revalued, ",000 :");
   screen.print_line_at(7, 5, "  Periodo considerato (in settimane)");
   screen.print_line_at(7, 57, "                =");
-  screen.print_line_at(7, 68, amount4(shown_weeks(entry.total_months)));
+  screen.print_line_at(7, 68, console::format_using("###,", {shown_weeks(entry.total_months)}));
   screen.print_line_at(9, 5, "  Retribuzione Media settimanale (R.M.S.)");
   screen.print_line_at(9, 55, "Lire         ,000");
   print_thousands(screen, 9, 61, "######,", r.weekly_average);
