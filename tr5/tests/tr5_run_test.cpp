@@ -186,13 +186,14 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
                          "snap menu1\n"
                          "key Enter\n"  // Il clinico: not on this disk
                          "snap loading\n"
+                         "wait 3\n"  // past the loading pause, into the next menu
                          "snap menu2\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
   const Screen menu1 = r.snap("menu1");
   ASSERT_TRUE(menu1.found);
   EXPECT_EQ(menu1.at(1, 1, 1), "╔");
-  EXPECT_EQ(menu1.at(8, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
+  EXPECT_EQ(menu1.at(7, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
   const Screen loading = r.snap("loading");
   ASSERT_TRUE(loading.found);
   EXPECT_EQ(loading.at(8, 35, 10), "  CARICO  ");
