@@ -14,6 +14,8 @@ struct FormCase {
   const char* data;
 };
 
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.print; }
+
 class PrintForm : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(PrintForm, WritesAsTheMachineDid) {
@@ -55,6 +57,8 @@ struct MaskCase {
   bool single;
   const char* expected;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.mask << " " << c.value; }
 
 class Masks : public ::testing::TestWithParam<MaskCase> {};
 
@@ -99,6 +103,8 @@ struct ValueCase {
   const char* text;
   double value;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ValueOf : public ::testing::TestWithParam<ValueCase> {};
 
