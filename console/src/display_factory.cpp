@@ -5,6 +5,9 @@
 
 #include "../display/headless/headless_display.h"
 #include "console/machine.h"
+#ifdef TR5_HAVE_REALTIME
+#include "../display/realtime/realtime_factory.h"
+#endif
 
 namespace console {
 
@@ -24,7 +27,12 @@ std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings
   switch (settings.display) {
     case DisplayKind::headless: return make_headless_display(machine, settings);
     case DisplayKind::window:
-    case DisplayKind::terminal: break;
+    case DisplayKind::terminal:
+#ifdef TR5_HAVE_REALTIME
+      return realtime::make_realtime_display(machine.state(), settings);
+#else
+      break;
+#endif
   }
   throw std::invalid_argument("this build has no window or terminal display; use TR5_DISPLAY=headless");
 }

@@ -1,0 +1,75 @@
+#include "console/monitor.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "realtime_display.h"
+#include "realtime_factory.h"
+#ifdef TR5_HAVE_SDL2
+#include "../window/window_monitor.h"
+#endif
+#ifdef TR5_HAVE_NCURSESW
+#include "../terminal/terminal_monitor.h"
+#endif
+
+namespace console {
+
+bool monitor_built(DisplayKind kind) {
+  switch (kind) {
+#ifdef TR5_HAVE_SDL2
+    case DisplayKind::window: return true;
+#endif
+#ifdef TR5_HAVE_NCURSESW
+    case DisplayKind::terminal: return true;
+#endif
+    default: return false;
+  }
+}
+
+std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state, const MonitorOptions& options) {
+  switch (kind) {
+    case DisplayKind::window:
+#ifdef TR5_HAVE_SDL2
+      return window::open_window_monitor(state, options);
+#else
+      throw MonitorUnavailable("this build has no window display (it was built without SDL2: install libsdl2-dev)");
+#endif
+    case DisplayKind::terminal:
+#ifdef TR5_HAVE_NCURSESW
+      return terminal::open_terminal_monitor(state, options);
+#else
+      throw MonitorUnavailable(
+          "this build has no terminal display (it was built without ncursesw: install libncurses-dev)");
+#endif
+    case DisplayKind::headless: break;
+  }
+  throw MonitorUnavailable("the headless display has no monitor");
+}
+
+namespace realtime {
+
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Settings& settings) {
+  if (!settings.shared_state.empty() && !settings.create_shared)
+    return std::make_unique<RealtimeDisplay>(state, nullptr);
+  MonitorOptions options;
+  options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;
+  try {
+    return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options));
+  } catch (const MonitorUnavailable& e) {
+    if (settings.display == DisplayKind::window && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+        monitor_built(DisplayKind::terminal)) {
+      std::fprintf(stderr, "%s; using the terminal\n", e.what());
+      try {
+        return std::make_unique<RealtimeDisplay>(state, open_monitor(DisplayKind::terminal, state, options));
+      } catch (const MonitorUnavailable& t) {
+        throw std::invalid_argument(t.what());
+      }
+    }
+    throw std::invalid_argument(std::string(e.what()) + "; TR5_DISPLAY=headless runs without one");
+  }
+}
+
+}  // namespace realtime
+}  // namespace console

@@ -1,0 +1,107 @@
+#include "realtime_display.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "console/failure.h"
+#include "futex.h"
+#include "rings.h"
+
+namespace console::realtime {
+
+namespace {
+constexpr double kLongestSleep = 1.0;  // waits re-check the power switch this often
+// A tone asked for this soon after the previous one ended follows it
+// seamlessly: the program's own scheduling delay is not heard as a gap.
+constexpr double kJoinTones = 0.020;
+
+double local_time_of_day() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+}  // namespace
+
+double host_monotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor)
+    : state_(state), monitor_(std::move(monitor)) {
+  // A fresh machine starts its clock now; one attached to tr5's state keeps
+  // the clock that started with the cycle.
+  if (state_.host_start_monotonic == 0) {
+    state_.start_time_of_day = local_time_of_day();
+    state_.host_start_monotonic = host_monotonic();
+  }
+  seen_version_ = state_.screen_version.load(std::memory_order_relaxed);
+}
+
+RealtimeDisplay::~RealtimeDisplay() = default;
+
+double RealtimeDisplay::now() { return host_monotonic() - state_.host_start_monotonic; }
+
+void RealtimeDisplay::check_power() const {
+  if (is_powered_off(state_)) throw MachineHalt{0};
+}
+
+void RealtimeDisplay::wait(double deadline, bool wake_on_key) {
+  // A wait for the end of the tone just queued ends exactly where the tone
+  // does, so a tune keeps the sound's pace instead of drifting behind it.
+  if (!wake_on_key && std::fabs(deadline - tone_end_) < kJoinTones) deadline = tone_end_;
+  for (;;) {
+    check_power();
+    if (wake_on_key && key_waiting(state_)) return;
+    const double t = now();
+    if (t >= deadline) return;
+    const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
+    if (wake_on_key && key_waiting(state_)) return;
+    if (is_powered_off(state_)) continue;
+    futex_wait(state_.keys.arrivals, seen, std::min(deadline - t, kLongestSleep));
+  }
+}
+
+void RealtimeDisplay::keyboard_empty(bool) { check_power(); }
+
+void RealtimeDisplay::idle_poll() {
+  check_power();
+  const double t = now();
+  const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+  const bool quick = t - last_poll_ < kQuickPollGap;
+  if (version != seen_version_ || !quick) {
+    // A loop that draws between polls, or works a while between them,
+    // never sleeps here.
+    seen_version_ = version;
+    quick_polls_ = 0;
+  } else {
+    ++quick_polls_;
+  }
+  if (quick_polls_ < kQuickPolls) {
+    sched_yield();
+  } else {
+    const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
+    if (!key_waiting(state_)) futex_wait(state_.keys.arrivals, seen, kIdleSleep);
+    check_power();
+  }
+  last_poll_ = now();
+}
+
+void RealtimeDisplay::sound(double frequency, double seconds) {
+  check_power();
+  const double t = now();
+  const double start = t < tone_end_ + kJoinTones ? tone_end_ : t;
+  tone_end_ = start + seconds;
+  push_tone(state_, ToneRequest{frequency, seconds, start});
+}
+
+void RealtimeDisplay::program_ended(int) {}
+
+}  // namespace console::realtime

@@ -1,0 +1,47 @@
+#pragma once
+// The display of a program that runs on the wall clock: its keys come from
+// a monitor (a window or a terminal, in this process or in tr5's) through
+// the machine state, and its tones go to the monitor's sound.
+#include <memory>
+
+#include "console/display.h"
+#include "console/monitor.h"
+#include "console/state.h"
+
+namespace console::realtime {
+
+class RealtimeDisplay : public Display {
+ public:
+  // `monitor`: the display of a program started alone (owned here), or
+  // null when a running tr5 shows the shared state.
+  RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor);
+  ~RealtimeDisplay() override;
+
+  double now() override;
+  void wait(double deadline, bool wake_on_key) override;
+  void keyboard_empty(bool waiting) override;
+  void idle_poll() override;
+  void sound(double frequency, double seconds) override;
+  void program_ended(int status) override;
+
+  // Consecutive quick empty polls with an unchanged screen before a poll
+  // sleeps (up to kIdleSleep) waiting for a key.
+  static constexpr int kQuickPolls = 16;
+  static constexpr double kQuickPollGap = 0.002;
+  static constexpr double kIdleSleep = 0.010;
+
+ private:
+  void check_power() const;
+
+  MachineState& state_;
+  std::unique_ptr<Monitor> monitor_;
+  double tone_end_ = -1e9;
+  std::uint32_t seen_version_ = 0;
+  int quick_polls_ = 0;
+  double last_poll_ = -1e9;
+};
+
+// Seconds of the host's monotonic clock.
+double host_monotonic();
+
+}  // namespace console::realtime

@@ -1,0 +1,17 @@
+#pragma once
+// The window and terminal displays for the display factory.
+#include <memory>
+
+#include "console/display.h"
+#include "console/settings.h"
+#include "console/state.h"
+
+namespace console::realtime {
+
+// A program attached to a running tr5 (TR5_MACHINE) shows nothing itself;
+// any other opens its own monitor of the kind asked for. A window that
+// cannot be opened falls back to the terminal when there is one.
+// Throws std::invalid_argument with a clear message when neither works.
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Settings& settings);
+
+}  // namespace console::realtime

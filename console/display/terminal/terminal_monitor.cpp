@@ -1,0 +1,441 @@
+#include "terminal_monitor.h"
+
+#include "../realtime/rings.h"
+#include "console/snapshot.h"
+#include "terminal_cells.h"
+#include "terminal_keys.h"
+#ifdef TR5_HAVE_SDL2
+#include "../realtime/audio_output.h"
+#endif
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <term.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+
+
+// curses defines these as macros; they clash with ordinary names below.
+#undef timeout
+#undef border
+
+namespace console::terminal {
+
+namespace {
+
+constexpr int kFrameMs = 15;
+constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
+
+// What a signal handler may touch: plain data and async-signal-safe calls.
+struct EmergencyRestore {
+  std::atomic<bool> armed{false};
+  termios saved{};
+  bool have_saved = false;
+  char sequence[256] = {};
+  std::size_t length = 0;
+  std::atomic<MachineState*> state{nullptr};
+  std::atomic<int> signal{0};
+};
+EmergencyRestore g_restore;
+
+void restore_now() {
+  if (!g_restore.armed.exchange(false)) return;
+  if (g_restore.length) {
+    ssize_t ignored = write(STDOUT_FILENO, g_restore.sequence, g_restore.length);
+    (void)ignored;
+  }
+  if (g_restore.have_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore.saved);
+}
+
+void on_fatal_signal(int sig) {
+  restore_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_stop_signal(int sig) {
+  // Switching off is graceful: the program halts at its next wait and the
+  // monitor gives the terminal back; the monitor thread enforces a limit.
+  g_restore.signal.store(sig);
+  if (MachineState* s = g_restore.state.load()) realtime::power_off(*s);
+}
+
+void at_exit_restore() { restore_now(); }
+
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void append(std::string& out, const char* cap) {
+  const char* s = tigetstr(const_cast<char*>(cap));
+  if (s && s != reinterpret_cast<char*>(-1)) out += s;
+}
+
+// 256-colour terminals: the nearest of the 6 x 6 x 6 cube and grey ramp.
+int xterm_index(Rgb c) {
+  static const int levels[6] = {0, 95, 135, 175, 215, 255};
+  auto nearest_level = [](int v) {
+    int best = 0;
+    for (int i = 1; i < 6; ++i)
+      if (std::abs(levels[i] - v) < std::abs(levels[best] - v)) best = i;
+    return best;
+  };
+  const int r = nearest_level(c.r), g = nearest_level(c.g), b = nearest_level(c.b);
+  auto dist = [&](int R, int G, int B) {
+    return (R - c.r) * (R - c.r) + (G - c.g) * (G - c.g) + (B - c.b) * (B - c.b);
+  };
+  int best = 16 + 36 * r + 6 * g + b;
+  int best_d = dist(levels[r], levels[g], levels[b]);
+  for (int i = 0; i < 24; ++i) {
+    const int v = 8 + 10 * i;
+    if (dist(v, v, v) < best_d) {
+      best_d = dist(v, v, v);
+      best = 232 + i;
+    }
+  }
+  return best;
+}
+
+bool beep_like(const realtime::ToneRequest& t) {
+  return t.frequency >= 600 && t.frequency <= 1200 && t.seconds <= 0.5;
+}
+
+class TerminalMonitor : public Monitor {
+ public:
+  TerminalMonitor(MachineState& state, const MonitorOptions& options) : state_(state), options_(options) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+      throw MonitorUnavailable("the terminal display needs a terminal on standard input and output");
+    if (g_restore.state.load()) throw MonitorUnavailable("a terminal display is already open");
+    // Only the character type: number formats stay those of the C locale.
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return started_; });
+    if (!error_.empty()) {
+      lock.unlock();
+      thread_.join();
+      throw MonitorUnavailable(error_);
+    }
+  }
+
+  ~TerminalMonitor() override {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool switched_off() const override { return switched_off_.load(); }
+
+  void sync() override {
+    const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, std::chrono::seconds(5), [&] { return shown_version_ - version < 0x80000000u || ended_; });
+  }
+
+ private:
+  void run() {
+    if (!start_curses()) {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+      cv_.notify_all();
+      return;
+    }
+#ifdef TR5_HAVE_SDL2
+    std::unique_ptr<realtime::AudioOutput> audio;
+    if (options_.sound) audio = std::make_unique<realtime::AudioOutput>(state_);
+    audio_ = audio && audio->playing() ? audio.get() : nullptr;
+#endif
+    {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+      cv_.notify_all();
+    }
+    loop();
+#ifdef TR5_HAVE_SDL2
+    audio_ = nullptr;
+    audio.reset();
+#endif
+    stop_curses();
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    cv_.notify_all();
+  }
+
+  bool start_curses() {
+    termios saved{};
+    g_restore.have_saved = tcgetattr(STDIN_FILENO, &saved) == 0;
+    g_restore.saved = saved;
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      error_ = "the terminal display cannot drive this terminal (TERM=" +
+               std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
+      return false;
+    }
+    set_term(screen_);
+    set_escdelay(25);  // a lone Esc arrives at once
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    wtimeout(stdscr, kFrameMs);
+    curs_set(0);
+    setup_colours();
+    cursor_shape_cap_ = tigetstr(const_cast<char*>("Ss"));
+    if (cursor_shape_cap_ == reinterpret_cast<char*>(-1)) cursor_shape_cap_ = nullptr;
+
+    std::string seq;
+    append(seq, "sgr0");
+    append(seq, "cnorm");
+    append(seq, "Se");
+    append(seq, "rmcup");
+    seq += "\r\n";
+    g_restore.length = std::min(seq.size(), sizeof g_restore.sequence);
+    std::memcpy(g_restore.sequence, seq.data(), g_restore.length);
+    g_restore.signal.store(0);
+    g_restore.state.store(&state_);
+    g_restore.armed.store(true);
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) {
+      std::atexit(at_exit_restore);
+      at_exit_registered = true;
+    }
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_fatal_signal;
+    for (int i = 0; i < 5; ++i) sigaction(kFatalSignals[i], &sa, &old_fatal_[i]);
+    sa.sa_handler = on_stop_signal;
+    for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &sa, &old_stop_[i]);
+    return true;
+  }
+
+  void stop_curses() {
+    for (int i = 0; i < 5; ++i) sigaction(kFatalSignals[i], &old_fatal_[i], nullptr);
+    for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &old_stop_[i], nullptr);
+    if (cursor_shape_cap_) putp(tiparm(cursor_shape_cap_, 0));
+    curs_set(1);
+    endwin();
+    g_restore.armed.store(false);
+    g_restore.state.store(nullptr);
+    delscreen(screen_);
+    screen_ = nullptr;
+    std::fflush(stdout);
+  }
+
+  void setup_colours() {
+    if (!has_colors()) return;
+    start_color();
+    for (int i = 0; i < 16; ++i) {
+      const Rgb c = cga_colour(i);
+      if (COLORS >= 0x1000000) {
+        colour_[i] = (c.r << 16) | (c.g << 8) | c.b;
+      } else if (COLORS >= 256) {
+        colour_[i] = xterm_index(c);
+      } else {
+        // The terminal's own palette, in ANSI order (red and blue swapped).
+        static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        colour_[i] = ansi[i & 7] + ((i & 8) && COLORS >= 16 ? 8 : 0);
+        bold_for_bright_ = COLORS < 16;
+      }
+    }
+    colours_ = true;
+  }
+
+  int pair_for(int fg, int bg) {
+    const int key = fg * 16 + bg;
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) return it->second;
+    const int id = static_cast<int>(pairs_.size()) + 1;
+    if (id >= COLOR_PAIRS) return 0;
+    init_extended_pair(id, colour_[fg], colour_[bg]);
+    pairs_[key] = id;
+    return id;
+  }
+
+  void loop() {
+    std::uint32_t drawn_version = state_.screen_version.load() - 1;
+    bool dirty = true;
+    double signalled_at = -1;
+    const auto begin = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    while (!stop_.load()) {
+      wint_t ch = 0;
+      int r = wget_wch(stdscr, &ch);
+      while (r != ERR) {
+        if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+          dirty = true;
+        } else {
+          handle_key(r, ch);
+        }
+        wtimeout(stdscr, 0);
+        r = wget_wch(stdscr, &ch);
+      }
+      wtimeout(stdscr, kFrameMs);
+      play_bells();
+      if (const int sig = g_restore.signal.load()) {
+        switched_off_.store(true);
+        if (signalled_at < 0) signalled_at = seconds();
+        if (seconds() - signalled_at > kSignalGrace) {
+          // The program did not halt: give the terminal back and stop.
+          stop_curses();
+          _exit(128 + sig);
+        }
+      }
+      const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+      if (dirty || version != drawn_version) {
+        draw();
+        drawn_version = version;
+        dirty = false;
+        std::lock_guard lock(mutex_);
+        shown_version_ = version;
+        cv_.notify_all();
+      }
+    }
+  }
+
+  void handle_key(int r, wint_t ch) {
+    TerminalKey k;
+    if (r == KEY_CODE_YES) {
+      k = key_from_curses(static_cast<int>(ch), false);
+    } else if (ch == 27) {
+      // Terminals send Alt+key as Esc and the key: look for one at once.
+      wtimeout(stdscr, 0);
+      wint_t next = 0;
+      const int r2 = wget_wch(stdscr, &next);
+      if (r2 == KEY_CODE_YES) {
+        TerminalKey alt = key_from_curses(static_cast<int>(next), true);
+        if (alt.kind == TerminalKey::Kind::key && next >= KEY_F(1) && next <= KEY_F(10)) {
+          push(alt.key);
+          return;
+        }
+        push(KeyEvent{27, 0});
+        handle_key(r2, next);
+        return;
+      }
+      push(KeyEvent{27, 0});
+      if (r2 != ERR) handle_key(r2, next);
+      return;
+    } else {
+      k = key_from_char(static_cast<char32_t>(ch));
+    }
+    if (k.kind == TerminalKey::Kind::switch_off) {
+      switched_off_.store(true);
+      realtime::power_off(state_);
+    } else if (k.kind == TerminalKey::Kind::key) {
+      push(k.key);
+    }
+  }
+
+  void push(KeyEvent key) {
+    if (realtime::push_key(state_, key)) return;
+#ifdef TR5_HAVE_SDL2
+    if (audio_) {
+      audio_->beep();
+      return;
+    }
+#endif
+    beep();
+  }
+
+  // Without a sound device the terminal bell stands in for the beeps.
+  void play_bells() {
+#ifdef TR5_HAVE_SDL2
+    if (audio_) return;
+#endif
+    while (auto t = realtime::pop_tone(state_))
+      if (beep_like(*t)) beep();
+  }
+
+  void draw() {
+    int rows = 0, cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    const TermScreen t = compose(state_, cols, rows);
+    const bool full = t.cols != last_.cols || t.rows != last_.rows;
+    if (full) {
+      wattrset(stdscr, A_NORMAL);
+      werase(stdscr);
+    }
+    for (int r = 0; r < t.rows; ++r)
+      for (int c = 0; c < t.cols; ++c) {
+        const TermCell& cell = t.at(r, c);
+        if (!full && cell == last_.at(r, c)) continue;
+        put_cell(r, c, cell);
+      }
+    last_ = t;
+    if (t.cursor_shown && t.message.empty()) {
+      if (cursor_shape_cap_ && t.cursor_block != cursor_block_) {
+        putp(tiparm(cursor_shape_cap_, t.cursor_block ? 1 : 3));
+        cursor_block_ = t.cursor_block;
+      }
+      curs_set(t.cursor_block ? 2 : 1);
+      wmove(stdscr, t.cursor_row, t.cursor_col);
+    } else {
+      curs_set(0);
+    }
+    wrefresh(stdscr);
+  }
+
+  void put_cell(int r, int c, const TermCell& cell) {
+    // The last cell of the screen cannot be written without scrolling in
+    // some terminals; curses handles it with insert mode, which is fine.
+    wchar_t text[2] = {static_cast<wchar_t>(cell.ch), 0};
+    attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+    int pair = 0;
+    if (colours_) {
+      pair = pair_for(cell.fg, cell.bg);
+      if (bold_for_bright_ && (cell.fg & 8)) attrs |= A_BOLD;
+    }
+    cchar_t cc;
+    setcchar(&cc, text, attrs, 0, &pair);
+    mvwadd_wch(stdscr, r, c, &cc);
+  }
+
+  MachineState& state_;
+  MonitorOptions options_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> switched_off_{false};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::string error_;
+  std::uint32_t shown_version_ = 0;
+
+  SCREEN* screen_ = nullptr;
+  struct sigaction old_fatal_[5] {};
+  struct sigaction old_stop_[4] {};
+  bool colours_ = false;
+  bool bold_for_bright_ = false;
+  int colour_[16] = {};
+  std::map<int, int> pairs_;
+  char* cursor_shape_cap_ = nullptr;
+  bool cursor_block_ = false;
+  TermScreen last_;
+#ifdef TR5_HAVE_SDL2
+  realtime::AudioOutput* audio_ = nullptr;
+#endif
+};
+
+}  // namespace
+
+std::unique_ptr<Monitor> open_terminal_monitor(MachineState& state, const MonitorOptions& options) {
+  return std::make_unique<TerminalMonitor>(state, options);
+}
+
+}  // namespace console::terminal

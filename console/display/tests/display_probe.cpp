@@ -1,0 +1,81 @@
+// Shows one test scene on a real display and records what the display does:
+//   display_probe window|terminal SCENE OUT_DIR
+// writes OUT_DIR/scene.json and .png (the headless snapshot), then
+// OUT_DIR/ready once the display shows the scene, appends every key the
+// display delivers to OUT_DIR/keys.txt ("code scan" lines), and with
+// OUT_DIR/dump present writes the window's picture to OUT_DIR/frame.ppm.
+// Ends when OUT_DIR/stop appears, the display is switched off, or after 60 s.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "console/machine.h"
+#include "console/monitor.h"
+#include "scenes.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: display_probe window|terminal SCENE OUT_DIR\n");
+    return 2;
+  }
+  const std::string kind = argv[1], scene = argv[2];
+  const fs::path out = argv[3];
+  console::Settings settings;
+  settings.disk_dir = out.string();
+  console::Machine m(settings, "probe");
+  display_tests::draw_scene(m, scene);
+  console::write_snapshot_files(m.state(), console::take_snapshot(m.state(), "scene", 0), out.string());
+
+  console::MonitorOptions options;
+  options.disk_dir = out.string();
+  options.width = 1280;
+  options.height = 960;
+  std::unique_ptr<console::Monitor> monitor;
+  try {
+    monitor = console::open_monitor(kind == "window" ? console::DisplayKind::window : console::DisplayKind::terminal,
+                                    m.state(), options);
+  } catch (const console::MonitorUnavailable& e) {
+    std::ofstream(out / "unavailable") << e.what() << "\n";
+    return 4;
+  }
+  monitor->sync();
+  std::ofstream(out / "pid") << getpid() << "\n";
+  std::ofstream(out / "ready") << "ready\n";
+  auto& ring = m.state().keys;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < until && !monitor->switched_off() && !fs::exists(out / "stop")) {
+    // Read the ring directly: the headless display would play its script.
+    while (ring.head.load() != ring.tail.load()) {
+      const auto k = ring.slots[ring.head.load() % (console::kKeyBufferSize + 1)];
+      ring.head.fetch_add(1);
+      std::ofstream(out / "keys.txt", std::ios::app) << int(k.code) << " " << int(k.scan) << "\n";
+    }
+    if (fs::exists(out / "dump")) {
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      if (monitor->last_frame(px, w, h)) {
+        std::ofstream f(out / "frame.ppm.tmp", std::ios::binary);
+        f << "P6\n" << w << " " << h << "\n255\n";
+        for (auto p : px) {
+          const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+          f.write(rgb, 3);
+        }
+        f.close();
+        fs::rename(out / "frame.ppm.tmp", out / "frame.ppm");
+      }
+      fs::remove(out / "dump");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool off = monitor->switched_off();
+  monitor.reset();
+  std::ofstream(out / "ended") << (off ? "off" : "stop") << "\n";
+  return 0;
+}

@@ -1,0 +1,146 @@
+// The wall-clock display: key buffer, waits across threads and processes,
+// the power switch, idle polling and the tone ring.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "console/machine.h"
+#include "realtime/realtime_display.h"
+#include "realtime/rings.h"
+
+namespace {
+
+using namespace console;
+using console::realtime::RealtimeDisplay;
+
+struct Fresh {
+  Fresh() { reset_state(state, 640, false); }
+  MachineState state;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+TEST(RealtimeTest, FullBufferDropsTheSixteenthKey) {
+  Settings s;
+  Machine m(s, "t");
+  for (int i = 0; i < kKeyBufferSize; ++i)
+    EXPECT_TRUE(realtime::push_key(m.state(), KeyEvent{static_cast<std::uint8_t>('a' + i), 0}));
+  EXPECT_FALSE(realtime::push_key(m.state(), KeyEvent{'z', 0}));
+  // The program reads them in order through the console's keyboard.
+  for (int i = 0; i < kKeyBufferSize; ++i) {
+    auto k = m.keyboard().poll();
+    ASSERT_TRUE(k);
+    EXPECT_EQ(k->code, 'a' + i);
+  }
+  EXPECT_TRUE(realtime::push_key(m.state(), KeyEvent{0, 72}));
+  auto k = m.keyboard().poll();
+  ASSERT_TRUE(k);
+  EXPECT_TRUE(k->is_extended(72));
+}
+
+TEST(RealtimeTest, WaitForKeyWakesWhenAnotherThreadTypes) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  const auto begin = std::chrono::steady_clock::now();
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    realtime::push_key(f.state, KeyEvent{'x', 0});
+  });
+  d.wait(Display::forever, true);
+  typist.join();
+  EXPECT_TRUE(realtime::key_waiting(f.state));
+  EXPECT_LT(seconds_since(begin), 0.9);  // not the one-second recheck
+}
+
+TEST(RealtimeTest, WaitForKeyWakesWhenAnotherProcessTypes) {
+  // The state in a shared mapping, as tr5 keeps it; the futex must not be
+  // the process-private kind.
+  void* map = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* state = static_cast<MachineState*>(map);
+  reset_state(*state, 640, false);
+  RealtimeDisplay d(*state, nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    usleep(100000);
+    realtime::push_key(*state, KeyEvent{'y', 0});
+    _exit(0);
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  d.wait(Display::forever, true);
+  const double took = seconds_since(begin);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(realtime::key_waiting(*state));
+  EXPECT_LT(took, 0.9);
+  munmap(map, sizeof(MachineState));
+}
+
+TEST(RealtimeTest, PowerOffHaltsWaitsAndPolls) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  std::thread off([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    realtime::power_off(f.state);
+  });
+  EXPECT_THROW(d.wait(Display::forever, true), MachineHalt);
+  off.join();
+  EXPECT_THROW(d.idle_poll(), MachineHalt);
+  EXPECT_THROW(d.wait(d.now() + 10, false), MachineHalt);
+  EXPECT_THROW(d.sound(440, 1), MachineHalt);
+}
+
+TEST(RealtimeTest, TimedWaitLastsItsTime) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  const double start = d.now();
+  d.wait(start + 0.2, false);
+  EXPECT_GE(d.now() - start, 0.2);
+  EXPECT_LT(d.now() - start, 0.5);
+}
+
+TEST(RealtimeTest, IdlePollingSleepsOnlyWhenNothingChanges) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  // A loop that draws between polls never sleeps: 2000 polls are quick.
+  auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < 2000; ++i) {
+    f.state.screen_version.fetch_add(1);
+    d.idle_poll();
+  }
+  EXPECT_LT(seconds_since(begin), 2.0);  // 20 s if each slept
+  // A loop that only polls sleeps, and a key wakes it at once.
+  for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.idle_poll();
+  begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) d.idle_poll();
+  EXPECT_GE(seconds_since(begin), 20 * RealtimeDisplay::kIdleSleep * 0.8);
+}
+
+TEST(RealtimeTest, JoinedTonesAreQueuedBackToBack) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  d.sound(440, 0.05);
+  d.wait(d.now() + 0.05, false);
+  d.sound(660, 0.05);
+  auto a = realtime::pop_tone(f.state), b = realtime::pop_tone(f.state);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->start, a->start + a->seconds);  // exactly, whatever the wake-up delay
+  EXPECT_EQ(b->frequency, 660);
+  EXPECT_FALSE(realtime::pop_tone(f.state));
+}
+
+TEST(RealtimeTest, ToneRingDropsWhenNobodyPlays) {
+  Fresh f;
+  for (int i = 0; i < 100; ++i) realtime::push_tone(f.state, {440, 0.1, 0.1 * i});
+  int n = 0;
+  while (realtime::pop_tone(f.state)) ++n;
+  EXPECT_EQ(n, 64);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The terminal's cells: the snapshot's characters and colours, centring,
+// small terminals, and the graphics screen in block characters.
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/machine.h"
+#include "scenes.h"
+#include "terminal/terminal_cells.h"
+#include "terminal/terminal_keys.h"
+
+#include <curses.h>
+#undef timeout
+#undef border
+
+namespace {
+
+using namespace console;
+using namespace console::terminal;
+
+std::string utf8(char32_t c) {
+  std::string s;
+  cp437::append_utf8(s, c);
+  return s;
+}
+
+int pixel(const MachineState& s, int x, int y) {
+  const int offset = (y & 1) * 8192 + (y >> 1) * 80 + (x >> 2);
+  return (s.graphics[offset] >> ((3 - (x & 3)) * 2)) & 3;
+}
+
+TEST(TerminalCells, TextCellsAreTheSnapshotsCells) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, "text");
+  const Snapshot snap = take_snapshot(m.state(), "x", 0);
+  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{101, 30}}) {
+    const TermScreen t = compose(m.state(), cols, rows);
+    const int top = (rows - 25) / 2, left = (cols - 80) / 2;
+    EXPECT_TRUE(t.message.empty());
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        const TermCell& cell = t.at(top + r - 1, left + c - 1);
+        ASSERT_EQ(utf8(cell.ch), snap.char_at(r, c)) << r << "," << c;
+        const int attr = snap.attr_at(r, c);
+        ASSERT_EQ(cell.fg, attr & 15) << r << "," << c;
+        ASSERT_EQ(cell.bg, (attr >> 4) & 7) << r << "," << c;
+        ASSERT_EQ(cell.blink, (attr & 0x80) != 0) << r << "," << c;
+      }
+    // Outside the screen: blanks.
+    if (left > 0) {
+      EXPECT_EQ(t.at(top, 0).ch, U' ');
+    }
+  }
+}
+
+TEST(TerminalCells, SmallTerminalGetsAMessage) {
+  Settings s;
+  Machine m(s, "t");
+  const TermScreen t = compose(m.state(), 79, 25);
+  EXPECT_NE(t.message.find("80 \u00D7 25"), std::string::npos);
+  EXPECT_NE(t.message.find("79 \u00D7 25"), std::string::npos);
+  EXPECT_FALSE(t.cursor_shown);
+  EXPECT_FALSE(compose(m.state(), 80, 24).message.empty());
+}
+
+TEST(TerminalCells, CursorPositionAndShape) {
+  Settings s;
+  Machine m(s, "t");
+  m.screen().locate(10, 20);
+  m.screen().show_cursor(true);
+  m.screen().cursor_shape(6, 7);
+  TermScreen t = compose(m.state(), 82, 27);
+  EXPECT_TRUE(t.cursor_shown);
+  EXPECT_EQ(t.cursor_row, 1 + 9);
+  EXPECT_EQ(t.cursor_col, 1 + 19);
+  EXPECT_FALSE(t.cursor_block);
+  m.screen().cursor_shape(0, 7);
+  EXPECT_TRUE(compose(m.state(), 80, 25).cursor_block);
+  m.screen().show_cursor(false);
+  EXPECT_FALSE(compose(m.state(), 80, 25).cursor_shown);
+}
+
+TEST(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, "graphics");
+  const int bright[3] = {11, 13, 15};
+  auto colour = [&](int v) { return v == 0 ? 1 : bright[v - 1]; };
+  const TermScreen t = compose(m.state(), 320, 100);
+  ASSERT_TRUE(t.message.empty());
+  for (int r = 0; r < 100; ++r)
+    for (int x = 0; x < 320; ++x) {
+      const TermCell& c = t.at(r, x);
+      const int top = colour(pixel(m.state(), x, 2 * r)), bottom = colour(pixel(m.state(), x, 2 * r + 1));
+      if (c.ch == U'\u2580') {
+        ASSERT_EQ(c.fg, top);
+        ASSERT_EQ(c.bg, bottom);
+      } else {
+        ASSERT_EQ(c.ch, U' ');
+        ASSERT_EQ(c.bg, top);
+        ASSERT_EQ(top, bottom);
+      }
+    }
+}
+
+TEST(TerminalCells, GraphicsDetailFollowsTheTerminalSize) {
+  EXPECT_EQ(graphics_detail(320, 100), GraphicsDetail::half_blocks);
+  EXPECT_EQ(graphics_detail(319, 100), GraphicsDetail::quadrants);
+  EXPECT_EQ(graphics_detail(160, 50), GraphicsDetail::quadrants);
+  EXPECT_EQ(graphics_detail(159, 50), GraphicsDetail::too_small);
+  EXPECT_EQ(graphics_detail(200, 49), GraphicsDetail::too_small);
+  Settings s;
+  Machine m(s, "t");
+  m.screen().set_mode(VideoMode::graphics);
+  EXPECT_FALSE(compose(m.state(), 80, 25).message.empty());
+}
+
+TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
+  Settings s;
+  Machine m(s, "t");
+  m.screen().set_mode(VideoMode::graphics);
+  m.screen().graphics_color(0, 1);
+  // A 2 x 2 group with the top left pixel set, one with the bottom row set.
+  m.screen().pset(0, 0, 3);
+  m.screen().pset(2, 1, 2);
+  m.screen().pset(3, 1, 2);
+  const TermScreen t = compose(m.state(), 160, 50);
+  ASSERT_TRUE(t.message.empty());
+  EXPECT_EQ(t.at(0, 0).ch, U'\u2598');
+  EXPECT_EQ(t.at(0, 0).fg, 15);
+  EXPECT_EQ(t.at(0, 0).bg, 0);
+  EXPECT_EQ(t.at(0, 1).ch, U'\u2584');
+  EXPECT_EQ(t.at(0, 1).fg, 13);
+  EXPECT_EQ(t.at(0, 2).ch, U' ');
+  for (int mask = 0; mask < 16; ++mask) EXPECT_NE(quadrant_character(mask), 0u);
+}
+
+TEST(TerminalCells, FortyColumnsFillTheWidth) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, "text40");
+  const TermScreen t = compose(m.state(), 80, 25);
+  EXPECT_EQ(t.at(1, 2).ch, U' ');   // after the box's left side a blank column
+  EXPECT_EQ(t.at(1, 4).ch, U'q');   // "║ quaranta": column 3 of 40 at terminal column 4
+  EXPECT_EQ(t.at(0, 3).ch, U'\u2550');  // the double line runs through both halves
+}
+
+struct KeyCase {
+  int curses;  // a KEY_ code, or -1 for the character
+  char32_t ch;
+  bool alt;
+  int code, scan;  // -1: none
+};
+
+TEST(TerminalKeys, CursesKeysAndCharactersGiveBiosCodes) {
+  const KeyCase cases[] = {
+      {KEY_UP, 0, false, 0, 72},        {KEY_DOWN, 0, false, 0, 80},      {KEY_LEFT, 0, false, 0, 75},
+      {KEY_RIGHT, 0, false, 0, 77},     {KEY_HOME, 0, false, 0, 71},      {KEY_END, 0, false, 0, 79},
+      {KEY_PPAGE, 0, false, 0, 73},     {KEY_NPAGE, 0, false, 0, 81},     {KEY_IC, 0, false, 0, 82},
+      {KEY_DC, 0, false, 0, 83},        {KEY_F(1), 0, false, 0, 59},      {KEY_F(10), 0, false, 0, 68},
+      {KEY_F(10), 0, true, 0, 113},     {KEY_F(58), 0, false, 0, 113},    {KEY_F(13), 0, false, 0, 84},
+      {KEY_F(25), 0, false, 0, 94},     {KEY_F(11), 0, false, -1, -1},    {KEY_F(12), 0, false, -1, -1},
+      {KEY_ENTER, 0, false, 13, 0},     {KEY_BACKSPACE, 0, false, 8, 0},  {KEY_BTAB, 0, false, 0, 15},
+      {KEY_MOUSE, 0, false, -1, -1},    {-1, U'\r', false, 13, 0},        {-1, 27, false, 27, 0},
+      {-1, 127, false, 8, 0},           {-1, U'\t', false, 9, 0},         {-1, U'a', false, 'a', 0},
+      {-1, U'è', false, 138, 0},        {-1, U'à', false, 133, 0},        {-1, U'°', false, 248, 0},
+      {-1, U'€', false, -1, -1},        {-1, 1, false, -1, -1},
+  };
+  for (const auto& c : cases) {
+    const TerminalKey k = c.curses >= 0 ? key_from_curses(c.curses, c.alt) : key_from_char(c.ch);
+    if (c.code < 0) {
+      EXPECT_EQ(k.kind, TerminalKey::Kind::none) << c.curses << " " << static_cast<int>(c.ch);
+      continue;
+    }
+    ASSERT_EQ(k.kind, TerminalKey::Kind::key) << c.curses << " " << static_cast<int>(c.ch);
+    EXPECT_EQ(k.key.code, c.code) << c.curses << " " << static_cast<int>(c.ch);
+    EXPECT_EQ(k.key.scan, c.scan) << c.curses << " " << static_cast<int>(c.ch);
+  }
+  EXPECT_EQ(key_from_char(3).kind, TerminalKey::Kind::switch_off);  // Ctrl+C
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The terminal display in a real terminal: tmux at 80 x 25, read back with
+// capture-pane and compared cell by cell with the headless snapshot; keys
+// typed with send-keys.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/machine.h"
+#include "console/snapshot.h"
+#include "probe_support.h"
+#include "scenes.h"
+
+namespace {
+
+using namespace display_tests;
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r = -1, g = -1, b = -1;
+};
+
+// The xterm palette that 256-colour terminals use.
+Rgb xterm_rgb(int n) {
+  static const int levels[6] = {0, 95, 135, 175, 215, 255};
+  if (n >= 232) {
+    const int v = 8 + 10 * (n - 232);
+    return {v, v, v};
+  }
+  if (n >= 16) {
+    n -= 16;
+    return {levels[n / 36], levels[(n / 6) % 6], levels[n % 6]};
+  }
+  static const Rgb basic[16] = {{0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
+                                {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+                                {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  return basic[n];
+}
+
+struct Seen {
+  std::string ch;
+  Rgb fg{229, 229, 229}, bg{0, 0, 0};
+  bool blink = false;
+};
+
+// Parses capture-pane -e output: characters with SGR colour changes.
+std::vector<std::vector<Seen>> parse_capture(const std::string& text) {
+  std::vector<std::vector<Seen>> rows(1);
+  Seen pen;
+  pen.fg = {-1, -1, -1};  // default colours
+  pen.bg = {-1, -1, -1};
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < text.size() && !std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+      if (j < text.size() && text[j] == 'm') {
+        std::vector<int> args;
+        std::string num;
+        for (std::size_t k = i + 2; k <= j; ++k) {
+          if (text[k] == ';' || text[k] == 'm') {
+            args.push_back(num.empty() ? 0 : std::stoi(num));
+            num.clear();
+          } else {
+            num += text[k];
+          }
+        }
+        for (std::size_t a = 0; a < args.size(); ++a) {
+          const int v = args[a];
+          if (v == 0) {
+            pen.fg = pen.bg = {-1, -1, -1};
+            pen.blink = false;
+          } else if (v == 5) {
+            pen.blink = true;
+          } else if (v == 25) {
+            pen.blink = false;
+          } else if ((v == 38 || v == 48) && a + 2 < args.size() && args[a + 1] == 5) {
+            (v == 38 ? pen.fg : pen.bg) = xterm_rgb(args[a + 2]);
+            a += 2;
+          } else if ((v == 38 || v == 48) && a + 4 < args.size() && args[a + 1] == 2) {
+            (v == 38 ? pen.fg : pen.bg) = Rgb{args[a + 2], args[a + 3], args[a + 4]};
+            a += 4;
+          } else if (v >= 30 && v <= 37) {
+            pen.fg = xterm_rgb(v - 30);
+          } else if (v >= 40 && v <= 47) {
+            pen.bg = xterm_rgb(v - 40);
+          } else if (v >= 90 && v <= 97) {
+            pen.fg = xterm_rgb(v - 90 + 8);
+          } else if (v >= 100 && v <= 107) {
+            pen.bg = xterm_rgb(v - 100 + 8);
+          } else if (v == 39) {
+            pen.fg = {-1, -1, -1};
+          } else if (v == 49) {
+            pen.bg = {-1, -1, -1};
+          }
+        }
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    Seen cell = pen;
+    cell.ch = text.substr(i, static_cast<std::size_t>(len));
+    rows.back().push_back(cell);
+    i += static_cast<std::size_t>(len);
+  }
+  return rows;
+}
+
+bool close_to(Rgb seen, console::Rgb want) {
+  // 256-colour terminals show the nearest colour of their palette.
+  return std::abs(seen.r - want.r) <= 30 && std::abs(seen.g - want.g) <= 30 && std::abs(seen.b - want.b) <= 30;
+}
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+    socket_ = "tr5test" + std::to_string(getpid());
+    dir_ = fresh_dir("tmux");
+  }
+  void TearDown() override {
+    if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+  }
+
+  bool start(const std::string& scene, int cols = 80, int rows = 25) {
+    const std::string command = std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " + dir_.string();
+    const std::string tmux = "tmux -L " + socket_ + " -f /dev/null";
+    std::system((tmux + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+                 " -e TERM=tmux-256color 'sleep 0.2; TERM=tmux-256color " + command + "; sleep 30'")
+                    .c_str());
+    std::system((tmux + " set -g default-terminal tmux-256color >/dev/null 2>&1").c_str());
+    return wait_for_file(dir_ / "ready", 10);
+  }
+  std::string capture() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return run_output("tmux -L " + socket_ + " capture-pane -e -p -N");
+  }
+  void send(const std::string& keys) {
+    std::system(("tmux -L " + socket_ + " send-keys " + keys).c_str());
+  }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+TEST_F(TmuxTest, TextScreenMatchesTheSnapshotCellByCell) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  const auto rows = parse_capture(capture());
+  console::Settings s;
+  console::Machine m(s, "t");
+  draw_scene(m, "text");
+  const console::Snapshot snap = console::take_snapshot(m.state(), "x", 0);
+  ASSERT_GE(rows.size(), 25u);
+  int mismatches = 0;
+  for (int r = 1; r <= 25; ++r) {
+    ASSERT_GE(rows[r - 1].size(), 80u) << "row " << r;
+    for (int c = 1; c <= 80; ++c) {
+      const Seen& cell = rows[r - 1][c - 1];
+      const int attr = snap.attr_at(r, c);
+      std::string want = snap.char_at(r, c);
+      if (want == "\u00A0") want = " ";  // tmux shows the no-break space as a blank
+      const bool ok = (cell.ch == want || (want == " " && cell.ch == "\u00A0")) &&
+                      close_to(cell.fg, console::cga_colour(attr & 15)) &&
+                      close_to(cell.bg, console::cga_colour((attr >> 4) & 7)) && cell.blink == ((attr & 0x80) != 0);
+      if (!ok && ++mismatches <= 10)
+        ADD_FAILURE() << "cell " << r << "," << c << ": '" << cell.ch << "' want '" << want << "' fg " << cell.fg.r
+                      << "," << cell.fg.g << "," << cell.fg.b << " bg " << cell.bg.r << "," << cell.bg.g << ","
+                      << cell.bg.b << " blink " << cell.blink << " attr " << attr;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(TmuxTest, KeysArriveAsBiosCodes) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  // One key at a time, so Esc is seen alone and not as an Alt prefix.
+  const char* keys[] = {"a",    "Z",  "Enter", "Up",   "Down", "Left", "Right", "Home", "End", "PPage",
+                        "NPage", "IC", "DC",   "F1",   "F10",  "M-F10", "BSpace", "Tab", "è",   "°"};
+  for (const char* k : keys) {
+    send(std::string("'") + k + "'");
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  }
+  send("Escape");
+  const std::string got = wait_for_keys(dir_, 21, 5);
+  EXPECT_EQ(got,
+            "97 0\n90 0\n13 0\n0 72\n0 80\n0 75\n0 77\n0 71\n0 79\n0 73\n0 81\n0 82\n0 83\n0 59\n0 68\n0 113\n8 0\n"
+            "9 0\n138 0\n248 0\n27 0\n");
+}
+
+TEST_F(TmuxTest, SmallTerminalShowsAMessageAndResizeRedraws) {
+  ASSERT_TRUE(start("text", 60, 20)) << read_text(dir_ / "unavailable");
+  EXPECT_NE(capture().find("80 \u00D7 25"), std::string::npos);
+  std::system(("tmux -L " + socket_ + " resize-window -x 80 -y 25 >/dev/null 2>&1").c_str());
+  const std::string after = capture();
+  EXPECT_EQ(after.find("80 \u00D7 25"), std::string::npos);
+  EXPECT_NE(after.find("TR 5 prova dello schermo"), std::string::npos);
+}
+
+TEST_F(TmuxTest, TerminalIsRestoredAfterCtrlC) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  send("C-c");
+  ASSERT_TRUE(wait_for_file(dir_ / "ended", 5));
+  EXPECT_EQ(read_text(dir_ / "ended"), "off\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Back on the normal screen, with echo and line mode: typed text shows.
+  const std::string pane = run_output("tmux -L " + socket_ + " display -p '#{alternate_on}'");
+  EXPECT_EQ(pane, "0\n");
+}
+
+TEST_F(TmuxTest, TerminalIsRestoredAfterACrash) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  const int pid = std::stoi(read_text(dir_ / "pid"));
+  ASSERT_GT(pid, 1);
+  kill(pid, SIGSEGV);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(run_output("tmux -L " + socket_ + " display -p '#{alternate_on}'"), "0\n");
+}
+
+}  // namespace

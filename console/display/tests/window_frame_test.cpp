@@ -1,0 +1,155 @@
+// The window's picture: the same pixels as the snapshot PNG, blinking,
+// the cursor, and the 4:3 layout with its border band.
+#include <gtest/gtest.h>
+
+#include "console/machine.h"
+#include "scenes.h"
+#include "window/window_frame.h"
+
+namespace {
+
+using namespace console;
+using console::window::BlinkPhase;
+using console::window::Frame;
+
+std::uint32_t png_pixel(const std::vector<unsigned char>& rgb, int w, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+  return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+}
+
+class WindowFrameTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowFrameTest, MatchesTheSnapshotPicture) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, GetParam());
+  Frame f;
+  window::render_frame(m.state(), BlinkPhase{}, f);
+  int pw = 0, ph = 0;
+  const auto png = render_rgb(m.state(), pw, ph);
+  ASSERT_EQ(pw % f.width, 0);
+  ASSERT_EQ(ph % f.height, 0);
+  const int kx = pw / f.width, ky = ph / f.height;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      ASSERT_EQ(f.pixels[static_cast<std::size_t>(y) * f.width + x], png_pixel(png, pw, x * kx, y * ky))
+          << GetParam() << " at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WindowFrameTest, ::testing::Values("text", "text40", "graphics"));
+
+TEST(WindowFrame, NativeSizesAreFourByThreePictures) {
+  Settings s;
+  Machine m(s, "t");
+  Frame f;
+  window::render_frame(m.state(), BlinkPhase{}, f);
+  EXPECT_EQ(f.width, 640);
+  EXPECT_EQ(f.height, 200);
+  m.screen().set_mode(VideoMode::graphics);
+  window::render_frame(m.state(), BlinkPhase{}, f);
+  EXPECT_EQ(f.width, 320);
+  EXPECT_EQ(f.height, 200);
+}
+
+TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
+  Settings s;
+  Machine m(s, "t");
+  m.screen().color(31, 4);  // blinking white on red
+  m.screen().print_at(1, 1, "X");
+  m.screen().show_cursor(false);
+  Frame on, off;
+  window::render_frame(m.state(), BlinkPhase{true, true}, on);
+  window::render_frame(m.state(), BlinkPhase{false, true}, off);
+  const std::uint32_t red = window::rgb_of(4), white = window::rgb_of(15);
+  bool lit = false;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      lit |= on.pixels[y * 640 + x] == white;
+      EXPECT_EQ(off.pixels[y * 640 + x], red);
+    }
+  EXPECT_TRUE(lit);
+  EXPECT_TRUE(window::frame_blinks(m.state()));
+}
+
+TEST(WindowFrame, CursorCoversItsScanLines) {
+  Settings s;
+  Machine m(s, "t");
+  m.screen().color(14, 1);
+  m.screen().clear();
+  m.screen().locate(3, 5);
+  m.screen().show_cursor(true);
+  struct Case {
+    int start, end;
+    std::vector<int> lines;
+  };
+  for (const Case& c : {Case{6, 7, {6, 7}}, Case{0, 7, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{7, 7, {7}}, Case{6, 1, {0, 1, 6, 7}}}) {
+    m.screen().cursor_shape(c.start, c.end);
+    Frame f, hidden;
+    window::render_frame(m.state(), BlinkPhase{true, true}, f);
+    window::render_frame(m.state(), BlinkPhase{true, false}, hidden);
+    for (int y = 0; y < 8; ++y) {
+      const bool lit = std::find(c.lines.begin(), c.lines.end(), y) != c.lines.end();
+      const std::size_t px = static_cast<std::size_t>(2 * 8 + y) * 640 + 4 * 8 + 3;
+      EXPECT_EQ(f.pixels[px], lit ? window::rgb_of(14) : window::rgb_of(1)) << c.start << "-" << c.end << " line " << y;
+      EXPECT_EQ(hidden.pixels[px], window::rgb_of(1));
+    }
+  }
+}
+
+TEST(WindowFrame, BlinkRates) {
+  // Text about 1.9 Hz, cursor about 3.75 Hz.
+  int text_changes = 0, cursor_changes = 0;
+  BlinkPhase last = window::blink_phase(0);
+  for (int ms = 1; ms <= 8000; ++ms) {
+    BlinkPhase p = window::blink_phase(ms / 1000.0);
+    text_changes += p.text_on != last.text_on;
+    cursor_changes += p.cursor_on != last.cursor_on;
+    last = p;
+  }
+  EXPECT_NEAR(text_changes / 2.0 / 8.0, 1.875, 0.1);
+  EXPECT_NEAR(cursor_changes / 2.0 / 8.0, 3.75, 0.15);
+}
+
+TEST(WindowFrame, LayoutKeepsFourByThreeInsideTheBand) {
+  for (auto [w, h] : {std::pair{1333, 1000}, std::pair{1920, 1080}, std::pair{800, 1200}, std::pair{640, 480}}) {
+    const auto l = window::fit_layout(w, h);
+    EXPECT_NEAR(static_cast<double>(l.picture.w) / l.picture.h, 4.0 / 3.0, 0.01) << w << "x" << h;
+    EXPECT_GE(l.band.x, 0);
+    EXPECT_GE(l.band.y, 0);
+    EXPECT_LE(l.band.x + l.band.w, w);
+    EXPECT_LE(l.band.y + l.band.h, h);
+    EXPECT_LT(l.band.x, l.picture.x);
+    EXPECT_LT(l.band.y, l.picture.y);
+    // Centred.
+    EXPECT_LE(std::abs((l.picture.x + l.picture.w / 2) - w / 2), 1);
+    EXPECT_LE(std::abs((l.picture.y + l.picture.h / 2) - h / 2), 1);
+  }
+  // A 320 x 200 pixel is 1 : 1.2 on the picture.
+  const auto l = window::fit_layout(1040, 780);
+  EXPECT_NEAR((l.picture.h / 200.0) / (l.picture.w / 320.0), 1.2, 0.01);
+}
+
+TEST(WindowFrame, PrescaleIsTheWholeFactor) {
+  int sx = 0, sy = 0;
+  window::prescale(640, 200, 1280, 960, sx, sy);
+  EXPECT_EQ(sx, 2);
+  EXPECT_EQ(sy, 4);
+  window::prescale(320, 200, 1000, 750, sx, sy);
+  EXPECT_EQ(sx, 3);
+  EXPECT_EQ(sy, 3);
+  window::prescale(640, 200, 400, 300, sx, sy);
+  EXPECT_EQ(sx, 1);
+  EXPECT_EQ(sy, 1);
+}
+
+TEST(WindowFrame, BorderIsTheBorderColourOrTheGraphicsBackground) {
+  Settings s;
+  Machine m(s, "t");
+  m.screen().border(4);
+  EXPECT_EQ(window::border_colour(m.state()), window::rgb_of(4));
+  m.screen().set_mode(VideoMode::graphics);
+  m.screen().graphics_color(1, 1);
+  EXPECT_EQ(window::border_colour(m.state()), window::rgb_of(1));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The speaker through SDL's disk audio driver: the file holds the tone at
+// its frequency and for its length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "console/machine.h"
+#include "probe_support.h"
+#include "realtime/audio_output.h"
+#include "realtime/realtime_display.h"
+#include "realtime/rings.h"
+
+namespace {
+
+using namespace console;
+
+double secs(std::size_t samples) { return static_cast<double>(samples) / 48000.0; }
+
+TEST(WindowSound, DiskDriverRecordsTheTone) {
+  const auto dir = display_tests::fresh_dir("sound");
+  const std::string file = (dir / "speaker.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);  // one 240-frame buffer in real time
+  MachineState state;
+  reset_state(state, 640, false);
+  {
+    realtime::AudioOutput audio(state);
+    if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
+    realtime::RealtimeDisplay display(state, nullptr);
+    display.sound(441, 0.5);
+    display.wait(display.now() + 0.5, false);
+    display.sound(32767, 0.2);
+    display.wait(display.now() + 0.2, false);
+    display.sound(882, 0.25);
+    display.wait(display.now() + 0.6, false);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> s;
+  float v;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  ASSERT_GT(s.size(), 48000u);
+  // Sounding stretches: start, end and rising zero crossings of each.
+  struct Run {
+    std::size_t from, to;
+    int crossings;
+  };
+  std::vector<Run> runs;
+  std::size_t quiet = 1000;
+  bool low = false;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    const bool loud = std::fabs(s[i]) > 0.05f;
+    if (loud) {
+      if (quiet >= 1000) runs.push_back({i, i, 0});
+      runs.back().to = i;
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+    // Rising crossings with hysteresis, so an edge's ringing is not counted.
+    if (s[i] < -0.1f) low = true;
+    if (low && s[i] > 0.1f && !runs.empty()) {
+      ++runs.back().crossings;
+      low = false;
+    }
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_NEAR(secs(runs[0].to - runs[0].from), 0.5, 0.002);
+  EXPECT_NEAR(runs[0].crossings / 0.5, 441, 3);
+  EXPECT_NEAR(secs(runs[1].from - runs[0].to), 0.2, 0.01);
+  EXPECT_NEAR(secs(runs[1].to - runs[1].from), 0.25, 0.002);
+  EXPECT_NEAR(runs[1].crossings / 0.25, 882, 5);
+
+  if (display_tests::have_tool("sox")) {
+    // An independent opinion on the first tone's pitch (sox estimates it
+    // from the fundamental, so the square wave's harmonics are filtered off).
+    const std::string out = display_tests::run_output("sox -t f32 -r 48000 -c 1 " + file + " -n trim " +
+                                                      std::to_string(secs(runs[0].from)) + " 0.45 sinc -700 stat 2>&1");
+    const auto at = out.find("Rough   frequency:");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NEAR(std::stod(out.substr(at + 18)), 441, 10) << out;
+  }
+}
+
+}  // namespace

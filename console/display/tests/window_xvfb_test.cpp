@@ -1,0 +1,152 @@
+// The window on a real X server (Xvfb): keys typed with xdotool, the
+// picture read back from the server with XGetImage and compared with the
+// headless PNG.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "console/machine.h"
+#include "console/snapshot.h"
+#include "probe_support.h"
+#include "scenes.h"
+#include "window/window_frame.h"
+
+namespace {
+
+using namespace display_tests;
+namespace fs = std::filesystem;
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep_fd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keep_fd) close(fd);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+class XvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+                  {}, fds[1]);
+    close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(buf, static_cast<std::size_t>(n));
+    display_.erase(display_.find_last_not_of("\n ") + 1);
+    dir_ = fresh_dir("xvfb");
+  }
+  void TearDown() override {
+    if (probe_ > 0) {
+      kill(probe_, SIGTERM);
+      waitpid(probe_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+  }
+  bool start(const std::string& scene) {
+    probe_ = spawn({TR5_DISPLAY_PROBE, "window", scene, dir_.string()},
+                   {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LC_ALL=C.UTF-8"});
+    if (!wait_for_file(dir_ / "ready", 15)) return false;
+    window_ = run_output("DISPLAY=" + display_ + " xdotool search --sync --name 'TR 5' 2>/dev/null | head -1");
+    window_.erase(window_.find_last_not_of("\n ") + 1);
+    return !window_.empty();
+  }
+  void xdotool(const std::string& args) {
+    std::system(("DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
+  }
+
+  pid_t xvfb_ = -1, probe_ = -1;
+  std::string display_, window_;
+  fs::path dir_;
+};
+
+TEST_F(XvfbTest, KeysFromTheXServerArriveAsBiosCodes) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  xdotool("windowfocus --sync " + window_);
+  for (const char* k : {"a", "shift+z", "Return", "Up", "Down", "Left", "Right", "Home", "End", "Prior", "Next",
+                        "Insert", "Delete", "F1", "F10", "alt+F10", "BackSpace", "Tab", "space", "Escape"}) {
+    xdotool(std::string("key ") + k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  const std::string got = wait_for_keys(dir_, 20, 5);
+  EXPECT_EQ(got,
+            "97 0\n90 0\n13 0\n0 72\n0 80\n0 75\n0 77\n0 71\n0 79\n0 73\n0 81\n0 82\n0 83\n0 59\n0 68\n0 113\n8 0\n"
+            "9 0\n32 0\n27 0\n");
+}
+
+TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
+  ASSERT_TRUE(start("graphics")) << read_text(dir_ / "unavailable");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  const Window win = std::stoul(window_);
+  XWindowAttributes attrs{};
+  ASSERT_TRUE(XGetWindowAttributes(x, win, &attrs));
+  XImage* image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  console::Settings s;
+  console::Machine m(s, "t");
+  draw_scene(m, "graphics");
+  int pw = 0, ph = 0;
+  const auto png = console::render_rgb(m.state(), pw, ph);
+  const auto l = console::window::fit_layout(attrs.width, attrs.height);
+  int bad = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int xx = 0; xx < 320; ++xx) {
+      const int sx = l.picture.x + static_cast<int>((xx + 0.5) * l.picture.w / 320);
+      const int sy = l.picture.y + static_cast<int>((y + 0.5) * l.picture.h / 200);
+      const unsigned long p = XGetPixel(image, sx, sy);
+      const std::size_t i = (static_cast<std::size_t>(2 * y) * pw + 2 * xx) * 3;
+      const int dr = static_cast<int>((p >> 16) & 255) - png[i], dg = static_cast<int>((p >> 8) & 255) - png[i + 1],
+                db = static_cast<int>(p & 255) - png[i + 2];
+      if ((std::abs(dr) > 2 || std::abs(dg) > 2 || std::abs(db) > 2) && ++bad <= 5)
+        ADD_FAILURE() << "pixel " << xx << "," << y << " got " << std::hex << p;
+    }
+  EXPECT_EQ(bad, 0);
+  XDestroyImage(image);
+  XCloseDisplay(x);
+}
+
+TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  xdotool("windowclose " + window_);
+  // windowclose destroys the window; SDL sees it gone or the WM_DELETE message.
+  if (!wait_for_file(dir_ / "ended", 3)) {
+    xdotool("windowkill " + window_);
+  }
+  ASSERT_TRUE(wait_for_file(dir_ / "ended", 3));
+  EXPECT_EQ(read_text(dir_ / "ended"), "off\n");
+}
+
+TEST_F(XvfbTest, F12SavesTheScreenAsThePng) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  xdotool("windowfocus --sync " + window_);
+  xdotool("key F12");
+  ASSERT_TRUE(wait_for_file(dir_ / "tr5-001.png", 5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(read_text(dir_ / "tr5-001.png"), read_text(dir_ / "scene.png"));
+  // The title says so for a moment.
+  const std::string title = run_output("DISPLAY=" + display_ + " xdotool getwindowname " + window_);
+  EXPECT_NE(title.find("tr5-001.png"), std::string::npos) << title;
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+#include "window_monitor.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "../realtime/audio_output.h"
+#include "../realtime/realtime_display.h"
+#include "../realtime/rings.h"
+#include "console/snapshot.h"
+#include "window_frame.h"
+#include "window_keys.h"
+
+namespace console::window {
+
+namespace {
+
+constexpr int kFrameMs = 15;  // how often the screen is looked at
+constexpr double kNoticeSeconds = 3.0;
+
+std::string program_title(const MachineState& s, const std::string& notice) {
+  char name[sizeof s.program_name + 1] = {};
+  std::memcpy(name, s.program_name, sizeof s.program_name);
+  std::string title = "TR 5";
+  if (name[0]) title += std::string(" \xE2\x80\x94 ") + name;
+  if (!notice.empty()) title += std::string(" \xE2\x80\x94 ") + notice;
+  return title;
+}
+
+// The first free name tr5-001.png, tr5-002.png, ... in the disk folder.
+std::filesystem::path next_screenshot(const std::string& dir) {
+  for (int n = 1; n < 10000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tr5-%03d.png", n);
+    std::filesystem::path p = std::filesystem::path(dir) / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) return p;
+  }
+  return std::filesystem::path(dir) / "tr5.png";
+}
+
+class WindowMonitor : public Monitor {
+ public:
+  WindowMonitor(MachineState& state, const MonitorOptions& options) : state_(state), options_(options) {
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return started_; });
+    if (!error_.empty()) {
+      lock.unlock();
+      thread_.join();
+      throw MonitorUnavailable(error_);
+    }
+  }
+
+  ~WindowMonitor() override {
+    stop_.store(true);
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    if (thread_.joinable()) thread_.join();
+  }
+
+  bool switched_off() const override { return switched_off_.load(); }
+
+  void sync() override {
+    const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
+    cv_.wait_for(lock, std::chrono::seconds(5),
+                 [&] { return shown_version_ - version < 0x80000000u || window_gone_; });
+  }
+
+  bool last_frame(std::vector<std::uint32_t>& pixels, int& width, int& height) override {
+    std::unique_lock lock(mutex_);
+    const int wanted = ++capture_requests_;
+    if (!cv_.wait_for(lock, std::chrono::seconds(5), [&] { return captured_ >= wanted || window_gone_; }))
+      return false;
+    if (captured_ < wanted) return false;
+    pixels = capture_;
+    width = capture_w_;
+    height = capture_h_;
+    return !pixels.empty();
+  }
+
+ private:
+  void fail_start(const std::string& message) {
+    std::lock_guard lock(mutex_);
+    error_ = message;
+    started_ = true;
+    cv_.notify_all();
+  }
+
+  void run() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      fail_start(std::string("no window can be opened: ") + SDL_GetError());
+      return;
+    }
+    if (!open_window()) {
+      fail_start(std::string("no window can be opened: ") + SDL_GetError());
+      close_window();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+    std::unique_ptr<realtime::AudioOutput> audio;
+    if (options_.sound) audio = std::make_unique<realtime::AudioOutput>(state_);
+    audio_ = audio.get();
+    {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+      cv_.notify_all();
+    }
+    loop();
+    audio_ = nullptr;
+    audio.reset();
+    close_window();
+    {
+      std::lock_guard lock(mutex_);
+      window_gone_ = true;
+      cv_.notify_all();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool open_window() {
+    int w = options_.width, h = options_.height;
+    if (w <= 0 || h <= 0) {
+      // The largest whole multiple of 320 x 240 that leaves room on the desktop.
+      SDL_DisplayMode mode{};
+      int k = 3;
+      if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        k = std::clamp(std::min((mode.w * 4 / 5) / 320, (mode.h * 4 / 5) / 240), 1, 4);
+      w = 320 * k;
+      h = 240 * k;
+    }
+    const double grow = 1 + 2 * kBandFraction;
+    const int win_w = static_cast<int>(w * grow + 0.5), win_h = static_cast<int>(h * grow + 0.5);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(program_title(state_, {}).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               win_w, win_h, flags);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void close_window() {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    if (native_) SDL_DestroyTexture(native_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    scaled_ = native_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
+
+  void loop() {
+    const auto begin = std::chrono::steady_clock::now();
+    std::uint32_t drawn_version = state_.screen_version.load() - 1;
+    BlinkPhase drawn_phase{};
+    std::string drawn_title;
+    bool dirty = true;
+    while (!stop_.load()) {
+      SDL_Event ev;
+      if (SDL_WaitEventTimeout(&ev, kFrameMs)) {
+        do {
+          if (!handle(ev)) return;
+        } while (SDL_PollEvent(&ev));
+        dirty = true;  // resizes, exposures, key echoes: cheap enough to redraw
+      }
+      if (audio_) audio_->drain();
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      if (notice_until_ > 0 && t > notice_until_) {
+        notice_.clear();
+        notice_until_ = 0;
+      }
+      if (notice_pending_) {
+        notice_pending_ = false;
+        notice_until_ = t + kNoticeSeconds;
+      }
+      const std::string title = program_title(state_, notice_);
+      if (title != drawn_title) {
+        SDL_SetWindowTitle(window_, title.c_str());
+        drawn_title = title;
+      }
+      const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+      BlinkPhase phase = blink_phase(t);
+      const bool blinks = frame_blinks(state_);
+      if (!blinks) phase = BlinkPhase{};
+      const bool phase_changed = phase.text_on != drawn_phase.text_on || phase.cursor_on != drawn_phase.cursor_on;
+      bool capture;
+      {
+        std::lock_guard lock(mutex_);
+        capture = capture_requests_ > captured_;
+      }
+      if (dirty || version != drawn_version || phase_changed || capture) {
+        draw(phase, capture);
+        drawn_version = version;
+        drawn_phase = phase;
+        dirty = false;
+        std::lock_guard lock(mutex_);
+        shown_version_ = version;
+        cv_.notify_all();
+      }
+    }
+  }
+
+  // False when the window was closed: the machine is switched off.
+  bool handle(const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        switch_off();
+        return false;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+          switch_off();
+          return false;
+        }
+        return true;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& k = ev.key.keysym;
+        switch (command_from_press(k.sym, k.mod)) {
+          case WindowCommand::fullscreen:
+            if (!ev.key.repeat) toggle_fullscreen();
+            return true;
+          case WindowCommand::screenshot:
+            if (!ev.key.repeat) screenshot();
+            return true;
+          case WindowCommand::none: break;
+        }
+        if (auto key = key_from_press(k.sym, k.mod)) push(*key);
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        for (const KeyEvent& key : keys_from_text(ev.text.text)) push(key);
+        return true;
+      default: return true;
+    }
+  }
+
+  void push(KeyEvent key) {
+    if (!realtime::push_key(state_, key) && audio_) audio_->beep();
+  }
+
+  void switch_off() {
+    switched_off_.store(true);
+    realtime::power_off(state_);
+  }
+
+  void toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void screenshot() {
+    try {
+      int w = 0, h = 0;
+      const auto rgb = render_rgb(state_, w, h);
+      const auto path = next_screenshot(options_.disk_dir);
+      write_png(path.string(), rgb, w, h);
+      notice_ = "schermata salvata: " + path.filename().string();
+    } catch (const std::exception&) {
+      notice_ = "schermata non salvata";
+    }
+    notice_pending_ = true;
+  }
+
+  void draw(BlinkPhase phase, bool capture) {
+    render_frame(state_, phase, frame_);
+    if (!native_ || native_w_ != frame_.width || native_h_ != frame_.height) {
+      if (native_) SDL_DestroyTexture(native_);
+      native_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
+                                  frame_.height);
+      native_w_ = frame_.width;
+      native_h_ = frame_.height;
+      if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
+    }
+    if (!native_) return;
+    for (auto& p : frame_.pixels) p |= 0xFF000000u;
+    SDL_UpdateTexture(native_, nullptr, frame_.pixels.data(), frame_.width * 4);
+
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const Layout layout = fit_layout(out_w, out_h);
+    int sx = 1, sy = 1;
+    prescale(frame_.width, frame_.height, layout.picture.w, layout.picture.h, sx, sy);
+    // Sharp bilinear: whole-number enlargement without filtering, then a
+    // smooth step for the last fraction, so no pixel is wider than another.
+    const int scaled_w = frame_.width * sx, scaled_h = frame_.height * sy;
+    if (!scaled_ || scaled_w_ != scaled_w || scaled_h_ != scaled_h) {
+      if (scaled_) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scaled_w, scaled_h);
+      scaled_w_ = scaled_w;
+      scaled_h_ = scaled_h;
+      if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+    }
+    SDL_Texture* picture = native_;
+    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+      SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      picture = scaled_;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const std::uint32_t border = border_colour(state_);
+    SDL_SetRenderDrawColor(renderer_, (border >> 16) & 255, (border >> 8) & 255, border & 255, 255);
+    const SDL_Rect band{layout.band.x, layout.band.y, layout.band.w, layout.band.h};
+    SDL_RenderFillRect(renderer_, &band);
+    const SDL_Rect dst{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
+    SDL_RenderCopy(renderer_, picture, nullptr, &dst);
+    if (capture) read_back(out_w, out_h);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void read_back(int w, int h) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) pixels.clear();
+    for (auto& p : pixels) p &= 0xFFFFFFu;
+    std::lock_guard lock(mutex_);
+    capture_ = std::move(pixels);
+    capture_w_ = w;
+    capture_h_ = h;
+    captured_ = capture_requests_;
+    cv_.notify_all();
+  }
+
+  MachineState& state_;
+  MonitorOptions options_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> switched_off_{false};
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool started_ = false;
+  bool window_gone_ = false;
+  std::string error_;
+  std::uint32_t shown_version_ = 0;
+  int capture_requests_ = 0;
+  int captured_ = 0;
+  std::vector<std::uint32_t> capture_;
+  int capture_w_ = 0, capture_h_ = 0;
+
+  // Monitor thread only.
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* native_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;
+  int native_w_ = 0, native_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+  Frame frame_;
+  realtime::AudioOutput* audio_ = nullptr;
+  std::string notice_;
+  bool notice_pending_ = false;
+  double notice_until_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Monitor> open_window_monitor(MachineState& state, const MonitorOptions& options) {
+  return std::make_unique<WindowMonitor>(state, options);
+}
+
+}  // namespace console::window
