@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "escape.h"
 
@@ -27,6 +28,11 @@ void counts_scalar(const double* c_re, const double* c_im, int n, std::uint8_t* 
 // Only the exit step needs a range test: a value that overflowed keeps t3
 // non-finite on every later step (or the count reaches 210 anyway).
 
+// Lanes are checked for refilling only every kBlock iterations: a lane that
+// escapes meanwhile stays frozen (masked updates keep its last z and t3), and
+// a lane that reaches 210 may run on a little, since its result is 210 anyway.
+constexpr int kBlock = 4;
+
 template <int K>
 __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const double* c_im, int n,
                                                       std::uint8_t* counts) {
@@ -35,68 +41,65 @@ __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const 
   const __m512i one = _mm512_set1_epi64(1);
   const __m512i limit = _mm512_set1_epi64(kMaxCount);
   const __m512i iota = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
+  thread_local std::vector<std::int32_t> results;
+  if (results.size() < static_cast<std::size_t>(n)) results.resize(n);
+  std::int32_t* out = results.data();
 
-  __m512d zr[K], zi[K], cr[K], ci[K];
+  __m512d zr[K], zi[K], cr[K], ci[K], t3[K];
   __m512i cnt[K], idx[K];
-  __mmask8 live[K];
+  __mmask8 live[K], active[K];
   int next = 0;
   for (int j = 0; j < K; ++j) {
-    const int take = std::min(8, n - next);
-    const __mmask8 m = take > 0 ? static_cast<__mmask8>((1u << take) - 1) : 0;
+    const int take = std::max(0, std::min(8, n - next));
+    const __mmask8 m = static_cast<__mmask8>((1u << take) - 1);
     cr[j] = _mm512_maskz_expandloadu_pd(m, c_re + next);
     ci[j] = _mm512_maskz_expandloadu_pd(m, c_im + next);
     idx[j] = _mm512_add_epi64(iota, _mm512_set1_epi64(next));
     zr[j] = zero;
     zi[j] = zero;
+    t3[j] = zero;
     cnt[j] = one;
     live[j] = m;
-    next += std::max(take, 0);
+    active[j] = m;
+    next += take;
   }
 
   for (;;) {
-    unsigned any_live = 0;
-    for (int j = 0; j < K; ++j) any_live |= live[j];
-    if (!any_live) break;
-
-    __m512d t3[K];
-    __mmask8 done[K];
-    unsigned any_done = 0;
-    for (int j = 0; j < K; ++j) {
-      const __m512d t1 = _mm512_sub_pd(_mm512_mul_pd(zr[j], zr[j]), _mm512_mul_pd(zi[j], zi[j]));
-      const __m512d t2 = _mm512_mul_pd(_mm512_mul_pd(zr[j], zi[j]), two);
-      t3[j] = _mm512_add_pd(t1, t2);
-      zr[j] = _mm512_add_pd(t1, cr[j]);
-      zi[j] = _mm512_add_pd(t2, ci[j]);
-      const __mmask8 go = _mm512_mask_cmp_pd_mask(_mm512_mask_cmplt_epi64_mask(live[j], cnt[j], limit),
-                                                  t3[j], two, _CMP_LT_OQ);
-      cnt[j] = _mm512_mask_add_epi64(cnt[j], go, cnt[j], one);
-      done[j] = static_cast<__mmask8>(live[j] & ~go);
-      any_done |= done[j];
+    for (int step = 0; step < kBlock; ++step) {
+      for (int j = 0; j < K; ++j) {
+        const __m512d t1 = _mm512_sub_pd(_mm512_mul_pd(zr[j], zr[j]), _mm512_mul_pd(zi[j], zi[j]));
+        const __m512d p = _mm512_mul_pd(zr[j], zi[j]);
+        const __m512d t2 = _mm512_add_pd(p, p);  // p * 2, exactly
+        t3[j] = _mm512_mask_add_pd(t3[j], active[j], t1, t2);
+        zr[j] = _mm512_mask_add_pd(zr[j], active[j], t1, cr[j]);
+        zi[j] = _mm512_mask_add_pd(zi[j], active[j], t2, ci[j]);
+        cnt[j] = _mm512_mask_add_epi64(cnt[j], active[j], cnt[j], one);
+        active[j] = _mm512_mask_cmp_pd_mask(active[j], t3[j], two, _CMP_LT_OQ);
+      }
     }
-    if (!any_done) continue;
-
+    // cnt is one ahead of the steps taken; a lane past 210 steps stops here.
+    unsigned any_live = 0;
     for (int j = 0; j < K; ++j) {
-      const __mmask8 d = done[j];
+      active[j] = static_cast<__mmask8>(active[j] & _mm512_cmple_epi64_mask(cnt[j], limit));
+      any_live |= live[j];
+    }
+    if (!any_live) break;
+    for (int j = 0; j < K; ++j) {
+      const __mmask8 d = static_cast<__mmask8>(live[j] & ~active[j]);
       if (!d) continue;
       // x - x is 0 exactly when x is finite.
       const __mmask8 finite =
           _mm512_cmp_pd_mask(_mm512_sub_pd(t3[j], t3[j]), zero, _CMP_EQ_OQ) &
           _mm512_cmp_pd_mask(_mm512_sub_pd(zr[j], zr[j]), zero, _CMP_EQ_OQ) &
           _mm512_cmp_pd_mask(_mm512_sub_pd(zi[j], zi[j]), zero, _CMP_EQ_OQ);
-      const __m512i result =
-          _mm512_mask_mov_epi64(cnt[j], static_cast<__mmask8>(d & ~finite), limit);
-      alignas(64) long long res[8];
-      alignas(64) long long at[8];
-      _mm512_store_si512(res, result);
-      _mm512_store_si512(at, idx[j]);
-      for (unsigned bits = d; bits; bits &= bits - 1) {
-        const int lane = __builtin_ctz(bits);
-        counts[at[lane]] = static_cast<std::uint8_t>(res[lane]);
-      }
+      __m512i result = _mm512_min_epi64(_mm512_sub_epi64(cnt[j], one), limit);
+      result = _mm512_mask_mov_epi64(result, static_cast<__mmask8>(~finite), limit);
+      _mm512_mask_i64scatter_epi32(out, d, idx[j], _mm512_cvtepi64_epi32(result), 4);
       // Refill the finished lanes, in lane order, with the next points.
       unsigned refill = d;
       const int avail = n - next;
-      while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
+      if (__builtin_popcount(refill) > avail)
+        while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
       const __mmask8 r = static_cast<__mmask8>(refill);
       const __mmask8 dead = static_cast<__mmask8>(d & ~refill);
       cr[j] = _mm512_mask_expandloadu_pd(cr[j], r, c_re + next);
@@ -105,13 +108,13 @@ __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const 
       next += __builtin_popcount(refill);
       zr[j] = _mm512_mask_mov_pd(zr[j], d, zero);
       zi[j] = _mm512_mask_mov_pd(zi[j], d, zero);
-      // A dead lane iterates c = 0 from z = 0: it stays at 0, no slow values.
-      cr[j] = _mm512_mask_mov_pd(cr[j], dead, zero);
-      ci[j] = _mm512_mask_mov_pd(ci[j], dead, zero);
+      t3[j] = _mm512_mask_mov_pd(t3[j], d, zero);
       cnt[j] = _mm512_mask_mov_epi64(cnt[j], d, one);
       live[j] = static_cast<__mmask8>(live[j] & ~dead);
+      active[j] = static_cast<__mmask8>(active[j] | r);
     }
   }
+  for (int i = 0; i < n; ++i) counts[i] = static_cast<std::uint8_t>(out[i]);
 }
 
 template <int K>

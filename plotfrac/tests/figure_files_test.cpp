@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "console/numbers.h"
+#include "console/picture.h"
+#include "figure_files.h"
+#include "script_fixture.h"
+#include "zoom.h"
+
+namespace plotfrac::testing {
+namespace {
+
+const std::string kWholeFigure = "wait 100\n";
+
+// A finished and an unfinished figure on disk, with the overview's picture.
+void install_figures(ScriptRun& r) {
+  r.install_overview();
+  r.write("DONE", r.read("GRAFICO"));
+  r.write("DONE.DAT", params_file(196, 196, kOverviewStep, -2, -1.25));
+  r.write("HALF", r.read("GRAFICO"));
+  r.write("HALF.DAT", params_file(20, 100, kOverviewStep, -2, -1.25));
+  r.write("LAST", r.read("GRAFICO"));
+  r.write("LAST.DAT", params_file(195, 195, kOverviewStep, -2, -1.25));
+}
+
+TEST(FigureFilesTest, ParametersReadBackAsTheSameDoubles) {
+  ScriptRun r;
+  r.run("");
+  // Values whose 16-digit form reads back as a neighbouring double.
+  const double hard[] = {3 * kOverviewStep / 195, 0.1 + 0.2, 7 * kOverviewStep - 2, 1e-9 / 3};
+  for (double v : hard) {
+    ASSERT_NE(console::value_of(console::print_double(v)), v) << "needs only 16 digits: " << v;
+    FigureParams f;
+    f.column = 17;
+    f.row = 42;
+    f.step_re = f.step_im = v;
+    f.origin_re = -v;
+    f.origin_im = v * 3;
+    write_figure_params(r.machine(), "T.DAT", f);
+    const FigureParams back = read_figure_params(r.machine(), "T.DAT");
+    EXPECT_EQ(back.column, 17);
+    EXPECT_EQ(back.row, 42);
+    EXPECT_EQ(back.step_re, f.step_re);
+    EXPECT_EQ(back.step_im, f.step_im);
+    EXPECT_EQ(back.origin_re, f.origin_re);
+    EXPECT_EQ(back.origin_im, f.origin_im);
+  }
+}
+
+TEST(FigureFilesTest, ParameterLinesKeepTheirPrintForm) {
+  ScriptRun r;
+  r.run("");
+  FigureParams f{196, 196, kOverviewStep, 3 * kOverviewStep / 195, -2, 1e-9 / 3};
+  write_figure_params(r.machine(), "F.DAT", f);
+  const std::string text = r.read("F.DAT");
+  // 16 digits where they are enough.
+  EXPECT_EQ(text.substr(0, 35), " 196 \r\n 196 \r\n .0128205128205128 \r\n");
+  const std::regex line(R"([ -](\d+|\d*\.\d+)(D[-+]\d\d)? )");
+  console::InputFile in("F.DAT", text);
+  int lines = 0;
+  while (!in.at_end()) {
+    const std::string l = in.read_line();
+    EXPECT_TRUE(std::regex_match(l, line)) << l;
+    int digits = 0;
+    for (char c : l.substr(0, l.find('D'))) digits += c >= '0' && c <= '9';
+    EXPECT_LE(digits, 17) << l;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 6);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+TEST(FigureFilesTest, NameOfNineCharactersIsAskedAgain) {
+  ScriptRun r;
+  r.install_overview();
+  r.run(kToOverview + kSmallWindow + "key Enter\nkeys 123456789\nkey Enter\nkeys AB\nsnap again\nkey Enter\n");
+  EXPECT_EQ(r.text("again", 18, 27, 13), "AB3456789____");
+  EXPECT_TRUE(r.exists("AB"));
+  EXPECT_TRUE(r.exists("AB.DAT"));
+  EXPECT_FALSE(r.exists("123456789"));
+}
+
+TEST(FigureFilesTest, SavedPictureIsTheScreenBufferWithItsHeader) {
+  ScriptRun r;
+  r.install_overview();
+  r.run(kToOverview + kSmallWindow + "wait 0.5\nkey Enter\nkeys PIC\nkey Enter\n" + kToContinue +
+        "keys PIC\nkey Enter\nsnap loaded\n");
+  const std::string bytes = r.read("PIC");
+  ASSERT_EQ(bytes.size(), 7u + 16384u);
+  EXPECT_EQ(bytes.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
+  // Loaded again, the figure shows as it was saved.
+  const auto& s = r.snap("loaded");
+  ASSERT_EQ(s.pixels.size(), 200u);
+  console::GraphicsBuffer buffer;
+  console::decode_picture(bytes, buffer);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      ASSERT_EQ((buffer[console::pixel_offset(x, y)] >> console::pixel_shift(x)) & 3, s.pixels[y][x] - '0')
+          << x << "," << y;
+  EXPECT_EQ(r.text("loaded", 13, 27, 5), "(PIC)");
+}
+
+TEST(FigureFilesTest, LoadNameLimitOfTwentyCharacters) {
+  ScriptRun r;
+  r.run(kToZoomFigure + "keys ABCDEFGHIJKLMNOPQRSTU\nkey Enter\nsnap refused\nkeys ABCDEFGHIJKLMNOPQRST\nkey Enter\n"
+        "snap missing @1\n");
+  EXPECT_EQ(r.text("refused", 22, 52, 29), std::string(20, '_') + std::string(8, ' ') + " ");
+  EXPECT_EQ(r.text("missing", 23, 10, 53), "Non riesco a trovare il file ABCDEFGHIJKLMNOPQRST.DAT");
+}
+
+TEST(FigureFilesTest, LoadedNameInBrackets) {
+  struct Case {
+    std::string name, shown;
+  } cases[] = {{"ABCDEFGHIJK", "(ABCDEFGHIJK)"}, {"ABCDEFGHIJKL", "(ABCDEFGHIJK)"}, {"DONE", "(DONE)"}};
+  for (const auto& c : cases) {
+    ScriptRun r;
+    install_figures(r);
+    r.write(c.name, r.read("DONE"));
+    r.write(c.name + ".DAT", r.read("DONE.DAT"));
+    r.run(kToZoomFigure + "keys " + c.name + "\nkey Enter\nsnap loaded\n");
+    EXPECT_EQ(r.text("loaded", 13, 27, 14), c.shown + std::string(14 - c.shown.size(), ' ')) << c.name;
+    EXPECT_EQ(r.text("loaded", 24, 27, 11), "X=  8 Y=  8");
+  }
+}
+
+TEST(FigureFilesTest, ZoomRefusesAnUnfinishedFigure) {
+  ScriptRun r;
+  install_figures(r);
+  r.run(kToZoomFigure + "snap refused @1\nkeys HALF\nkey Enter\nsnap prompt\nkeys LAST\nkey Enter\nsnap last\n");
+  EXPECT_EQ(r.text("refused", 23, 10, 52), "Non e' possibile ingrandire una figura non terminata");
+  EXPECT_EQ(r.text("prompt", 23, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(r.text("prompt", 22, 10, 62), "Scrivi il nome della figura da caricare : ____________________");
+  // Stopped on its last pixel: it may be zoomed into.
+  EXPECT_EQ(r.snap("last").mode, "graphics");
+}
+
+TEST(FigureFilesTest, ContinuationRefusesAFinishedFigure) {
+  ScriptRun r;
+  install_figures(r);
+  r.run(kToContinue + "snap refused @1\nkeys DONE\nkey Enter\nkeys LAST\nkey Enter\nsnap last\nkey Esc\n");
+  EXPECT_EQ(r.text("refused", 23, 10, 53), "Non e' possibile continuare una figura gia' terminata");
+  EXPECT_EQ(r.snap("last").mode, "graphics");
+  EXPECT_EQ(r.text("last", 24, 27, 12), "X=  1  Y=195");
+  EXPECT_EQ(r.text("last", 13, 27, 6), "(LAST)");
+  EXPECT_EQ(r.text("last", 6, 27, 13), "ESC Abbandona");
+}
+
+TEST(FigureFilesTest, MissingParameterFileAsksAgain) {
+  for (auto [entry, blanks] : {std::pair{kToZoomFigure, 56}, std::pair{kToContinue, 57}}) {
+    ScriptRun r;
+    r.run(entry + "snap message @1\nkeys NOPE\nkey Enter\nsnap after\nkey Enter\nsnap title\n");
+    EXPECT_EQ(r.text("message", 23, 10, 37), "Non riesco a trovare il file NOPE.DAT");
+    EXPECT_EQ(r.text("after", 23, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(r.text("after", 22, 52, 20), std::string(20, '_'));
+    EXPECT_EQ(r.snap("title").attr_at(10, 12), 0x70);
+    (void)blanks;
+  }
+}
+
+TEST(FigureFilesTest, MissingPictureFileRestartsFromTheTitle) {
+  for (const std::string& entry : {kToZoomFigure, kToContinue}) {
+    ScriptRun r;
+    install_figures(r);
+    r.write("LOST.DAT", r.read("LAST.DAT"));
+    r.run(entry + "keys LOST\nkey Enter\nsnap message @1\nsnap title\n");
+    EXPECT_EQ(r.snap("message").mode, "graphics");
+    EXPECT_EQ(r.text("message", 1, 1, 36), "NON RIESCO A TROVARE IL GRAFICO LOST");
+    EXPECT_EQ(r.snap("title").mode, "text80");
+    EXPECT_EQ(r.snap("title").attr_at(10, 12), 0x70);
+  }
+}
+
+TEST(FigureFilesTest, LoadNameWithAPathEndsWithItsNumbers) {
+  ScriptRun r;
+  install_figures(r);
+  const int status = r.run(kToContinue + "keys ../HALF\nkey Enter\nsnap error\nkeys z\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(r.text("error", 23, 1, 20).find(" 64 "), std::string::npos) << r.text("error", 23, 1, 20);
+  EXPECT_EQ(r.snap("final").mode, "text80");
+}
+
+// A figure stopped, saved, loaded and continued is the figure computed in one go.
+TEST(FigureFilesTest, ContinuedFigureEqualsOneComputedInOneGo) {
+  const std::string zoom = kToOverview + "key Right\nkey Right\nkey Down\nkeys B\nkeys E\nkeys E\nkey Enter\n";
+  ScriptRun whole;
+  whole.install_overview();
+  whole.run(zoom + kWholeFigure + "key Enter\nkeys WHOLE\nkey Enter\n");
+  ScriptRun parts;
+  parts.install_overview();
+  parts.run(zoom + "wait 12.3456\nkey Enter\nkeys PART\nkey Enter\n" + kToContinue +
+            "keys PART\nkey Enter\nkey Space\nkey Esc\nwait 3\nkey Enter\nkeys PART\nkey Enter\n" + kToContinue +
+            "keys PART\nkey Enter\n" + kWholeFigure + "key Enter\nkeys PART\nkey Enter\n");
+  ASSERT_TRUE(whole.exists("WHOLE"));
+  ASSERT_TRUE(parts.exists("PART"));
+  EXPECT_EQ(parts.read("PART"), whole.read("WHOLE"));
+  EXPECT_EQ(parts.read("PART.DAT"), whole.read("WHOLE.DAT"));
+  // The window's steps needed 17 digits: a 16-digit file would have shifted them.
+  console::InputFile in("WHOLE.DAT", whole.read("WHOLE.DAT"));
+  in.read_line();
+  in.read_line();
+  const std::string step = in.read_line();
+  EXPECT_NE(console::value_of(console::print_double(console::value_of(step))), console::value_of(step)) << step;
+}
+
+}  // namespace
+}  // namespace plotfrac::testing
