@@ -314,8 +314,9 @@ double value_of(std::string_view text) {
 }
 
 std::string format_using(std::string_view mask, std::initializer_list<UsingValue> values) {
+  // No reserve: most results fit the string's own buffer, and reserving
+  // past it would cost an allocation on every call.
   std::string out;
-  out.reserve(mask.size() + 8);
   auto it = values.begin();
   bool used_a_field = false;
   std::size_t i = 0;
