@@ -42,10 +42,8 @@ const Points& points(int which) {
   return p;
 }
 
+// One benchmark iteration is one figure: the Time column is the time per figure.
 void per_figure(benchmark::State& state, const Points& p) {
-  state.counters["ms_per_figure"] =
-      benchmark::Counter(1e-3 * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["iterations"] = static_cast<double>(p.iterations);
 }
 
