@@ -73,6 +73,8 @@ Page start(Quiz& q) {
   s.clear();
   s.color(0, 0);
   s.border(0);
+  // Hidden until the first answer prompt switches it on for good.
+  s.show_cursor(false);
   q.no_picture = false;
   q.picture = load_title_picture(q.m);
   return Page::title_menu;

@@ -321,6 +321,22 @@ TEST(TestRun, TitleMenuIgnoresOtherKeysAndEndsOnF) {
   EXPECT_FALSE(disk.has("indice.liv"));
 }
 
+// The cursor is off on the title and the first help; the answer prompt
+// switches it on, and it stays on.
+TEST(TestRun, CursorHiddenUntilTheFirstAnswerPrompt) {
+  QuizDisk disk;
+  std::filesystem::remove(disk.dir / "elemquiz.img");
+  const ScriptRun run = disk.run(
+      "snap title\nkeys h\nsnap help\nkeys xy\nkeys i\nsnap question\n"
+      "keys af\nkeys n\nsnap title_again\nkeys h\nsnap help_again\n");
+  EXPECT_FALSE(run.snap("title").cursor_visible);
+  EXPECT_FALSE(run.snap("help").cursor_visible);
+  EXPECT_TRUE(run.snap("question").cursor_visible);
+  expect_text_title(run.snap("title_again"));
+  EXPECT_TRUE(run.snap("title_again").cursor_visible);
+  EXPECT_TRUE(run.snap("help_again").cursor_visible);
+}
+
 // Every failure brings the text title page, for the rest of the run.
 TEST(ErrorPath, EveryFailureShowsTheTextTitle) {
   struct Case {
