@@ -34,8 +34,8 @@ int points_for_row(int row) {
 
 int next_speed(int speed) { return speed < kTopSpeed ? speed + 1 : kTopSpeed; }
 
-double step_seconds(int speed) {
-  return kStepFloorSeconds + (kTopSpeed - speed) * 20 * kDelayUnitSeconds;
-}
+double speed_pause_seconds(int speed) { return (kTopSpeed - speed) * 20 * kDelayUnitSeconds; }
+
+double step_seconds(int speed) { return kStepFloorSeconds + speed_pause_seconds(speed); }
 
 }  // namespace letfermo

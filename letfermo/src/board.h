@@ -49,10 +49,13 @@ int points_for_row(int row);
 // The speed after a cleared board.
 int next_speed(int speed);
 
-// Pace of the game: one step lasts a fixed floor plus (9 - speed) x 20 delay
-// units, measured from the start of the step.
+// Pace of the game: the work of a step takes at least a fixed floor, and the
+// pause of (9 - speed) x 20 delay units always follows it, so a block's notes
+// add to the step rather than eat into the pause.
 inline constexpr double kDelayUnitSeconds = 0.001;
 inline constexpr double kStepFloorSeconds = 0.050;
+double speed_pause_seconds(int speed);
+// A whole step when its work fits in the floor.
 double step_seconds(int speed);
 
 }  // namespace letfermo

@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <algorithm>
+
 #include "console/numbers.h"
 #include "high_score_pages.h"
 #include "text_util.h"
@@ -24,8 +26,7 @@ void leave_writing_table(Game& g) {
   g.m.screen().clear();
 }
 
-// Waits out the rest of a step begun at `start`, so every step lasts the
-// same whatever the screen work and the host took.
+// Waits until a point of the machine's clock.
 void pause_until(console::Machine& m, double until) {
   const double rest = until - m.clock().elapsed();
   if (rest > 0) m.clock().pause(rest);
@@ -101,7 +102,10 @@ StepEnd game_step(Game& g) {
   const double start = g.m.clock().elapsed();
   if (!raise_letter(g)) return StepEnd::invaded;
   if (read_play_key(g) == Flow::leave) return StepEnd::leave;
-  pause_until(g.m, start + step_seconds(g.state.speed));
+  // The floor evens out the host's screen work; sounds and the space pause
+  // last longer than it, and the pause for the speed still comes after them.
+  const double work_done = std::max(start + kStepFloorSeconds, g.m.clock().elapsed());
+  pause_until(g.m, work_done + speed_pause_seconds(g.state.speed));
   return StepEnd::go_on;
 }
 

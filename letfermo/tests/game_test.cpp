@@ -354,6 +354,43 @@ TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
   EXPECT_EQ(s.text_at(18, 18, 5), "Altri");
 }
 
+// The time one step takes on the machine's clock, with one letter on the
+// board typed ahead when `block` is set.
+double timed_step(int speed, bool sound, bool block) {
+  double took = -1;
+  testing::run_script(testing::scratch_dir(), "", [&](console::Machine& m) {
+    Game g{m, kColourScheme, {}, {}, {}};
+    g.state.speed = speed;
+    g.state.sound_on = sound;
+    m.speaker().play("T150L50O4");
+    for (int i = 0; i < kColumns; ++i) g.board.columns[i] = BoardColumn{kBlocked, kBottomRow};
+    g.board.columns[0].letter = 'Q';
+    g.board.columns[1].letter = 'R';
+    g.state.blocked_count = kColumns - 2;
+    if (block) m.keyboard().push(console::Key{'q', 0});
+    const double start = m.clock().elapsed();
+    EXPECT_EQ(game_step(g), StepEnd::go_on);
+    took = m.clock().elapsed() - start;
+    return 0;
+  });
+  return took;
+}
+
+TEST(LetfermoGame, TheNotesOfABlockDoNotShortenThePause) {
+  const double notes = 3 * 0.032;  // CDE at tempo 150, length 1/50
+  struct Case {
+    int speed;
+    bool sound;
+    bool block;
+    double seconds;
+  };
+  for (const Case& c : {Case{0, false, false, 0.230}, Case{0, false, true, 0.230}, Case{0, true, true, notes + 0.180},
+                        Case{5, true, true, notes + 0.080}, Case{9, true, true, notes}, Case{9, false, true, 0.050}}) {
+    EXPECT_NEAR(timed_step(c.speed, c.sound, c.block), c.seconds, 0.0015)
+        << "speed " << c.speed << " sound " << c.sound << " block " << c.block;
+  }
+}
+
 TEST(LetfermoGame, ScoreBeyondTheMask) {
   testing::run_script(testing::scratch_dir(), "", [](console::Machine& m) {
     Game g{m, kColourScheme, {}, {}, {}};
