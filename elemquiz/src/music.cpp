@@ -75,13 +75,13 @@ constexpr TunePair kLevel5[] = {
 
 NoteTable build_note_table() {
   NoteTable table{};
-  // Single precision throughout, as the table was always computed.
-  const float semitone = std::pow(2.0f, 1.0f / 12.0f);
   for (int n = 0; n < static_cast<int>(table.size()); ++n) {
     if (n <= 6) {
       table[static_cast<std::size_t>(n)] = kSilent;
     } else {
-      const float hz = 36.8f * std::pow(semitone, static_cast<float>(n - 6));
+      // Kept in single precision, but the power is taken exactly: a float
+      // semitone raised to the 82nd power drifts note 88 past the half.
+      const float hz = static_cast<float>(36.8 * std::pow(2.0, (n - 6) / 12.0));
       table[static_cast<std::size_t>(n)] = static_cast<int>(std::lround(hz));
     }
   }

@@ -37,7 +37,7 @@ TEST(NoteTable, RestsAndTones) {
   for (int n = 0; n <= 6; ++n) EXPECT_EQ(notes[n], 32767) << n;
   const std::pair<int, int> known[] = {{42, 294}, {46, 371}, {49, 441}, {54, 589}, {61, 882}, {66, 1178}, {7, 39}};
   for (auto [note, hz] : known) EXPECT_EQ(notes[note], hz) << note;
-  EXPECT_TRUE(notes[88] == 4196 || notes[88] == 4197) << notes[88];
+  EXPECT_EQ(notes[88], 4196);
   for (int n = 8; n <= 88; ++n) EXPECT_GT(notes[n], notes[n - 1]) << n;
 }
 
