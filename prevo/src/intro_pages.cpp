@@ -28,7 +28,8 @@ void draw_title_page(console::Screen& screen, const ColourScheme& colours) {
   screen.clear();
   int row = 3;
   for (const std::string& text : title_top_rows()) screen.print_line_at(row++, 4, text);
-  colours.apply(screen, Role::normal);
+  // Monochrome sets no colour before the category page.
+  if (colours.colour) colours.apply(screen, Role::normal);
 
   // The blanks run up to the title area of rows 11-14.
   screen.print_line_at(11, 2, repeated("▄", 27) + blanks(38));

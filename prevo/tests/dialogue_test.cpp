@@ -269,6 +269,23 @@ TEST(Dialogue, MonochromeTakesItsColoursFromTheScreen) {
   EXPECT_EQ(p.snap("explanation").attr_at(15, 5), f);
 }
 
+void start_grey_on_blue(console::Machine& m) {
+  m.screen().color(7, 1);
+  m.screen().clear();
+}
+
+TEST(Dialogue, MonochromeTitlePageKeepsTheColoursFound) {
+  const Played p = play(monochrome_mode() + snap("title") + field("1") + snap("menu"), start_grey_on_blue);
+  const console::Snapshot& t = p.snap("title");
+  ASSERT_EQ(t.attr_at(1, 1), 0x17);
+  for (const auto& [row, col] : {std::pair{3, 8}, {12, 3}, {16, 60}, {20, 16}, {22, 2}, {22, 45}})
+    EXPECT_EQ(t.attr_at(row, col), 0x17) << row << "," << col;
+  // From the category page on: F = 23 (grey, blinking) on B = 0.
+  const console::Snapshot& menu = p.snap("menu");
+  EXPECT_EQ(menu.attr_at(8, 35), 0x87);
+  EXPECT_EQ(menu.attr_at(7, 35), 0x70);
+}
+
 TEST(Dialogue, MonochromeOverABlackScreenFallsBackToGrey) {
   const Played p = play(monochrome_mode() + field("1") + snap("menu"), start_black_on_black);
   const console::Snapshot& menu = p.snap("menu");
