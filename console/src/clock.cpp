@@ -17,6 +17,7 @@ double Clock::timer() const {
 
 void Clock::pause(double seconds) {
   if (!(seconds > 0)) return;
+  machine_.screen().flush_glyphs();
   machine_.display().wait(machine_.display().now() + seconds, false);
 }
 

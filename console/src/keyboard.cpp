@@ -36,6 +36,9 @@ std::optional<Key> Keyboard::pop() {
 }
 
 std::optional<Key> Keyboard::poll() {
+  // Text printed in graphics mode gets its pixels now and then, so that a
+  // display sees it while a program polls in a busy loop.
+  if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
   if (auto k = pop()) return k;
   machine_.display().keyboard_empty(false);
   if (auto k = pop()) return k;
@@ -44,6 +47,7 @@ std::optional<Key> Keyboard::poll() {
 }
 
 Key Keyboard::wait() {
+  machine_.screen().flush_glyphs();
   for (;;) {
     if (auto k = pop()) return *k;
     machine_.display().keyboard_empty(true);
@@ -53,6 +57,7 @@ Key Keyboard::wait() {
 }
 
 std::optional<Key> Keyboard::wait_for(double seconds) {
+  machine_.screen().flush_glyphs();
   const double deadline = machine_.display().now() + seconds;
   for (;;) {
     if (auto k = pop()) return k;

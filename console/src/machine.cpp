@@ -132,6 +132,7 @@ void Machine::log_tone(double frequency, double ticks) {
 int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
   try {
     int status = program(machine);
+    machine.screen().flush_glyphs();
     machine.display().program_ended(status);
     return status;
   } catch (const MachineHalt& halt) {

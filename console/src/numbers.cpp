@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -159,21 +162,51 @@ std::string group_thousands(const std::string& digits) {
   return out;
 }
 
-// Whole numbers without a decimal part: digit by digit, no allocation.
-bool format_whole_fast(std::string& out, const NumericField& f, const UsingValue& v) {
+// Output of a mask, kept in a small buffer of its own until it is done.
+class MaskOutput {
+ public:
+  void put(char c) {
+    if (n_ == sizeof buf_) spill();
+    buf_[n_++] = c;
+  }
+  void put(const std::string& text) {
+    if (text.size() > sizeof buf_ - n_) spill();
+    if (text.size() > sizeof buf_) {
+      more_ += text;
+      return;
+    }
+    std::memcpy(buf_ + n_, text.data(), text.size());
+    n_ += text.size();
+  }
+  std::string finish() {
+    if (more_.empty()) return std::string(buf_, n_);
+    spill();
+    return std::move(more_);
+  }
+
+ private:
+  void spill() {
+    more_.append(buf_, n_);
+    n_ = 0;
+  }
+  char buf_[64];
+  std::size_t n_ = 0;
+  std::string more_;
+};
+
+// Whole numbers without a decimal part: digit by digit.
+bool format_whole_fast(MaskOutput& out, const NumericField& f, const UsingValue& v) {
   if (f.point) return false;
   const auto& value = v.get();
   long long x;
-  if (std::holds_alternative<long long>(value)) {
-    x = std::get<long long>(value);
-  } else if (std::holds_alternative<float>(value)) {
-    float fv = std::get<float>(value);
-    if (!(std::fabs(fv) < 1e7f) || fv != std::trunc(fv)) return false;
-    x = static_cast<long long>(fv);
-  } else if (std::holds_alternative<double>(value)) {
-    double dv = std::get<double>(value);
-    if (!(std::fabs(dv) < 1e15) || dv != std::trunc(dv)) return false;
-    x = static_cast<long long>(dv);
+  if (const auto* i = std::get_if<long long>(&value)) {
+    x = *i;
+  } else if (const auto* fv = std::get_if<float>(&value)) {
+    if (!(std::fabs(*fv) < 1e7f) || *fv != std::trunc(*fv)) return false;
+    x = static_cast<long long>(*fv);
+  } else if (const auto* dv = std::get_if<double>(&value)) {
+    if (!(std::fabs(*dv) < 1e15) || *dv != std::trunc(*dv)) return false;
+    x = static_cast<long long>(*dv);
   } else {
     return false;
   }
@@ -190,11 +223,12 @@ bool format_whole_fast(std::string& out, const NumericField& f, const UsingValue
   } while (u != 0);
   if (x < 0) buf[n++] = '-';
   const int w = f.width();
-  if (n > w)
-    out.push_back('%');
-  else
-    out.append(static_cast<std::size_t>(w - n), ' ');
-  while (n > 0) out.push_back(buf[--n]);
+  if (n > w) {
+    out.put('%');
+  } else {
+    for (int k = n; k < w; ++k) out.put(' ');
+  }
+  while (n > 0) out.put(buf[--n]);
   return true;
 }
 
@@ -313,67 +347,113 @@ double value_of(std::string_view text) {
   return v;
 }
 
-std::string format_using(std::string_view mask, std::initializer_list<UsingValue> values) {
-  // No reserve: most results fit the string's own buffer, and reserving
-  // past it would cost an allocation on every call.
-  std::string out;
-  auto it = values.begin();
-  bool used_a_field = false;
+namespace {
+
+// A mask read once into its pieces; programs use the same few masks again
+// and again (a status line rewritten for every pixel), so the pieces are kept.
+struct MaskPiece {
+  enum class Kind : std::uint8_t { literal, number, text } kind;
+  NumericField field;
+  int text_width = 0;  // -1: the whole text
+  std::string literal;
+};
+
+struct CompiledMask {
+  bool valid = false;
+  std::string mask;
+  std::vector<MaskPiece> pieces;
+  bool has_fields = false;
+};
+
+std::vector<MaskPiece> compile_mask(std::string_view mask, bool& has_fields) {
+  std::vector<MaskPiece> pieces;
+  has_fields = false;
+  auto literal = [&](char c) {
+    if (pieces.empty() || pieces.back().kind != MaskPiece::Kind::literal) pieces.push_back({MaskPiece::Kind::literal, {}, 0, {}});
+    pieces.back().literal.push_back(c);
+  };
   std::size_t i = 0;
-  for (;;) {
-    if (i >= mask.size()) {
-      if (it == values.end() || !used_a_field) break;
-      i = 0;  // more values: the mask is used again
-    }
-    char c = mask[i];
+  while (i < mask.size()) {
+    const char c = mask[i];
     const bool starts_number = c == '#' || (c == '.' && i + 1 < mask.size() && mask[i + 1] == '#');
     if (starts_number) {
       NumericField f;
       while (i < mask.size()) {
-        char m = mask[i];
+        const char m = mask[i];
         if (m == '#') {
           (f.point ? f.decimals : f.integer_positions)++;
         } else if (m == ',' && !f.point && f.integer_positions > 0) {
           f.commas = true;
           f.integer_positions++;
-        } else if (m == '.' && !f.point && i + 1 <= mask.size()) {
+        } else if (m == '.' && !f.point) {
           f.point = true;
         } else {
           break;
         }
         ++i;
       }
-      if (it == values.end()) break;
-      if (!format_whole_fast(out, f, *it)) out += format_field(f, *it);
-      ++it;
-      used_a_field = true;
+      pieces.push_back({MaskPiece::Kind::number, f, 0, {}});
+      has_fields = true;
     } else if (c == '&' || c == '!') {
-      if (it == values.end()) break;
-      std::string piece = format_text_field(c == '&' ? -1 : 1, *it++);
-      out += piece;
-      used_a_field = true;
+      pieces.push_back({MaskPiece::Kind::text, {}, c == '&' ? -1 : 1, {}});
+      has_fields = true;
       ++i;
     } else if (c == '\\') {
       std::size_t j = i + 1;
       while (j < mask.size() && mask[j] == ' ') ++j;
       if (j < mask.size() && mask[j] == '\\') {
-        if (it == values.end()) break;
-        out += format_text_field(static_cast<int>(j - i + 1), *it++);
-        used_a_field = true;
+        pieces.push_back({MaskPiece::Kind::text, {}, static_cast<int>(j - i + 1), {}});
+        has_fields = true;
         i = j + 1;
       } else {
-        out.push_back(c);
+        literal(c);
         ++i;
       }
     } else if (c == '_' && i + 1 < mask.size()) {
-      out.push_back(mask[i + 1]);
+      literal(mask[i + 1]);
       i += 2;
     } else {
-      out.push_back(c);
+      literal(c);
       ++i;
     }
   }
-  return out;
+  return pieces;
+}
+
+const CompiledMask& compiled(std::string_view mask) {
+  thread_local CompiledMask cache[8];
+  thread_local unsigned next = 0;
+  for (const auto& c : cache)
+    if (c.valid && c.mask.size() == mask.size() && std::equal(mask.begin(), mask.end(), c.mask.begin())) return c;
+  CompiledMask& slot = cache[next++ % 8];
+  slot.mask.assign(mask);
+  slot.pieces = compile_mask(mask, slot.has_fields);
+  slot.valid = true;
+  return slot;
+}
+
+}  // namespace
+
+std::string format_using(std::string_view mask, std::initializer_list<UsingValue> values) {
+  const CompiledMask& m = compiled(mask);
+  MaskOutput out;
+  auto it = values.begin();
+  for (;;) {
+    for (const MaskPiece& piece : m.pieces) {
+      if (piece.kind == MaskPiece::Kind::literal) {
+        out.put(piece.literal);
+        continue;
+      }
+      if (it == values.end()) return out.finish();  // output stops at the first field without a value
+      if (piece.kind == MaskPiece::Kind::number) {
+        if (!format_whole_fast(out, piece.field, *it)) out.put(format_field(piece.field, *it));
+      } else {
+        out.put(format_text_field(piece.text_width, *it));
+      }
+      ++it;
+    }
+    if (it == values.end() || !m.has_fields) return out.finish();
+  }
 }
 
 }  // namespace console

@@ -92,6 +92,7 @@ void Screen::clear() {
     for (auto& row : s.graphics_text)
       for (auto& cell : row) cell = Cell{0x20, 0};
     std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+    s.glyphs_pending = 0;
   } else {
     const Cell blank{0x20, make_attr(s.foreground, s.background)};
     for (auto& row : s.text)
@@ -137,6 +138,7 @@ int Screen::col() const {
 void Screen::scroll_up() {
   auto& s = st();
   if (s.mode == VideoMode::graphics) {
+    flush_glyphs();
     // Rows of text cells 2-24 move up one cell (8 pixel lines).
     for (int y = 0; y < 23 * 8; ++y)
       for (int xb = 0; xb < 80; ++xb) s.graphics[pixel_offset(xb * 4, y)] = s.graphics[pixel_offset(xb * 4, y + 8)];
@@ -164,6 +166,35 @@ void Screen::line_end() {
   touched();
 }
 
+void Screen::draw_glyph(int row, int col) const {
+  auto& s = st();
+  const Cell shadow = s.graphics_text[row - 1][col - 1];
+  s.glyph_intact[row - 1][col - 1] = 1;
+  const auto& g = glyph(shadow.ch);
+  const int x = (col - 1) * 8;
+  const int y0 = (row - 1) * 8;
+  for (int r = 0; r < 8; ++r) {
+    const std::uint16_t bits = kSpread[g[r]] & kColourMask[shadow.attr & 3];
+    std::uint8_t* p = s.graphics + pixel_offset(x, y0 + r);
+    p[0] = static_cast<std::uint8_t>(bits >> 8);
+    p[1] = static_cast<std::uint8_t>(bits & 0xFF);
+  }
+}
+
+void Screen::flush_glyphs() const {
+  auto& s = st();
+  if (!s.glyphs_pending) return;
+  s.glyphs_pending = 0;
+  const std::uint8_t* first = &s.glyph_intact[0][0];
+  const std::size_t cells = sizeof s.glyph_intact;
+  const std::uint8_t* p = first;
+  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, 2, cells - (p - first)))) != nullptr) {
+    const auto i = static_cast<int>(p - first);
+    draw_glyph(i / kGraphicsColumns + 1, i % kGraphicsColumns + 1);
+    ++p;
+  }
+}
+
 void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
   auto& s = st();
   Cell& shadow = s.graphics_text[row - 1][col - 1];
@@ -171,16 +202,8 @@ void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
   std::uint8_t& intact = s.glyph_intact[row - 1][col - 1];
   if (intact && shadow.ch == code && shadow.attr == colour) return;
   shadow = Cell{code, colour};
-  intact = 1;
-  const auto& g = glyph(code);
-  const int x = (col - 1) * 8;
-  const int y0 = (row - 1) * 8;
-  for (int r = 0; r < 8; ++r) {
-    const std::uint16_t bits = kSpread[g[r]] & kColourMask[colour];
-    std::uint8_t* p = s.graphics + pixel_offset(x, y0 + r);
-    p[0] = static_cast<std::uint8_t>(bits >> 8);
-    p[1] = static_cast<std::uint8_t>(bits & 0xFF);
-  }
+  intact = 2;
+  s.glyphs_pending = 1;
 }
 
 void Screen::put_code(std::uint8_t code) {
@@ -218,10 +241,15 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
       const std::uint8_t colour = s.graphics_text_colour & 3;
       Cell* shadow = &s.graphics_text[row - 1][col - 1];
       std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
+      bool any = false;
       for (std::size_t i = 0; i < k; ++i) {
-        if (intact[i] && shadow[i].ch == codes[i] && shadow[i].attr == colour) continue;
-        put_glyph_cell(row, col + static_cast<int>(i), codes[i]);
+        const bool same = (intact[i] != 0) & (shadow[i].ch == codes[i]) & (shadow[i].attr == colour);
+        if (same) continue;
+        shadow[i] = Cell{codes[i], colour};
+        intact[i] = 2;
+        any = true;
       }
+      if (any) s.glyphs_pending = 1;
     } else {
       const std::uint8_t attr = make_attr(s.foreground, s.background);
       Cell* cell = &s.text[row - 1][col - 1];
@@ -238,7 +266,20 @@ void Screen::print_codes(std::string_view cp437) {
   touched();
 }
 
+namespace {
+bool all_ascii(std::string_view text) {
+  unsigned char bits = 0;
+  for (char c : text) bits = static_cast<unsigned char>(bits | static_cast<unsigned char>(c));
+  return bits < 0x80;
+}
+}  // namespace
+
 void Screen::print(std::string_view utf8) {
+  if (all_ascii(utf8)) {
+    print_run(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+    touched();
+    return;
+  }
   std::size_t i = 0;
   while (i < utf8.size()) {
     auto b = static_cast<unsigned char>(utf8[i]);
@@ -289,15 +330,18 @@ int Screen::attribute_at(int row, int col) const {
 void Screen::pset(int x, int y, int colour) {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
   auto& s = st();
+  std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
+  if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
+  intact = 0;
   std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
   const int shift = pixel_shift(x);
   byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
-  s.glyph_intact[y >> 3][x >> 3] = 0;
   touched();
 }
 
 int Screen::point(int x, int y) const {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
+  if (st().glyph_intact[y >> 3][x >> 3] == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
   return (st().graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3;
 }
 
@@ -334,8 +378,14 @@ void Screen::put_block(int x, int y, const PixelBlock& block) {
     for (int c = 0; c < block.width; ++c) pset(x + c, y + r, block.pixels[static_cast<std::size_t>(r) * block.width + c]);
 }
 
-std::uint8_t* Screen::graphics_buffer() { return st().graphics; }
-const std::uint8_t* Screen::graphics_buffer() const { return st().graphics; }
+std::uint8_t* Screen::graphics_buffer() {
+  flush_glyphs();
+  return st().graphics;
+}
+const std::uint8_t* Screen::graphics_buffer() const {
+  flush_glyphs();
+  return st().graphics;
+}
 
 void Screen::graphics_buffer_changed() {
   std::memset(st().glyph_intact, 0, sizeof st().glyph_intact);

@@ -159,6 +159,7 @@ void Speaker::tone(double frequency, double ticks) {
   if (!(frequency >= 37 && frequency <= 32767) || !(ticks >= 0 && ticks <= 65535))
     machine_.fail(error::illegal_function_call, "sound");
   if (ticks == 0) return;
+  machine_.screen().flush_glyphs();
   machine_.log_tone(frequency, ticks);
   const double seconds = ticks / kTicksPerSecond;
   machine_.display().sound(frequency, seconds);
@@ -172,6 +173,7 @@ void Speaker::play(std::string_view music) {
   } catch (const Failure& f) {
     machine_.fail(f.code(), "music");
   }
+  machine_.screen().flush_glyphs();
   for (const MusicTone& t : tones) {
     const double ticks = t.seconds * kTicksPerSecond;
     const double f = t.frequency <= 0 ? kSilentFrequency : std::clamp(t.frequency, 37.0, 32767.0);

@@ -22,6 +22,7 @@ void HeadlessDisplay::update_next_scheduled() {
 double HeadlessDisplay::now() { return machine_.state().headless.virtual_seconds; }
 
 void HeadlessDisplay::snapshot(const std::string& name, double time) {
+  machine_.screen().flush_glyphs();
   machine_.record_snapshot(take_snapshot(machine_.state(), name, time));
 }
 

@@ -57,6 +57,7 @@ class Keyboard {
  private:
   std::optional<Key> pop();
   Machine& machine_;
+  unsigned polls_ = 0;
 };
 
 }  // namespace console

@@ -74,9 +74,13 @@ class Screen {
   const std::uint8_t* graphics_buffer() const;
   // Call after writing the buffer directly.
   void graphics_buffer_changed();
+  // Draws the pixels of text printed in graphics mode that nobody has looked
+  // at yet; every read of the screen and every wait does it first.
+  void flush_glyphs() const;
 
  private:
   void put_glyph_cell(int row, int col, std::uint8_t code);
+  void draw_glyph(int row, int col) const;
   void advance_after_put();
   void scroll_up();
   void touched();

@@ -78,11 +78,13 @@ struct MachineState {
   std::uint8_t cursor_visible;
   std::uint8_t cursor_start;   // scan lines of the cursor shape
   std::uint8_t cursor_end;
-  std::uint8_t padding0;
+  std::uint8_t glyphs_pending;  // some printed cells wait for their pixels
   Cell text[kTextRows][kMaxColumns];
   std::uint8_t graphics[kGraphicsBytes];
   Cell graphics_text[kTextRows][kGraphicsColumns];  // characters last printed
-  std::uint8_t glyph_intact[kTextRows][kGraphicsColumns];  // cell still shows its glyph
+  // 0: pixels may differ from the glyph; 1: the glyph is drawn; 2: the glyph
+  // is printed but its pixels are drawn only when someone looks.
+  std::uint8_t glyph_intact[kTextRows][kGraphicsColumns];
   std::atomic<std::uint32_t> screen_version;  // bumped on every change
 
   // BIOS data area
