@@ -40,10 +40,8 @@ std::optional<Key> Keyboard::poll() {
   // display sees it while a program polls in a busy loop.
   if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
   if (auto k = pop()) return k;
-  machine_.display().keyboard_empty(false);
-  if (auto k = pop()) return k;
-  machine_.display().idle_poll();
-  return std::nullopt;
+  machine_.display().poll_empty([this] { return empty(); });
+  return pop();
 }
 
 Key Keyboard::wait() {

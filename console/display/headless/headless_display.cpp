@@ -113,6 +113,17 @@ void HeadlessDisplay::keyboard_empty(bool waiting) {
   }
 }
 
+// Polls during a "wait" step, with no snapshot due, only let time pass.
+bool HeadlessDisplay::quiet_poll() {
+  auto& p = machine_.state().headless;
+  const double t = p.virtual_seconds + kPollStep;
+  if (p.wait_until >= 0 && t < p.wait_until && t < next_scheduled_) {
+    p.virtual_seconds = t;
+    return true;
+  }
+  return false;
+}
+
 void HeadlessDisplay::idle_poll() { advance_to(machine_.state().headless.virtual_seconds + kPollStep); }
 
 void HeadlessDisplay::sound(double, double) {}

@@ -17,6 +17,7 @@ class HeadlessDisplay : public Display {
   void wait(double deadline, bool wake_on_key) override;
   void keyboard_empty(bool waiting) override;
   void idle_poll() override;
+  bool quiet_poll() override;
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
 
