@@ -28,7 +28,7 @@ class RealtimeDisplay : public Display {
   // sleeps (up to kIdleSleep) waiting for a key.
   static constexpr int kQuickPolls = 16;
   static constexpr double kQuickPollGap = 0.002;
-  static constexpr double kIdleSleep = 0.010;
+  static constexpr double kIdleSleep = 0.020;
 
  private:
   void check_power() const;

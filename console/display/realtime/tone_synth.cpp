@@ -155,12 +155,25 @@ void ToneSynth::advance_to(double until, const ToneSource& next_tone) {
 }
 
 void ToneSynth::render(float* out, int frames, const ToneSource& next_tone) {
+  // Silence with nothing queued is cheap: an idle machine keeps the host idle.
+  if (!active_ && !pending_ && level_ == 0 && output_level_ == 0 && quiet_ > 2 * kHalfWidth &&
+      beeps_.load(std::memory_order_relaxed) == 0) {
+    pending_ = next_tone();
+    if (!pending_) {
+      std::fill(out, out + frames, 0.0f);
+      out_index_ += frames;
+      cursor_ = static_cast<double>(out_index_ + kHalfWidth);
+      if (anchored_ && cursor_ - last_end_sample_ > 0.5 * rate_) anchored_ = false;
+      return;
+    }
+  }
   for (int i = 0; i < frames; ++i) {
     advance_to(static_cast<double>(out_index_ + kHalfWidth), next_tone);
     const std::size_t slot = static_cast<std::size_t>(out_index_) & (kRing - 1);
     output_level_ += step_ring_[slot];
     step_ring_[slot] = 0;
     out[i] = output_level_ + resid_ring_[slot];
+    quiet_ = out[i] == 0.0f ? quiet_ + 1 : 0;
     resid_ring_[slot] = 0;
     ++out_index_;
   }

@@ -74,6 +74,7 @@ class ToneSynth {
   double last_end_machine_ = -1;
   double last_end_sample_ = 0;
   std::optional<ToneRequest> pending_;
+  std::int64_t quiet_ = 0;        // samples of exact silence output in a row
   std::atomic<int> beeps_{0};
 };
 

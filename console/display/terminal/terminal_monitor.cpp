@@ -39,7 +39,8 @@ namespace console::terminal {
 
 namespace {
 
-constexpr int kFrameMs = 15;
+constexpr int kFrameMs = 15;         // how often a changing screen is looked at
+constexpr int kRestingFrameMs = 40;  // and one that has not changed for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
@@ -271,6 +272,7 @@ class TerminalMonitor : public Monitor {
     std::uint32_t drawn_version = state_.screen_version.load() - 1;
     bool dirty = true;
     double signalled_at = -1;
+    double changed_at = 0;
     const auto begin = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
     while (!stop_.load()) {
@@ -285,7 +287,7 @@ class TerminalMonitor : public Monitor {
         wtimeout(stdscr, 0);
         r = wget_wch(stdscr, &ch);
       }
-      wtimeout(stdscr, kFrameMs);
+      wtimeout(stdscr, seconds() - changed_at < 1.0 ? kFrameMs : kRestingFrameMs);
       play_bells();
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
@@ -298,6 +300,7 @@ class TerminalMonitor : public Monitor {
       }
       const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
       if (dirty || version != drawn_version) {
+        changed_at = seconds();
         draw();
         drawn_version = version;
         dirty = false;

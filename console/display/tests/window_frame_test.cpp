@@ -5,6 +5,7 @@
 #include "console/machine.h"
 #include "scenes.h"
 #include "window/window_frame.h"
+#include "window/window_painter.h"
 
 namespace {
 
@@ -150,6 +151,45 @@ TEST(WindowFrame, BorderIsTheBorderColourOrTheGraphicsBackground) {
   m.screen().set_mode(VideoMode::graphics);
   m.screen().graphics_color(1, 1);
   EXPECT_EQ(window::border_colour(m.state()), window::rgb_of(1));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace console;
+
+// Painting only what changed leaves the same window as painting it all.
+TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, "text");
+  const int w = 1100, h = 900;
+  std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
+  auto target = [&](std::vector<std::uint32_t>& px) {
+    window::Target t;
+    t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
+    t.width = w;
+    t.height = h;
+    t.pitch = w * 4;
+    return t;
+  };
+  window::Painter painter;
+  window::Frame f;
+  window::render_frame(m.state(), {}, f);
+  EXPECT_EQ(painter.paint(f, window::rgb_of(0), target(partial)).size(), 1u);  // all of it
+  m.screen().color(12, 3);
+  m.screen().print_at(5, 10, "cambia");
+  m.screen().print_at(24, 70, "x");
+  window::render_frame(m.state(), {}, f);
+  const auto rects = painter.paint(f, window::rgb_of(0), target(partial));
+  ASSERT_EQ(rects.size(), 2u);
+  for (const auto& r : rects) EXPECT_LT(r.w * r.h, w * h / 20);
+  window::Painter fresh;
+  fresh.paint(f, window::rgb_of(0), target(full));
+  EXPECT_EQ(partial, full);
+  // Nothing changed: nothing painted.
+  EXPECT_TRUE(painter.paint(f, window::rgb_of(0), target(partial)).empty());
 }
 
 }  // namespace

@@ -82,14 +82,14 @@ TEST_F(XvfbTest, KeysFromTheXServerArriveAsBiosCodes) {
   ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
   xdotool("windowfocus --sync " + window_);
   for (const char* k : {"a", "shift+z", "Return", "Up", "Down", "Left", "Right", "Home", "End", "Prior", "Next",
-                        "Insert", "Delete", "F1", "F10", "alt+F10", "BackSpace", "Tab", "space", "Escape"}) {
+                        "Insert", "Delete", "F1", "F10", "alt+F10", "BackSpace", "Tab", "space", "egrave", "agrave", "degree", "Escape"}) {
     xdotool(std::string("key ") + k);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
-  const std::string got = wait_for_keys(dir_, 20, 5);
+  const std::string got = wait_for_keys(dir_, 23, 5);
   EXPECT_EQ(got,
             "97 0\n90 0\n13 0\n0 72\n0 80\n0 75\n0 77\n0 71\n0 79\n0 73\n0 81\n0 82\n0 83\n0 59\n0 68\n0 113\n8 0\n"
-            "9 0\n32 0\n27 0\n");
+            "9 0\n32 0\n138 0\n133 0\n248 0\n27 0\n");
 }
 
 TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
@@ -128,12 +128,20 @@ TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
 
 TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {
   ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
-  xdotool("windowclose " + window_);
-  // windowclose destroys the window; SDL sees it gone or the WM_DELETE message.
-  if (!wait_for_file(dir_ / "ended", 3)) {
-    xdotool("windowkill " + window_);
-  }
-  ASSERT_TRUE(wait_for_file(dir_ / "ended", 3));
+  // What a window manager sends when the user clicks the close button.
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = std::stoul(window_);
+  ev.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, ev.xclient.window, False, NoEventMask, &ev);
+  XFlush(x);
+  XCloseDisplay(x);
+  ASSERT_TRUE(wait_for_file(dir_ / "ended", 5));
   EXPECT_EQ(read_text(dir_ / "ended"), "off\n");
 }
 

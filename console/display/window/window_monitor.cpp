@@ -19,12 +19,14 @@
 #include "console/snapshot.h"
 #include "window_frame.h"
 #include "window_keys.h"
+#include "window_painter.h"
 
 namespace console::window {
 
 namespace {
 
-constexpr int kFrameMs = 15;  // how often the screen is looked at
+constexpr int kFrameMs = 15;         // how often a changing screen is looked at
+constexpr int kRestingFrameMs = 40;  // and one that has not changed for a second
 constexpr double kNoticeSeconds = 3.0;
 
 std::string program_title(const MachineState& s, const std::string& notice) {
@@ -101,6 +103,8 @@ class WindowMonitor : public Monitor {
   void run() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's own pixels, sent with shared memory: no GL context to feed.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fail_start(std::string("no window can be opened: ") + SDL_GetError());
       return;
@@ -150,39 +154,38 @@ class WindowMonitor : public Monitor {
                                win_w, win_h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
+    // The picture is painted by hand into the window's own pixels: only what
+    // changed is scaled and sent, which keeps an idle machine idle.
+    if (!SDL_GetWindowSurface(window_)) return false;
     SDL_StartTextInput();
     return true;
   }
 
   void close_window() {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    if (native_) SDL_DestroyTexture(native_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    scaled_ = native_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
   }
 
   void loop() {
     const auto begin = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    double changed_at = 0;
     std::uint32_t drawn_version = state_.screen_version.load() - 1;
     BlinkPhase drawn_phase{};
     std::string drawn_title;
     bool dirty = true;
     while (!stop_.load()) {
       SDL_Event ev;
-      if (SDL_WaitEventTimeout(&ev, kFrameMs)) {
+      // Quick looks while the screen is changing, slower ones when it rests.
+      const double idle_for = seconds() - changed_at;
+      if (SDL_WaitEventTimeout(&ev, idle_for < 1.0 ? kFrameMs : kRestingFrameMs)) {
         do {
           if (!handle(ev)) return;
+          if (ev.type == SDL_WINDOWEVENT) dirty = true;  // resized, exposed, shown
         } while (SDL_PollEvent(&ev));
-        dirty = true;  // resizes, exposures, key echoes: cheap enough to redraw
       }
       if (audio_) audio_->drain();
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      const double t = seconds();
       if (notice_until_ > 0 && t > notice_until_) {
         notice_.clear();
         notice_until_ = 0;
@@ -207,7 +210,8 @@ class WindowMonitor : public Monitor {
         capture = capture_requests_ > captured_;
       }
       if (dirty || version != drawn_version || phase_changed || capture) {
-        draw(phase, capture);
+        if (version != drawn_version || dirty) changed_at = t;
+        draw(phase, capture, dirty);
         drawn_version = version;
         drawn_phase = phase;
         dirty = false;
@@ -278,61 +282,53 @@ class WindowMonitor : public Monitor {
     notice_pending_ = true;
   }
 
-  void draw(BlinkPhase phase, bool capture) {
+  void draw(BlinkPhase phase, bool capture, bool whole) {
     render_frame(state_, phase, frame_);
-    if (!native_ || native_w_ != frame_.width || native_h_ != frame_.height) {
-      if (native_) SDL_DestroyTexture(native_);
-      native_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_.width,
-                                  frame_.height);
-      native_w_ = frame_.width;
-      native_h_ = frame_.height;
-      if (native_) SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (whole || surface != surface_) painter_.invalidate();
+    surface_ = surface;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    std::vector<Rect> rects;
+    if (surface->format->BytesPerPixel == 4) {
+      Target t;
+      t.pixels = static_cast<std::uint8_t*>(surface->pixels);
+      t.width = surface->w;
+      t.height = surface->h;
+      t.pitch = surface->pitch;
+      t.red_shift = surface->format->Rshift;
+      t.green_shift = surface->format->Gshift;
+      t.blue_shift = surface->format->Bshift;
+      rects = painter_.paint(frame_, border_colour(state_), t);
     }
-    if (!native_) return;
-    for (auto& p : frame_.pixels) p |= 0xFF000000u;
-    SDL_UpdateTexture(native_, nullptr, frame_.pixels.data(), frame_.width * 4);
-
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const Layout layout = fit_layout(out_w, out_h);
-    int sx = 1, sy = 1;
-    prescale(frame_.width, frame_.height, layout.picture.w, layout.picture.h, sx, sy);
-    // Sharp bilinear: whole-number enlargement without filtering, then a
-    // smooth step for the last fraction, so no pixel is wider than another.
-    const int scaled_w = frame_.width * sx, scaled_h = frame_.height * sy;
-    if (!scaled_ || scaled_w_ != scaled_w || scaled_h_ != scaled_h) {
-      if (scaled_) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scaled_w, scaled_h);
-      scaled_w_ = scaled_w;
-      scaled_h_ = scaled_h;
-      if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    }
-    SDL_Texture* picture = native_;
-    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, native_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      picture = scaled_;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const std::uint32_t border = border_colour(state_);
-    SDL_SetRenderDrawColor(renderer_, (border >> 16) & 255, (border >> 8) & 255, border & 255, 255);
-    const SDL_Rect band{layout.band.x, layout.band.y, layout.band.w, layout.band.h};
-    SDL_RenderFillRect(renderer_, &band);
-    const SDL_Rect dst{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
-    SDL_RenderCopy(renderer_, picture, nullptr, &dst);
-    if (capture) read_back(out_w, out_h);
-    SDL_RenderPresent(renderer_);
+    if (capture) read_back(surface);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (rects.empty()) return;
+    std::vector<SDL_Rect> update;
+    for (const Rect& r : rects) update.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
   }
 
-  void read_back(int w, int h) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) pixels.clear();
-    for (auto& p : pixels) p &= 0xFFFFFFu;
+  void read_back(SDL_Surface* surface) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * surface->h);
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel == 4) {
+      for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                 static_cast<std::size_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+          const std::uint32_t p = row[x];
+          pixels[static_cast<std::size_t>(y) * surface->w + x] =
+              (((p >> f->Rshift) & 255) << 16) | (((p >> f->Gshift) & 255) << 8) | ((p >> f->Bshift) & 255);
+        }
+      }
+    } else {
+      pixels.clear();
+    }
     std::lock_guard lock(mutex_);
     capture_ = std::move(pixels);
-    capture_w_ = w;
-    capture_h_ = h;
+    capture_w_ = surface->w;
+    capture_h_ = surface->h;
     captured_ = capture_requests_;
     cv_.notify_all();
   }
@@ -356,10 +352,8 @@ class WindowMonitor : public Monitor {
 
   // Monitor thread only.
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* native_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;
-  int native_w_ = 0, native_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+  SDL_Surface* surface_ = nullptr;
+  Painter painter_;
   Frame frame_;
   realtime::AudioOutput* audio_ = nullptr;
   std::string notice_;
