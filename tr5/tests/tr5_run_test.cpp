@@ -39,9 +39,13 @@ std::string repeat(const std::string& piece, int n) {
 
 // The rows of a snapshot's screen.
 struct Screen {
+  std::string mode;
   std::vector<std::string> text;
   std::vector<std::string> attr;
   bool found = false;
+  bool row_has(int row, const std::string& part) const {
+    return text.at(static_cast<std::size_t>(row - 1)).find(part) != std::string::npos;
+  }
   // n characters of a row from a column (both from 1).
   std::string at(int row, int col, int n) const {
     const std::string& r = text.at(static_cast<std::size_t>(row - 1));
@@ -65,6 +69,7 @@ Screen load_snapshot(const fs::path& file) {
   Screen s;
   if (!fs::exists(file)) return s;
   const auto json = nlohmann::json::parse(read(file));
+  s.mode = json.at("mode").get<std::string>();
   s.text = json.at("text").get<std::vector<std::string>>();
   s.attr = json.at("attr").get<std::vector<std::string>>();
   s.found = s.text.size() == 25;
@@ -103,6 +108,8 @@ Screen load_snapshot(const fs::path& file) {
   Screen s;
   if (!fs::exists(file)) return s;
   const std::string json = read(file);
+  const std::size_t mode = json.find('"', json.find(':', json.find("\"mode\"")));
+  s.mode = json.substr(mode + 1, json.find('"', mode + 1) - mode - 1);
   s.text = json_strings(json, "text");
   s.attr = json_strings(json, "attr");
   s.found = s.text.size() == 25;
@@ -127,6 +134,12 @@ struct Scratch {
   }
   ~Scratch() { fs::remove_all(path); }
   fs::path disk() const { return path / "disk"; }
+  // Every data file of the disk, for runs that go into the programs.
+  void copy_whole_disk() const {
+    for (const auto& entry : fs::directory_iterator(TR5_SOURCE_DISK))
+      if (entry.is_regular_file())
+        fs::copy_file(entry.path(), disk() / entry.path().filename(), fs::copy_options::skip_existing);
+  }
   std::string file(const std::string& name) const { return read(disk() / name); }
 
   // Runs bin/tr5 with the arguments, a key script and extra variables.
@@ -142,7 +155,7 @@ struct Scratch {
       if (entry.rfind("TR5_", 0) != 0) env.push_back(entry);
     }
     for (const auto& [k, v] : vars) env.push_back(k + "=" + v);
-    const std::string exe = std::string(TR5_BIN_DIR) + "/tr5";
+    const std::string exe = (bin / "tr5").string();
     args.insert(args.begin(), exe);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
@@ -166,6 +179,7 @@ struct Scratch {
     return result;
   }
   fs::path path;
+  fs::path bin = TR5_BIN_DIR;  // where tr5 is, and so the programs it starts
 };
 
 const std::string kFarewell = repeat("key Down\n", 6) + "key Enter\n";
@@ -215,6 +229,88 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
   EXPECT_EQ(s.file("menu.ini"), " 0 \r\n 1 \r\n 0 \r\n");
+}
+
+// The loading text of the batch file is the screen the next program starts on.
+TEST(Tr5Run, EchoOfTheBatchFileStaysWhileTheProgramLoads) {
+  Scratch s;
+  s.bin = s.path / "bin";
+  fs::create_directories(s.bin);
+  fs::copy_file(fs::path(TR5_BIN_DIR) / "tr5", s.bin / "tr5");
+  fs::copy_file(fs::path(TR5_BIN_DIR) / "menu", s.bin / "menu");
+  fs::copy_file(TR5_FIRST_READ_PROGRAM, s.bin / "prevo");  // draws nothing before its first key
+  const Tr5Run r = s.run({"--display", "headless", "--disk", s.disk().string()},
+                         repeat("key Down\n", 4) + "key Enter\nwait 3\nsnap loading\nkey Space\nsnap menu2\n" +
+                             kFarewell);
+  EXPECT_EQ(r.status, 0);
+  const Screen loading = r.snap("loading");
+  ASSERT_TRUE(loading.found);
+  EXPECT_EQ(loading.at(1, 1, 80), "Ancora un attimo" + std::string(64, ' '));
+  EXPECT_EQ(loading.attr_at(1, 1), 0x1B);  // the page colours the launcher left in force
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(loading.at(row, 1, 80), std::string(80, ' ')) << "row " << row;
+  const Screen menu2 = r.snap("menu2");
+  ASSERT_TRUE(menu2.found);
+  EXPECT_EQ(menu2.at(8, 46, 29), "CONTAFACILE - i conti di casa");
+}
+
+// Every program of the disk, entered from the menu and left by its own way
+// out; the menu comes back each time with the next advert page.
+TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
+  for (const char* program : {"prevo", "elemquiz", "plotfrac", "letfermo"})
+    if (!fs::exists(fs::path(TR5_BIN_DIR) / program)) GTEST_SKIP() << program << " is not built";
+  Scratch s;
+  s.copy_whole_disk();
+  const std::string past_the_pause = "wait 3\n";
+  const Tr5Run r = s.run({"--display", "headless", "--disk", s.disk().string()},
+                         "snap menu1\n"
+                         "key Down\nkey Enter\nsnap loading_elemquiz\n" + past_the_pause +
+                             "snap elemquiz\nkeys f\nsnap menu2\n" +
+                             repeat("key Down\n", 2) + "key Enter\n" + past_the_pause +
+                             "snap letfermo\nkeys c\nkey Enter\nkeys n\nkey Enter\nsnap letfermo_speed\nkey Esc\n"
+                             "snap menu3\n" +
+                             repeat("key Down\n", 3) + "key Enter\n" + past_the_pause +
+                             "snap plotfrac\nkey Enter\nsnap menu4\n" +
+                             repeat("key Down\n", 4) + "key Enter\n" + past_the_pause +
+                             "snap prevo\nkeys c\nkey Enter\nsnap prevo_title\nkeys 2\nkey Enter\nsnap menu5\n" +
+                             kFarewell);
+  EXPECT_EQ(r.status, 0);
+  const Screen loading = r.snap("loading_elemquiz");
+  ASSERT_TRUE(loading.found);
+  EXPECT_EQ(loading.at(8, 35, 10), "  CARICO  ");
+  EXPECT_EQ(loading.at(9, 30, 19), "Didattica: Elemquiz");
+
+  EXPECT_EQ(r.snap("elemquiz").mode, "graphics");
+  const Screen letfermo = r.snap("letfermo");
+  ASSERT_TRUE(letfermo.found);
+  EXPECT_TRUE(letfermo.row_has(7, "LETFERMO: GIOCO DI ABILITA' DIGITALE"));
+  EXPECT_TRUE(r.snap("letfermo_speed").row_has(24, "Livello di velocita' (0-9) :"));
+  const Screen plotfrac = r.snap("plotfrac");
+  ASSERT_TRUE(plotfrac.found);
+  EXPECT_TRUE(plotfrac.row_has(2, "L'INSIEME DI MANDELBROT"));
+  const Screen prevo = r.snap("prevo");
+  ASSERT_TRUE(prevo.found);
+  EXPECT_TRUE(prevo.row_has(7, "CON O SENZA COLORE ?"));
+  EXPECT_TRUE(r.snap("prevo_title").row_has(12, "Tutti i calcoli per chi va"));
+
+  // each return draws the menu afresh and turns the advert one page
+  const char* const pages[] = {"SCANNER MANUALE PER IL TUO TR 5", "CONTAFACILE - i conti di casa"};
+  int page = 0;
+  for (const char* name : {"menu1", "menu2", "menu3", "menu4", "menu5"}) {
+    const Screen menu = r.snap(name);
+    ASSERT_TRUE(menu.found) << name;
+    EXPECT_EQ(menu.mode, "text80") << name;
+    EXPECT_EQ(menu.at(1, 1, 1), "╔") << name;
+    EXPECT_EQ(menu.attr_at(7, 10), 0x20) << name;
+    EXPECT_TRUE(menu.row_has(page == 0 ? 7 : 8, pages[page])) << name;
+    page = 1 - page;
+  }
+
+  const Screen last = r.snap("final");
+  ASSERT_TRUE(last.found);
+  EXPECT_TRUE(last.row_has(4, "Grazie per aver usato il dischetto di TR 5 !"));
+  EXPECT_EQ(last.attr_at(25, 80), 0x12);
+  EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
+  EXPECT_EQ(s.file("menu.ini"), " 0 \r\n 18 \r\n 0 \r\n");
 }
 
 TEST(Tr5Run, MachineSettingsReachTheMenu) {
