@@ -33,6 +33,7 @@ struct RequirementCase {
   std::string row11;   // empty: no warning, the program is loaded
   std::string row12;
 };
+void PrintTo(const RequirementCase& c, std::ostream* os) { *os << c.label; }
 
 class Requirements : public ::testing::TestWithParam<RequirementCase> {};
 
@@ -115,6 +116,7 @@ struct LoadingCase {
   std::string command;
   bool printer;
 };
+void PrintTo(const LoadingCase& c, std::ostream* os) { *os << c.command; }
 
 class Loading : public ::testing::TestWithParam<LoadingCase> {};
 

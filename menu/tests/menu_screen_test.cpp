@@ -30,6 +30,7 @@ struct PaletteCase {
   bool mono;
   int background, frame, text, issue, list;
 };
+void PrintTo(const PaletteCase& c, std::ostream* os) { *os << (c.mono ? "monochrome" : "colour"); }
 
 class MenuPalette : public ::testing::TestWithParam<PaletteCase> {};
 
@@ -85,6 +86,7 @@ struct KeyCase {
   std::string keys;
   int selected;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
 
 class MenuKeys : public ::testing::TestWithParam<KeyCase> {};
 

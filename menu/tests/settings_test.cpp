@@ -14,6 +14,7 @@ struct IniCase {
   int mono;
   int advert_start;
 };
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.label; }
 
 class LoadSettings : public ::testing::TestWithParam<IniCase> {};
 

@@ -156,6 +156,7 @@ struct LetterCase {
   bool invoice;
   std::string nome, cognome, indirizzo, localita, codice;
 };
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.label; }
 
 class Letter : public ::testing::TestWithParam<LetterCase> {};
 
@@ -195,6 +196,33 @@ TEST(Letter, PrinterOffBringsTheMenuBackAndTheHandOverStillWorks) {
   EXPECT_EQ(run.snap("menu").text_at(1, 1, 1), "╔");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.file("program.bat"), "Type addio.txt\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A signature too long for column 76: it starts at column 1, and the printer
+// breaks what passes column 80.
+TEST(Letter, LongSignatureStartsAtColumnOne) {
+  struct Case {
+    int nome, cognome;
+    std::vector<std::string> tail;  // the last printed lines
+  };
+  const Case cases[] = {
+      {38, 37, {std::string(38, 'A') + " " + std::string(37, 'B')}},
+      {40, 40, {std::string(40, 'A') + " " + std::string(39, 'B'), "B"}},
+  };
+  for (const Case& c : cases) {
+    const std::string nome(static_cast<std::size_t>(c.nome), 'A'), cognome(static_cast<std::size_t>(c.cognome), 'B');
+    MenuRun run = run_menu(kToOffer + "keys 1\nkeys n\n" + typed(nome) + typed(cognome) + typed("Via Roma 1") +
+                           typed("00100 Roma") + "key Space\nsnap menu\n");
+    const std::vector<std::string> printed = cp437_lines(read_bytes(run.printer_path));
+    ASSERT_GE(printed.size(), c.tail.size());
+    const std::vector<std::string> tail(printed.end() - static_cast<std::ptrdiff_t>(c.tail.size()), printed.end());
+    EXPECT_EQ(tail, c.tail) << c.nome << " + " << c.cognome;
+    EXPECT_EQ(run.snap("menu").text_at(1, 1, 1), "╔");
+  }
 }
 
 }  // namespace

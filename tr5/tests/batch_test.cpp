@@ -11,6 +11,7 @@ struct LineCase {
   CommandKind kind;
   const char* text;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
 class BatchLine : public ::testing::TestWithParam<LineCase> {};
 

@@ -34,6 +34,11 @@ struct ArgsCase {
   std::vector<std::string> args;
   bool ok;
 };
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+  *os << '[';
+  for (const std::string& a : c.args) *os << (&a == &c.args.front() ? "" : " ") << a;
+  *os << ']';
+}
 
 class CommandLine : public ::testing::TestWithParam<ArgsCase> {};
 
