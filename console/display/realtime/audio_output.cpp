@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "futex.h"
+#include "realtime_display.h"
+#include "rings.h"
+
 namespace console::realtime {
 
 namespace {
@@ -27,12 +31,35 @@ class QuietStderr {
  private:
   int saved_ = -1;
 };
+
+bool tones_waiting(const MachineState& s) {
+  return s.tone_head.load(std::memory_order_acquire) != s.tone_tail.load(std::memory_order_acquire);
+}
 }  // namespace
 
-AudioOutput::AudioOutput(MachineState& state) : state_(state), synth_(kRate) {
-  QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  subsystem_ = true;
+AudioOutput::AudioOutput(MachineState& state, double release_after)
+    : state_(state), synth_(kRate), release_after_(release_after) {
+  {
+    QuietStderr quiet;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    subsystem_ = true;
+    available_ = open_device();
+  }
+  if (available_) keeper_ = std::thread([this] { keeper(); });
+}
+
+AudioOutput::~AudioOutput() {
+  stop_.store(true);
+  state_.sound_sequence.fetch_add(1);
+  futex_wake_all(state_.sound_sequence);
+  if (keeper_.joinable()) keeper_.join();
+  close_device();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's hints and error texts
+}
+
+bool AudioOutput::open_device() {
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
@@ -41,27 +68,58 @@ AudioOutput::AudioOutput(MachineState& state) : state_(state), synth_(kRate) {
   want.callback = &AudioOutput::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
+  last_sound_.store(host_monotonic());
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  if (device_ == 0) return false;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-AudioOutput::~AudioOutput() {
+void AudioOutput::close_device() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+}
+
+void AudioOutput::keeper() {
+  // Holds the device while there is sound, lets it go after a silence and
+  // takes it again when the program queues a tone (it wakes us).
+  while (!stop_.load()) {
+    const std::uint32_t seen = state_.sound_sequence.load(std::memory_order_acquire);
+    if (device_ != 0) {
+      if (!tones_waiting(state_) && host_monotonic() - last_sound_.load() > release_after_) {
+        QuietStderr quiet;
+        close_device();
+        continue;
+      }
+      futex_wait(state_.sound_sequence, seen, 0.5);
+    } else {
+      if (tones_waiting(state_) || beep_wanted_.exchange(false)) {
+        QuietStderr quiet;
+        if (!open_device()) {
+          while (pop_tone(state_)) {
+          }
+        }
+        continue;
+      }
+      futex_wait(state_.sound_sequence, seen, 1.0);
+    }
+  }
 }
 
 void AudioOutput::callback(void* self, unsigned char* stream, int len) {
   auto* out = static_cast<AudioOutput*>(self);
-  out->synth_.render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)),
-                     [out] { return pop_tone(out->state_); });
+  const int frames = len / static_cast<int>(sizeof(float));
+  auto* samples = reinterpret_cast<float*>(stream);
+  out->synth_.render(samples, frames, [out] { return pop_tone(out->state_); });
+  if (out->synth_.busy() || tones_waiting(out->state_)) out->last_sound_.store(host_monotonic());
 }
 
-void AudioOutput::beep() { synth_.beep(); }
-
-void AudioOutput::drain() {
-  if (device_ != 0) return;
-  while (pop_tone(state_)) {
-  }
+void AudioOutput::beep() {
+  synth_.beep();
+  beep_wanted_.store(true);
+  // A released device is taken again by the keeper; the beep then plays.
+  state_.sound_sequence.fetch_add(1);
+  futex_wake_all(state_.sound_sequence);
 }
 
 }  // namespace console::realtime

@@ -88,7 +88,9 @@ void RealtimeDisplay::idle_poll() {
     sched_yield();
   } else {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
-    if (!key_waiting(state_)) futex_wait(state_.keys.arrivals, seen, kIdleSleep);
+    // A key wakes the sleep at once; only the clock's pace is coarser.
+    const double sleep = quick_polls_ > kQuickPolls + 50 ? kLongIdleSleep : kIdleSleep;
+    if (!key_waiting(state_)) futex_wait(state_.keys.arrivals, seen, sleep);
     check_power();
   }
   last_poll_ = now();
@@ -102,6 +104,16 @@ void RealtimeDisplay::sound(double frequency, double seconds) {
   push_tone(state_, ToneRequest{frequency, seconds, start});
 }
 
-void RealtimeDisplay::program_ended(int) {}
+void RealtimeDisplay::program_ended(int status) {
+  // A program alone on its own display that stops on a failure leaves its
+  // message on the screen until a key is pressed (or the window is closed),
+  // instead of taking the screen away at once.
+  if (!monitor_ || status == 0) return;
+  while (!is_powered_off(state_) && !key_waiting(state_)) {
+    const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
+    if (key_waiting(state_) || is_powered_off(state_)) break;
+    futex_wait(state_.keys.arrivals, seen, kLongestSleep);
+  }
+}
 
 }  // namespace console::realtime

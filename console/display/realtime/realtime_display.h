@@ -29,6 +29,7 @@ class RealtimeDisplay : public Display {
   static constexpr int kQuickPolls = 16;
   static constexpr double kQuickPollGap = 0.002;
   static constexpr double kIdleSleep = 0.020;
+  static constexpr double kLongIdleSleep = 0.050;  // after a second of such polls
 
  private:
   void check_power() const;

@@ -49,7 +49,9 @@ bool push_tone(MachineState& state, const ToneRequest& tone) {
   slot.seconds = tone.seconds;
   slot.start = tone.start;
   state.tone_tail.store(tail + 1, std::memory_order_release);
+  // Wakes a monitor that has let its sound device go.
   state.sound_sequence.fetch_add(1, std::memory_order_release);
+  futex_wake_all(state.sound_sequence);
   return true;
 }
 

@@ -40,12 +40,13 @@ namespace console::terminal {
 namespace {
 
 constexpr int kFrameMs = 15;         // how often a changing screen is looked at
-constexpr int kRestingFrameMs = 40;  // and one that has not changed for a second
+constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
 struct EmergencyRestore {
   std::atomic<bool> armed{false};
+  int saved_stderr = -1;  // standard error while curses owns the terminal
   termios saved{};
   bool have_saved = false;
   char sequence[256] = {};
@@ -62,6 +63,7 @@ void restore_now() {
     (void)ignored;
   }
   if (g_restore.have_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore.saved);
+  if (g_restore.saved_stderr >= 0) dup2(g_restore.saved_stderr, STDERR_FILENO);
 }
 
 void on_fatal_signal(int sig) {
@@ -208,6 +210,15 @@ class TerminalMonitor : public Monitor {
     seq += "\r\n";
     g_restore.length = std::min(seq.size(), sizeof g_restore.sequence);
     std::memcpy(g_restore.sequence, seq.data(), g_restore.length);
+    // Messages written to standard error meanwhile (a failure's message,
+    // a library's complaint) would scribble over the screen: they are kept
+    // and shown once the terminal is given back.
+    if (std::FILE* f = std::tmpfile()) {
+      stderr_file_ = f;
+      std::fflush(stderr);
+      g_restore.saved_stderr = dup(STDERR_FILENO);
+      if (g_restore.saved_stderr >= 0) dup2(fileno(f), STDERR_FILENO);
+    }
     g_restore.signal.store(0);
     g_restore.state.store(&state_);
     g_restore.armed.store(true);
@@ -236,6 +247,20 @@ class TerminalMonitor : public Monitor {
     delscreen(screen_);
     screen_ = nullptr;
     std::fflush(stdout);
+    if (g_restore.saved_stderr >= 0) {
+      std::fflush(stderr);
+      dup2(g_restore.saved_stderr, STDERR_FILENO);
+      close(g_restore.saved_stderr);
+      g_restore.saved_stderr = -1;
+    }
+    if (stderr_file_) {
+      std::rewind(stderr_file_);
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, stderr_file_)) > 0) std::fwrite(buf, 1, n, stderr);
+      std::fclose(stderr_file_);
+      stderr_file_ = nullptr;
+    }
   }
 
   void setup_colours() {
@@ -284,6 +309,7 @@ class TerminalMonitor : public Monitor {
         } else {
           handle_key(r, ch);
         }
+        changed_at = seconds();  // the user is at work: the answer shows at once
         wtimeout(stdscr, 0);
         r = wget_wch(stdscr, &ch);
       }
@@ -421,6 +447,7 @@ class TerminalMonitor : public Monitor {
   std::uint32_t shown_version_ = 0;
 
   SCREEN* screen_ = nullptr;
+  std::FILE* stderr_file_ = nullptr;
   struct sigaction old_fatal_[5] {};
   struct sigaction old_stop_[4] {};
   bool colours_ = false;

@@ -86,4 +86,39 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
   }
 }
 
+TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
+  const auto dir = display_tests::fresh_dir("release");
+  const std::string file = (dir / "speaker.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  MachineState state;
+  reset_state(state, 640, false);
+  {
+    realtime::AudioOutput audio(state, 0.2);
+    if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
+    realtime::RealtimeDisplay display(state, nullptr);
+    display.wait(display.now() + 1.0, false);
+    EXPECT_FALSE(audio.holding_device());
+    display.sound(600, 0.3);
+    display.wait(display.now() + 0.2, false);
+    EXPECT_TRUE(audio.holding_device());
+    display.wait(display.now() + 0.3, false);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  // The file of the second opening holds the tone, whole.
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> s;
+  float v;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  std::size_t first = s.size(), last = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (std::fabs(s[i]) > 0.05f) {
+      first = std::min(first, i);
+      last = i;
+    }
+  ASSERT_LT(first, last);
+  EXPECT_NEAR(secs(last - first), 0.3, 0.002);
+}
+
 }  // namespace

@@ -42,6 +42,36 @@ bool frame_blinks(const MachineState& s) {
   return false;
 }
 
+namespace {
+void render_cell(const MachineState& s, BlinkPhase phase, Frame& f, int r, int c) {
+  const Cell cell = s.text[r][c];
+  const auto& g = glyph(cell.ch);
+  const std::uint32_t bg = rgb_of((cell.attr >> 4) & 7);
+  const bool hidden = (cell.attr & 0x80) && !phase.text_on;
+  const std::uint32_t fg = hidden ? bg : rgb_of(cell.attr & 15);
+  for (int y = 0; y < 8; ++y) {
+    std::uint32_t* line = &f.pixels[static_cast<std::size_t>(r * 8 + y) * f.width + c * 8];
+    for (int x = 0; x < 8; ++x) line[x] = (g[y] & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+void draw_cursor(const MachineState& s, BlinkPhase phase, Frame& f) {
+  if (!s.cursor_visible || !phase.cursor_on) return;
+  const int cols = f.width / 8;
+  const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
+  const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
+  const std::uint32_t colour = rgb_of(s.text[row][col].attr & 15);
+  const int start = s.cursor_start & 7, end = s.cursor_end & 7;
+  for (int y = 0; y < 8; ++y) {
+    // A start line below the end line gives the adapter's split cursor.
+    const bool lit = start <= end ? (y >= start && y <= end) : (y >= start || y <= end);
+    if (!lit) continue;
+    std::uint32_t* line = &f.pixels[static_cast<std::size_t>(row * 8 + y) * f.width + col * 8];
+    std::fill(line, line + 8, colour);
+  }
+}
+}  // namespace
+
 void render_frame(const MachineState& s, BlinkPhase phase, Frame& f) {
   if (s.mode == VideoMode::graphics) {
     f.width = kGraphicsWidth;
@@ -60,30 +90,20 @@ void render_frame(const MachineState& s, BlinkPhase phase, Frame& f) {
   f.height = kTextRows * 8;
   f.pixels.resize(static_cast<std::size_t>(f.width) * f.height);
   for (int r = 0; r < kTextRows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const Cell cell = s.text[r][c];
-      const auto& g = glyph(cell.ch);
-      const std::uint32_t bg = rgb_of((cell.attr >> 4) & 7);
-      const bool hidden = (cell.attr & 0x80) && !phase.text_on;
-      const std::uint32_t fg = hidden ? bg : rgb_of(cell.attr & 15);
-      for (int y = 0; y < 8; ++y) {
-        std::uint32_t* line = &f.pixels[static_cast<std::size_t>(r * 8 + y) * f.width + c * 8];
-        for (int x = 0; x < 8; ++x) line[x] = (g[y] & (0x80 >> x)) ? fg : bg;
-      }
-    }
-  if (s.cursor_visible && phase.cursor_on) {
-    const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
-    const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
-    const std::uint32_t colour = rgb_of(s.text[row][col].attr & 15);
-    const int start = s.cursor_start & 7, end = s.cursor_end & 7;
-    for (int y = 0; y < 8; ++y) {
-      // A start line below the end line gives the adapter's split cursor.
-      const bool lit = start <= end ? (y >= start && y <= end) : (y >= start || y <= end);
-      if (!lit) continue;
-      std::uint32_t* line = &f.pixels[static_cast<std::size_t>(row * 8 + y) * f.width + col * 8];
-      std::fill(line, line + 8, colour);
-    }
+    for (int c = 0; c < cols; ++c) render_cell(s, phase, f, r, c);
+  draw_cursor(s, phase, f);
+}
+
+void render_cursor_cell(const MachineState& s, BlinkPhase phase, Frame& f) {
+  const int cols = s.columns == 40 ? 40 : 80;
+  if (s.mode == VideoMode::graphics || f.width != cols * 8 || f.height != kTextRows * 8) {
+    render_frame(s, phase, f);
+    return;
   }
+  const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
+  const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
+  render_cell(s, phase, f, row, col);
+  draw_cursor(s, phase, f);
 }
 
 Layout fit_layout(int width, int height) {

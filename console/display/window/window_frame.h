@@ -26,6 +26,9 @@ struct Frame {
   std::vector<std::uint32_t> pixels;
 };
 void render_frame(const MachineState& state, BlinkPhase phase, Frame& frame);
+// Redraws only the cell under the cursor of a frame already rendered from
+// the same screen: a cursor blink costs one cell, not a screen.
+void render_cursor_cell(const MachineState& state, BlinkPhase phase, Frame& frame);
 
 // True when the picture changes with the blink phase (blinking cells or a
 // visible cursor), so the monitor must redraw on the blink clock.

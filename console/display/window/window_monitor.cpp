@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -26,8 +27,14 @@ namespace console::window {
 namespace {
 
 constexpr int kFrameMs = 15;         // how often a changing screen is looked at
-constexpr int kRestingFrameMs = 40;  // and one that has not changed for a second
+constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kNoticeSeconds = 3.0;
+
+// Milliseconds until the cursor's next blink (the text blinks on every other one).
+int ms_to_next_blink(double seconds) {
+  const double next = (std::floor(seconds / kCursorBlinkHalfPeriod) + 1) * kCursorBlinkHalfPeriod;
+  return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
+}
 
 std::string program_title(const MachineState& s, const std::string& notice) {
   char name[sizeof s.program_name + 1] = {};
@@ -107,12 +114,14 @@ class WindowMonitor : public Monitor {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       fail_start(std::string("no window can be opened: ") + SDL_GetError());
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
     if (!open_window()) {
       fail_start(std::string("no window can be opened: ") + SDL_GetError());
       close_window();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
     std::unique_ptr<realtime::AudioOutput> audio;
@@ -133,6 +142,7 @@ class WindowMonitor : public Monitor {
       cv_.notify_all();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's hints and error texts
   }
 
   bool open_window() {
@@ -172,19 +182,24 @@ class WindowMonitor : public Monitor {
     double changed_at = 0;
     std::uint32_t drawn_version = state_.screen_version.load() - 1;
     BlinkPhase drawn_phase{};
+    bool drawn_blinks = false;
     std::string drawn_title;
     bool dirty = true;
     while (!stop_.load()) {
       SDL_Event ev;
       // Quick looks while the screen is changing, slower ones when it rests.
-      const double idle_for = seconds() - changed_at;
-      if (SDL_WaitEventTimeout(&ev, idle_for < 1.0 ? kFrameMs : kRestingFrameMs)) {
+      int timeout = kFrameMs;
+      if (seconds() - changed_at >= 1.0) {
+        timeout = kRestingFrameMs;
+        if (drawn_blinks) timeout = std::min(timeout, ms_to_next_blink(seconds()));
+      }
+      if (SDL_WaitEventTimeout(&ev, timeout)) {
         do {
           if (!handle(ev)) return;
           if (ev.type == SDL_WINDOWEVENT) dirty = true;  // resized, exposed, shown
         } while (SDL_PollEvent(&ev));
+        changed_at = seconds();  // the user is at work: the answer shows at once
       }
-      if (audio_) audio_->drain();
       const double t = seconds();
       if (notice_until_ > 0 && t > notice_until_) {
         notice_.clear();
@@ -202,6 +217,7 @@ class WindowMonitor : public Monitor {
       const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
       BlinkPhase phase = blink_phase(t);
       const bool blinks = frame_blinks(state_);
+      drawn_blinks = blinks;
       if (!blinks) phase = BlinkPhase{};
       const bool phase_changed = phase.text_on != drawn_phase.text_on || phase.cursor_on != drawn_phase.cursor_on;
       bool capture;
@@ -211,7 +227,9 @@ class WindowMonitor : public Monitor {
       }
       if (dirty || version != drawn_version || phase_changed || capture) {
         if (version != drawn_version || dirty) changed_at = t;
-        draw(phase, capture, dirty);
+        // Only the cursor blinked: one cell to redo.
+        const bool cursor_only = !dirty && !capture && version == drawn_version && phase.text_on == drawn_phase.text_on;
+        draw(phase, capture, dirty, cursor_only);
         drawn_version = version;
         drawn_phase = phase;
         dirty = false;
@@ -282,8 +300,11 @@ class WindowMonitor : public Monitor {
     notice_pending_ = true;
   }
 
-  void draw(BlinkPhase phase, bool capture, bool whole) {
-    render_frame(state_, phase, frame_);
+  void draw(BlinkPhase phase, bool capture, bool whole, bool cursor_only) {
+    if (cursor_only)
+      render_cursor_cell(state_, phase, frame_);
+    else
+      render_frame(state_, phase, frame_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (whole || surface != surface_) painter_.invalidate();
