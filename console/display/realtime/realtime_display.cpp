@@ -1,6 +1,7 @@
 #include "realtime_display.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> m
     state_.host_start_monotonic = host_monotonic();
   }
   seen_version_ = state_.screen_version.load(std::memory_order_relaxed);
+  if (!monitor_) owner_ = static_cast<int>(getppid());
 }
 
 RealtimeDisplay::~RealtimeDisplay() = default;
@@ -51,6 +53,9 @@ double RealtimeDisplay::now() { return host_monotonic() - state_.host_start_mono
 
 void RealtimeDisplay::check_power() const {
   if (is_powered_off(state_)) throw MachineHalt{0};
+  // The process that shows the machine is gone (killed, or its display
+  // server died): nobody can see or type, so the machine is off.
+  if (owner_ > 1 && static_cast<int>(getppid()) != owner_) throw MachineHalt{0};
 }
 
 void RealtimeDisplay::wait(double deadline, bool wake_on_key) {

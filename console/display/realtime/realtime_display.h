@@ -40,6 +40,7 @@ class RealtimeDisplay : public Display {
   std::uint32_t seen_version_ = 0;
   int quick_polls_ = 0;
   double last_poll_ = -1e9;
+  int owner_ = 0;  // attached: the process (tr5) that shows the machine
 };
 
 // Seconds of the host's monotonic clock.

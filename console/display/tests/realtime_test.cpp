@@ -82,6 +82,37 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherProcessTypes) {
   munmap(map, sizeof(MachineState));
 }
 
+TEST(RealtimeTest, ProgramHaltsWhenTheProcessShowingItDies) {
+  // tr5 (the child here) starts a program (the grandchild) and dies; the
+  // program, waiting for a key nobody can type, halts within a second or so.
+  void* map = mmap(nullptr, sizeof(MachineState) + 64, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* state = static_cast<MachineState*>(map);
+  auto* verdict = reinterpret_cast<std::atomic<int>*>(static_cast<char*>(map) + sizeof(MachineState));
+  reset_state(*state, 640, false);
+  verdict->store(0);
+  const pid_t tr5 = fork();
+  if (tr5 == 0) {
+    if (fork() == 0) {
+      RealtimeDisplay d(*state, nullptr);
+      usleep(100000);  // its owner is gone by now
+      try {
+        d.wait(Display::forever, true);
+        verdict->store(2);
+      } catch (const MachineHalt&) {
+        verdict->store(1);
+      }
+      _exit(0);
+    }
+    _exit(0);
+  }
+  waitpid(tr5, nullptr, 0);
+  const auto begin = std::chrono::steady_clock::now();
+  while (verdict->load() == 0 && seconds_since(begin) < 5) usleep(10000);
+  EXPECT_EQ(verdict->load(), 1);
+  munmap(map, sizeof(MachineState) + 64);
+}
+
 TEST(RealtimeTest, PowerOffHaltsWaitsAndPolls) {
   Fresh f;
   RealtimeDisplay d(f.state, nullptr);
