@@ -95,7 +95,8 @@ TEST(RealtimeTest, ProgramHaltsWhenTheProcessShowingItDies) {
   if (tr5 == 0) {
     if (fork() == 0) {
       RealtimeDisplay d(*state, nullptr);
-      usleep(100000);  // its owner is gone by now
+      verdict->store(3);  // started while its owner lives
+      usleep(100000);     // its owner is gone by now
       try {
         d.wait(Display::forever, true);
         verdict->store(2);
@@ -104,11 +105,12 @@ TEST(RealtimeTest, ProgramHaltsWhenTheProcessShowingItDies) {
       }
       _exit(0);
     }
+    while (verdict->load() != 3) usleep(1000);
     _exit(0);
   }
   waitpid(tr5, nullptr, 0);
   const auto begin = std::chrono::steady_clock::now();
-  while (verdict->load() == 0 && seconds_since(begin) < 5) usleep(10000);
+  while ((verdict->load() == 0 || verdict->load() == 3) && seconds_since(begin) < 5) usleep(10000);
   EXPECT_EQ(verdict->load(), 1);
   munmap(map, sizeof(MachineState) + 64);
 }
