@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/machine.h"
+#include "console/numbers.h"
 #include "escape.h"
 #include "figure_computer.h"
 #include "kernels.h"
@@ -99,28 +100,59 @@ void BM_BestKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_BestKernel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A whole figure through plot_figure on a headless machine; the script lets
-// every poll find nothing, and Esc acknowledges the finished figure.
+// The counts of a whole figure through FigureComputer, row by row as
+// plotting takes them, without drawing: the kernel plus the hand-over.
+// range(1): worker threads (0: the calling thread alone).
+void BM_Computer(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const int workers = static_cast<int>(state.range(1));
+  const int saved = compute_workers();
+  set_compute_workers(workers);
+  {
+    FigureComputer warm(grid(which), 195);
+    (void)warm.count(1, 195);
+  }
+  for (auto _ : state) {
+    FigureComputer computer(grid(which), 1);
+    unsigned sum = 0;
+    for (int row = 1; row <= kFigureSize; ++row) sum += computer.row_counts(row)[kFigureSize - 1];
+    benchmark::DoNotOptimize(sum);
+  }
+  set_compute_workers(saved);
+  state.SetLabel(std::string(grid_name(which)) + " workers " + std::to_string(workers));
+  per_figure(state, points(which));
+}
+BENCHMARK(BM_Computer)->ArgsProduct({{0, 1}, {0, 1, 2, 4, 8, 14}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A headless machine in graphics mode with the plotting panel, as a figure
+// starts; its script lets every poll find nothing for a long while, then Esc.
+std::unique_ptr<console::Machine> plotting_machine() {
+  console::Settings settings;
+  settings.keys_script = "wait 100000\nkey Esc\n";
+  auto m = std::make_unique<console::Machine>(settings, "plotfrac");
+  auto& screen = m->screen();
+  screen.set_mode(console::VideoMode::graphics);
+  screen.graphics_color(1);
+  screen.clear();
+  draw_frame(screen);
+  print_plotting_panel(screen);
+  return m;
+}
+
+// A whole figure through plot_figure; Esc acknowledges the finished figure.
+// range(1): worker threads (0: the plotting thread alone).
 void BM_PlotFigure(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const bool threads = state.range(1) != 0;
+  const int workers = static_cast<int>(state.range(1));
   const int saved = compute_workers();
-  set_compute_workers(threads ? saved : 0);
+  set_compute_workers(workers);
   {  // start the worker threads before timing: they live as long as the program
     FigureComputer warm(grid(which), 195);
     (void)warm.count(1, 195);
   }
   for (auto _ : state) {
     state.PauseTiming();
-    console::Settings settings;
-    settings.keys_script = "wait 100000\nkey Esc\n";
-    auto m = std::make_unique<console::Machine>(settings, "plotfrac");
-    auto& screen = m->screen();
-    screen.set_mode(console::VideoMode::graphics);
-    screen.graphics_color(1);
-    screen.clear();
-    draw_frame(screen);
-    print_plotting_panel(screen);
+    auto m = plotting_machine();
     FigureParams figure;
     figure.origin_re = grid(which).origin_re;
     figure.origin_im = grid(which).origin_im;
@@ -134,10 +166,66 @@ void BM_PlotFigure(benchmark::State& state) {
     state.ResumeTiming();
   }
   set_compute_workers(saved);
-  state.SetLabel(std::string(grid_name(which)) + (threads ? " all cores" : " one core"));
+  state.SetLabel(std::string(grid_name(which)) +
+                 (workers == 0 ? std::string(" one core") : " workers " + std::to_string(workers)));
   per_figure(state, points(which));
 }
-BENCHMARK(BM_PlotFigure)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlotFigure)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 4, 8, 14}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What one pixel of the drawing costs, piece by piece: the Time column is
+// per figure (195 x 195 pixels), per_pixel the seconds a pixel.
+constexpr int kPixels = kFigureSize * kFigureSize;
+
+template <typename PerPixel>
+void pixel_bench(benchmark::State& state, PerPixel per_pixel) {
+  auto m = plotting_machine();
+  for (auto _ : state) {
+    for (int py = 1; py <= kFigureSize; ++py)
+      for (int px = 1; px <= kFigureSize; ++px) per_pixel(*m, px, py);
+  }
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PixelMaskStatus(benchmark::State& state) {
+  pixel_bench(state, [](console::Machine& m, int px, int py) {
+    m.screen().print_at(24, 27, console::format_using("X=###  Y=###", {px, py}));
+  });
+}
+void BM_PixelDigitStatus(benchmark::State& state) {
+  StatusLine status;
+  pixel_bench(state, [&](console::Machine& m, int px, int py) {
+    m.screen().print_at(24, 27, status.text(px, py));
+  });
+}
+void BM_PixelDigitsOnly(benchmark::State& state) {
+  StatusLine status;
+  pixel_bench(state, [&](console::Machine&, int px, int py) { benchmark::DoNotOptimize(status.text(px, py)); });
+}
+void BM_PixelPset(benchmark::State& state) {
+  pixel_bench(state, [](console::Machine& m, int px, int py) { m.screen().pset(px + 2, py + 2, (px + py) & 3); });
+}
+void BM_PixelPoll(benchmark::State& state) {
+  pixel_bench(state, [](console::Machine& m, int, int) { benchmark::DoNotOptimize(m.keyboard().poll()); });
+}
+// The three together, as plotting does them with the counts already there.
+void BM_PixelDrawing(benchmark::State& state) {
+  StatusLine status;
+  pixel_bench(state, [&](console::Machine& m, int px, int py) {
+    m.screen().print_at(24, 27, status.text(px, py));
+    m.screen().pset(px + 2, py + 2, (px + py) & 3);
+    benchmark::DoNotOptimize(m.keyboard().poll());
+  });
+}
+BENCHMARK(BM_PixelMaskStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelDigitStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelDigitsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelPset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelPoll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixelDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,6 +37,12 @@ struct ComputeJob {
   std::atomic<int> next_chunk{0};
   std::atomic<int> helpers{0};
   std::atomic<bool> abandoned{false};
+  // The plotting thread sleeps here when its next chunk is still being
+  // computed. (std::atomic::wait lost wake-ups with this library and left
+  // the plotting thread asleep on a chunk already done.)
+  std::mutex done_mutex;
+  std::condition_variable done;
+  std::atomic<bool> waiting{false};
 
   // Claims and computes chunks until none is left; false when nothing was claimed.
   bool work(bool once) {
@@ -57,13 +63,22 @@ struct ComputeJob {
     const int end = std::min(pixels, begin + chunk_pixels);
     re.resize(end - begin);
     im.resize(end - begin);
-    for (int p = begin; p < end; ++p) {
-      re[p - begin] = pixel_re(grid, first_row + p / kColumns);
-      im[p - begin] = pixel_im(grid, 1 + p % kColumns);
+    // Chunks are whole rows.
+    for (int p = begin; p < end; p += kColumns) {
+      const double row_re = pixel_re(grid, first_row + p / kColumns);
+      for (int col = 1; col <= kColumns; ++col) {
+        re[p - begin + col - 1] = row_re;
+        im[p - begin + col - 1] = pixel_im(grid, col);
+      }
     }
     compute_counts(best_kernel(), re.data(), im.data(), end - begin, counts.data() + begin);
-    ready[c].store(1, std::memory_order_release);
-    ready[c].notify_all();
+    // Both sequentially consistent: either the waiter sees the chunk done,
+    // or this sees the waiter and wakes it under the lock.
+    ready[c].store(1, std::memory_order_seq_cst);
+    if (waiting.load(std::memory_order_seq_cst)) {
+      std::lock_guard lock(done_mutex);
+      done.notify_all();
+    }
   }
 };
 
@@ -170,9 +185,14 @@ void FigureComputer::wait_ready(int pixel) {
   const int c = pixel / job.chunk_pixels;
   for (;;) {
     if (job.ready[c].load(std::memory_order_acquire)) break;
-    // Help while the chunk is not there: take the next unclaimed one.
-    if (job.work(true)) continue;
-    job.ready[c].wait(0, std::memory_order_acquire);
+    // Not claimed yet: compute it here. Claimed by a worker: wait for that
+    // one rather than start a later chunk, so the drawing goes on as soon
+    // as it is there.
+    if (job.next_chunk.load(std::memory_order_relaxed) <= c && job.work(true)) continue;
+    std::unique_lock lock(job.done_mutex);
+    job.waiting.store(true, std::memory_order_seq_cst);
+    job.done.wait(lock, [&] { return job.ready[c].load(std::memory_order_seq_cst) != 0; });
+    job.waiting.store(false, std::memory_order_relaxed);
   }
   // Chunks complete in about claim order; take every ready one in a row.
   int end = c + 1;

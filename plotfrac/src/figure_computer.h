@@ -46,6 +46,14 @@ class FigureComputer {
     return counts_[p];
   }
 
+  // The counts of a whole row, column 1 first; waits for the row (or
+  // computes it) when it is not ready yet.
+  const std::uint8_t* row_counts(int row) {
+    const int begin = (row - first_row_) * 195;
+    if (begin + 195 > ready_end_) wait_ready(begin + 194);
+    return counts_ + begin;
+  }
+
  private:
   void wait_ready(int pixel);
   std::shared_ptr<ComputeJob> job_;

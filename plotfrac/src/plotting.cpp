@@ -1,5 +1,10 @@
 #include "plotting.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "console/numbers.h"
 #include "escape.h"
 #include "figure_files.h"
@@ -18,8 +23,52 @@ void print_plotting_panel(console::Screen& screen) {
   screen.print_at(11, 27, "   la figura");
 }
 
+namespace {
+
+// Three digits right-aligned, blanks in front, as "###" prints 0-999:
+// character i in byte i.
+std::uint32_t three_digits(int value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  const std::uint32_t hundreds = v / 100;
+  const std::uint32_t tens = v / 10 - hundreds * 10;
+  const std::uint32_t units = v - v / 10 * 10;
+  const std::uint32_t first = hundreds ? '0' + hundreds : ' ';
+  const std::uint32_t second = v >= 10 ? '0' + tens : ' ';
+  return first | second << 8 | ('0' + units) << 16;
+}
+
+constexpr bool within_three_digits(int value) { return value >= 0 && value <= 999; }
+
+}  // namespace
+
+std::string_view StatusLine::text(int column, int row) {
+  if (!within_three_digits(column) || !within_three_digits(row)) {
+    other_ = console::format_using("X=###  Y=###", {column, row});
+    return other_;
+  }
+  // "X=ccc  Y" and "=rrr" each in one store: the screen reads the text in
+  // words right after, and a word read over separate byte stores stalls.
+  const std::uint64_t head = std::uint64_t{'X'} | std::uint64_t{'='} << 8 |
+                             std::uint64_t{three_digits(column)} << 16 | std::uint64_t{' '} << 40 |
+                             std::uint64_t{' '} << 48 | std::uint64_t{'Y'} << 56;
+  if (row != row_) {
+    row_ = row;
+    tail_ = std::uint32_t{'='} | three_digits(row) << 8;
+  }
+  const std::uint32_t tail = tail_;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(text_, &head, 8);
+    std::memcpy(text_ + 8, &tail, 4);
+  } else {
+    for (int i = 0; i < 8; ++i) text_[i] = static_cast<char>(head >> (8 * i));
+    for (int i = 0; i < 4; ++i) text_[8 + i] = static_cast<char>(tail >> (8 * i));
+  }
+  return {text_, sizeof text_};
+}
+
 void print_status_line(console::Screen& screen, int column, int row) {
-  screen.print_at(24, 27, console::format_using("X=###  Y=###", {column, row}));
+  StatusLine line;
+  screen.print_at(24, 27, line.text(column, row));
 }
 
 void draw_frame(console::Screen& screen) { screen.rectangle(1, 1, 199, 199, 3); }
@@ -43,14 +92,17 @@ enum class Stop { abandoned, save, finished };
 Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
   auto& screen = m.screen();
   auto& keyboard = m.keyboard();
+  std::array<std::uint8_t, 256> colours;
+  for (int count = 0; count < 256; ++count) colours[count] = static_cast<std::uint8_t>(colour_of_count(count));
+  StatusLine status;
   FigureComputer computer(grid_of(figure), start_row);
   for (int py = start_row; py <= kFigureSize; ++py) {
     figure.row = static_cast<float>(py);
+    const std::uint8_t* counts = computer.row_counts(py);
     for (int px = 1; px <= kFigureSize; ++px) {
       figure.column = static_cast<float>(px);
-      const int count = computer.count(px, py);
-      print_status_line(screen, px, py);
-      screen.pset(px + 2, py + 2, colour_of_count(count));
+      screen.print_at(24, 27, status.text(px, py));
+      screen.pset(px + 2, py + 2, colours[counts[px - 1]]);
       if (const auto key = keyboard.poll()) {
         if (key->is(' ')) {
           keyboard.wait();
@@ -62,7 +114,7 @@ Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
       }
     }
     figure.column = kPastEnd;
-    print_status_line(screen, kPastEnd, py);
+    screen.print_at(24, 27, status.text(kPastEnd, py));
   }
   figure.row = kPastEnd;
   return Stop::finished;

@@ -1,5 +1,9 @@
 #pragma once
 // Computing and drawing a figure on the graphics screen.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "console/failure.h"
 #include "console/machine.h"
 #include "figure.h"
@@ -10,6 +14,20 @@ namespace plotfrac {
 void print_plotting_panel(console::Screen& screen);
 // "X=###  Y=###" at row 24, column 27.
 void print_status_line(console::Screen& screen, int column, int row);
+
+// The status line "X=###  Y=###" kept as text: plotting rewrites it for
+// every pixel, so its digits are changed in place instead of formatted.
+class StatusLine {
+ public:
+  // The text for `column` and `row`, as the mask gives it.
+  std::string_view text(int column, int row);
+
+ private:
+  char text_[12] = {'X', '=', ' ', ' ', '1', ' ', ' ', 'Y', '=', ' ', ' ', '1'};
+  int row_ = -1;
+  std::uint32_t tail_ = 0;  // "=rrr" of row_
+  std::string other_;       // numbers outside 0-999 go through the mask
+};
 // The outline around the figure.
 void draw_frame(console::Screen& screen);
 

@@ -4,6 +4,7 @@
 
 #include "console/numbers.h"
 #include "console/picture.h"
+#include "plotting.h"
 #include "script_fixture.h"
 #include "zoom.h"
 
@@ -18,6 +19,17 @@ std::vector<std::string> params_of(const ScriptRun& r, const std::string& name) 
   console::InputFile in(name, r.read(name));
   while (!in.at_end()) lines.push_back(in.read_line());
   return lines;
+}
+
+// The status line rewritten in place reads as the mask prints it, also
+// after longer and shorter numbers and outside 0-999.
+TEST(PlottingTest, StatusLineDigitsMatchTheMask) {
+  StatusLine line;
+  const int values[] = {1, 0, 9, 10, 11, 99, 100, 105, 196, 999, 5, 1000, -1, -42, 12345, 7, 195};
+  for (int column : values)
+    for (int row : values)
+      ASSERT_EQ(line.text(column, row), console::format_using("X=###  Y=###", {column, row}))
+          << column << "," << row;
 }
 
 TEST(PlottingTest, ScreenOfANewFigure) {
