@@ -40,7 +40,12 @@ std::optional<Key> Keyboard::poll() {
   // display sees it while a program polls in a busy loop.
   if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
   if (auto k = pop()) return k;
-  machine_.display().poll_empty([this] { return empty(); });
+  auto& display = machine_.display();
+  if (display.quiet.clock && *display.quiet.clock + display.quiet.step < display.quiet.until) {
+    *display.quiet.clock += display.quiet.step;
+    return std::nullopt;
+  }
+  display.poll_empty([this] { return empty(); });
   return pop();
 }
 

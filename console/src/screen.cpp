@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -31,6 +34,20 @@ constexpr std::array<std::uint16_t, 256> kSpread = [] {
 
 constexpr std::uint16_t kColourMask[4] = {0x0000, 0x5555, 0xAAAA, 0xFFFF};
 
+}  // namespace
+
+namespace {
+bool all_ascii(std::string_view text) {
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
 }  // namespace
 
 Screen::Screen(Machine& machine) : machine_(machine) {}
@@ -93,6 +110,7 @@ void Screen::clear() {
       for (auto& cell : row) cell = Cell{0x20, 0};
     std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
     s.glyphs_pending = 0;
+    ++s.graphics_text_epoch;
   } else {
     const Cell blank{0x20, make_attr(s.foreground, s.background)};
     for (auto& row : s.text)
@@ -147,6 +165,7 @@ void Screen::scroll_up() {
     std::memmove(&s.graphics_text[0], &s.graphics_text[1], sizeof(s.graphics_text[0]) * 23);
     for (auto& cell : s.graphics_text[23]) cell = Cell{0x20, 0};
     std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+    ++s.graphics_text_epoch;
   } else {
     std::memmove(&s.text[0], &s.text[1], sizeof(s.text[0]) * 23);
     const Cell blank{0x20, make_attr(s.foreground, s.background)};
@@ -204,6 +223,7 @@ void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
   shadow = Cell{code, colour};
   intact = 2;
   s.glyphs_pending = 1;
+  ++s.graphics_text_epoch;
 }
 
 void Screen::put_code(std::uint8_t code) {
@@ -223,6 +243,54 @@ void Screen::put_code(std::uint8_t code) {
   ++s.cursor_col;
 }
 
+bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
+  auto& s = st();
+  const LastRun& last = last_run_;
+  if (!last.valid || last.epoch != s.graphics_text_epoch || last.row != row || last.col != col || last.length != n ||
+      last.colour != colour)
+    return false;
+  Cell* shadow = &s.graphics_text[row - 1][col - 1];
+  std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
+  bool any = false;
+  auto change = [&](std::size_t b) {
+    shadow[b] = Cell{codes[b], colour};
+    intact[b] = 2;
+    last_run_.codes[b] = codes[b];
+    any = true;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t now, before;
+    std::memcpy(&now, codes + i, 8);
+    std::memcpy(&before, last.codes + i, 8);
+    for (std::uint64_t differ = now ^ before; differ != 0;) {
+      const std::size_t byte = static_cast<std::size_t>(__builtin_ctzll(differ)) / 8;
+      differ &= ~(0xFFULL << (8 * byte));
+      change(i + byte);
+    }
+  }
+  for (; i < n; ++i)
+    if (codes[i] != last.codes[i]) change(i);
+  if (any) s.glyphs_pending = 1;
+  return true;
+}
+
+void Screen::remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
+  auto& s = st();
+  if (n > sizeof last_run_.codes) {
+    last_run_.valid = false;
+    ++s.graphics_text_epoch;
+    return;
+  }
+  last_run_.valid = true;
+  last_run_.epoch = ++s.graphics_text_epoch;
+  last_run_.row = row;
+  last_run_.col = col;
+  last_run_.length = n;
+  last_run_.colour = colour;
+  std::memcpy(last_run_.codes, codes, n);
+}
+
 // A run of codes on the current row, the common case of every print.
 void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
   auto& s = st();
@@ -239,10 +307,43 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
       // Cells that already show the same glyph are left alone: a status
       // line rewritten for every pixel then costs only its changed digits.
       const std::uint8_t colour = s.graphics_text_colour & 3;
+      if (print_again(row, col, codes, k, colour)) {
+        s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(k));
+        codes += k;
+        n -= k;
+        continue;
+      }
       Cell* shadow = &s.graphics_text[row - 1][col - 1];
       std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
       bool any = false;
-      for (std::size_t i = 0; i < k; ++i) {
+      std::size_t i = 0;
+#if defined(__SSE2__)
+      // Eight cells at a time: the codes with their colour against the
+      // shadow, and the intact marks; only cells that differ are touched.
+      const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
+      for (; i + 8 <= k; i += 8) {
+        const __m128i c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + i));
+        const __m128i want = _mm_unpacklo_epi8(c8, colours);
+        const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shadow + i));
+        const __m128i marks = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(intact + i));
+        const int same_cells = _mm_movemask_epi8(_mm_cmpeq_epi8(want, have));
+        const int unmarked = _mm_movemask_epi8(_mm_cmpeq_epi8(marks, _mm_setzero_si128())) & 0xFF;
+        // A cell is the same when both of its bytes are: fold the pairs.
+        unsigned same = static_cast<unsigned>(same_cells) & (static_cast<unsigned>(same_cells) >> 1) & 0x5555u;
+        same = (same | (same >> 1)) & 0x3333u;
+        same = (same | (same >> 2)) & 0x0F0Fu;
+        same = (same | (same >> 4)) & 0x00FFu;
+        unsigned differ = (~same & 0xFFu) | static_cast<unsigned>(unmarked);
+        while (differ) {
+          const int b = __builtin_ctz(differ);
+          differ &= differ - 1;
+          shadow[i + b] = Cell{codes[i + b], colour};
+          intact[i + b] = 2;
+          any = true;
+        }
+      }
+#endif
+      for (; i < k; ++i) {
         const bool same = (intact[i] != 0) & (shadow[i].ch == codes[i]) & (shadow[i].attr == colour);
         if (same) continue;
         shadow[i] = Cell{codes[i], colour};
@@ -250,6 +351,7 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
         any = true;
       }
       if (any) s.glyphs_pending = 1;
+      remember_run(row, col, codes, k, colour);
     } else {
       const std::uint8_t attr = make_attr(s.foreground, s.background);
       Cell* cell = &s.text[row - 1][col - 1];
@@ -266,13 +368,6 @@ void Screen::print_codes(std::string_view cp437) {
   touched();
 }
 
-namespace {
-bool all_ascii(std::string_view text) {
-  unsigned char bits = 0;
-  for (char c : text) bits = static_cast<unsigned char>(bits | static_cast<unsigned char>(c));
-  return bits < 0x80;
-}
-}  // namespace
 
 void Screen::print(std::string_view utf8) {
   if (all_ascii(utf8)) {
@@ -304,6 +399,20 @@ void Screen::print_line(std::string_view utf8) {
 }
 
 void Screen::print_at(int row, int col, std::string_view utf8) {
+  auto& s = st();
+  // The same short text printed again at the same place in graphics mode
+  // (a status line): one comparison with what was printed there last.
+  const auto n = utf8.size();
+  if (s.mode == VideoMode::graphics && row >= 1 && row <= kTextRows && col >= 1 &&
+      col + static_cast<int>(n) - 1 <= s.columns && all_ascii(utf8)) {
+    const auto* codes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    if (print_again(row, col, codes, n, s.graphics_text_colour & 3)) {
+      s.cursor_row = static_cast<std::int16_t>(row);
+      s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(n));
+      touched();
+      return;
+    }
+  }
   locate(row, col);
   print(utf8);
 }
@@ -331,8 +440,11 @@ void Screen::pset(int x, int y, int colour) {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
   auto& s = st();
   std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
-  if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
-  intact = 0;
+  if (intact) {
+    if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
+    intact = 0;
+    ++s.graphics_text_epoch;
+  }
   std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
   const int shift = pixel_shift(x);
   byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
@@ -389,6 +501,7 @@ const std::uint8_t* Screen::graphics_buffer() const {
 
 void Screen::graphics_buffer_changed() {
   std::memset(st().glyph_intact, 0, sizeof st().glyph_intact);
+  ++st().graphics_text_epoch;
   touched();
 }
 

@@ -3,6 +3,8 @@
 #include "console/machine.h"
 #include "console/picture.h"
 
+#include <cstring>
+
 using console::VideoMode;
 
 namespace {
@@ -140,4 +142,42 @@ TEST_F(ScreenGraphics, TextIsDrawnInEightByEightCellsAndRemembered) {
   screen.rectangle(26 * 8, 23 * 8, 26 * 8 + 7, 23 * 8 + 7, 1);
   screen.print_at(24, 27, "X");
   EXPECT_EQ(screen.get_block(26 * 8, 23 * 8, 26 * 8 + 7, 23 * 8 + 7).pixels, glyph.pixels);
+}
+
+TEST_F(ScreenGraphics, PrintingRunsGivesTheSamePixelsAsPrintingCellByCell) {
+  // Printed runs are compared with the screen eight cells at a time; that
+  // must agree with printing one character at a time, pixels drawn between.
+  console::Settings other_settings;
+  console::Machine other(other_settings, "test");
+  console::Screen& one_by_one = other.screen();
+  screen.set_mode(VideoMode::graphics);
+  one_by_one.set_mode(VideoMode::graphics);
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  int row = 1, col = 1;
+  std::string text;
+  for (int step = 0; step < 6000; ++step) {
+    if (next() % 3 == 0 && !text.empty()) {
+      text[next() % text.size()] = "0123X= "[next() % 7];  // the same place again, a digit changed
+    } else {
+      row = 1 + static_cast<int>(next() % 25);
+      col = 1 + static_cast<int>(next() % 40);
+      text.clear();
+      for (std::size_t n = next() % 20; n > 0; --n) text.push_back("0123X= "[next() % 7]);
+    }
+    if (next() % 4 == 0) {
+      const int x = static_cast<int>(next() % 320), y = static_cast<int>(next() % 200);
+      screen.pset(x, y, 1);
+      one_by_one.pset(x, y, 1);
+    }
+    screen.locate(row, col);
+    screen.print(text);
+    one_by_one.locate(row, col);
+    for (char c : text) one_by_one.put_code(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(std::memcmp(m.state().graphics_text, other.state().graphics_text, sizeof m.state().graphics_text), 0);
+  EXPECT_EQ(std::memcmp(screen.graphics_buffer(), one_by_one.graphics_buffer(), console::kGraphicsBytes), 0);
 }

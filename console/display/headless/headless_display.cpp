@@ -1,5 +1,7 @@
 #include "headless_display.h"
 
+#include <algorithm>
+
 #include "console/machine.h"
 
 namespace console {
@@ -119,8 +121,13 @@ bool HeadlessDisplay::quiet_poll() {
   const double t = p.virtual_seconds + kPollStep;
   if (p.wait_until >= 0 && t < p.wait_until && t < next_scheduled_) {
     p.virtual_seconds = t;
+    // Until the wait or the next scheduled snapshot, the keyboard may do this alone.
+    quiet.clock = &p.virtual_seconds;
+    quiet.step = kPollStep;
+    quiet.until = std::min(p.wait_until, next_scheduled_);
     return true;
   }
+  quiet.until = -Display::forever;
   return false;
 }
 

@@ -37,6 +37,15 @@ class Display {
   virtual void program_ended(int status) = 0;
 
   static constexpr double forever = std::numeric_limits<double>::infinity();
+
+  // A virtual clock that a poll finding nothing may simply move on while it
+  // stays before `until` (the headless display sets it during a "wait" step);
+  // the keyboard then needs no call into the display at all.
+  struct QuietPolls {
+    double* clock = nullptr;
+    double until = -forever;
+    double step = 0;
+  } quiet;
 };
 
 }  // namespace console

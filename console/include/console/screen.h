@@ -88,6 +88,18 @@ class Screen {
   void print_run(const std::uint8_t* codes, std::size_t n);
   Machine& machine_;
   MachineState* state_ = nullptr;
+  // The last run printed in graphics mode: a status line printed again and
+  // again at one place is compared with it a word at a time.
+  struct LastRun {
+    std::uint32_t epoch = 0;
+    bool valid = false;
+    int row = 0, col = 0;
+    std::size_t length = 0;
+    std::uint8_t colour = 0;
+    std::uint8_t codes[16] = {};
+  } last_run_;
+  bool print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
+  void remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
 
  public:
   // The machine hands over its state once it has one.

@@ -86,6 +86,9 @@ struct MachineState {
   // is printed but its pixels are drawn only when someone looks.
   std::uint8_t glyph_intact[kTextRows][kGraphicsColumns];
   std::atomic<std::uint32_t> screen_version;  // bumped on every change
+  // Bumped whenever the characters printed in graphics mode change other
+  // than by a print that remembers what it printed.
+  std::uint32_t graphics_text_epoch;
 
   // BIOS data area
   std::uint16_t equipment;     // bits 4-5: initial video mode (11 = monochrome)
