@@ -1,5 +1,6 @@
 #include "figure_files.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/cp437.h"
@@ -86,6 +87,9 @@ std::string ask_figure_name(console::Machine& m, LoadFor purpose) {
   }
 }
 
+// A row from a file may lie beyond any int (even -inf): bounded before it becomes one.
+int start_row_of(float row) { return row >= 1 ? static_cast<int>(std::min(row, float{kFigureSize})) : 1; }
+
 bool refused(console::Machine& m, LoadFor purpose, const FigureParams& f) {
   auto& screen = m.screen();
   if (purpose == LoadFor::zoom && (f.column < kFigureSize || f.row < kFigureSize)) {
@@ -141,7 +145,7 @@ Next load_figure(console::Machine& m, LoadFor purpose) {
       screen.print_at(11, 27, "   la figura");
       FigureParams figure = stored;
       try {
-        plot_figure(m, figure, static_cast<int>(figure.row));
+        plot_figure(m, figure, start_row_of(figure.row));
       } catch (const console::Failure& failure) {
         report_plotting_failure(m, failure);
       }

@@ -146,6 +146,21 @@ TEST(FigureFilesTest, ContinuationRefusesAFinishedFigure) {
   EXPECT_EQ(r.text("last", 6, 27, 13), "ESC Abbandona");
 }
 
+// A damaged parameter file: a row far below any int starts the figure from its first row.
+TEST(FigureFilesTest, ContinuationOfARowBeyondAnyIntStartsAtTheTop) {
+  for (const char* row : {" -1E39 ", " -3E+09 "}) {
+    ScriptRun r;
+    install_figures(r);
+    r.write("WILD", r.read("GRAFICO"));
+    const std::string half = r.read("HALF.DAT");
+    const std::size_t steps = half.find("\r\n", half.find("\r\n") + 2) + 2;
+    r.write("WILD.DAT", std::string(" 20 \r\n") + row + "\r\n" + half.substr(steps));
+    r.run(kToContinue + "keys WILD\nkey Enter\nsnap started\nkey Esc\n");
+    EXPECT_EQ(r.snap("started").mode, "graphics") << row;
+    EXPECT_EQ(r.text("started", 24, 27, 12), "X=  1  Y=  1") << row;
+  }
+}
+
 TEST(FigureFilesTest, MissingParameterFileAsksAgain) {
   for (auto [entry, blanks] : {std::pair{kToZoomFigure, 56}, std::pair{kToContinue, 57}}) {
     ScriptRun r;
