@@ -436,15 +436,21 @@ int Screen::attribute_at(int row, int col) const {
   return s.text[row - 1][col - 1].attr;
 }
 
+// A pixel drawn over printed text: the glyph is drawn first if it still
+// waits, and the cell no longer counts as showing it.
+void Screen::forget_glyph(int x, int y) {
+  auto& s = st();
+  std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
+  if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
+  intact = 0;
+  ++s.graphics_text_epoch;
+}
+
 void Screen::pset(int x, int y, int colour) {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
   auto& s = st();
-  std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
-  if (intact) {
-    if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
-    intact = 0;
-    ++s.graphics_text_epoch;
-  }
+  if (s.glyph_intact[y >> 3][x >> 3]) [[unlikely]]
+    forget_glyph(x, y);
   std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
   const int shift = pixel_shift(x);
   byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));

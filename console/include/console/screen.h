@@ -81,6 +81,7 @@ class Screen {
  private:
   void put_glyph_cell(int row, int col, std::uint8_t code);
   void draw_glyph(int row, int col) const;
+  [[gnu::noinline, gnu::cold]] void forget_glyph(int x, int y);
   void advance_after_put();
   void scroll_up();
   void touched();
