@@ -98,13 +98,14 @@ void compose_half_blocks(const MachineState& s, TermScreen& t) {
     }
 }
 
-void compose_quadrants(const MachineState& s, TermScreen& t) {
-  const auto colours = graphics_colours(s);
-  const int top = (t.rows - kGraphicsHeight / 2 / 2) / 2, left = (t.cols - kGraphicsWidth / 2) / 2;
-  for (int r = 0; r < kGraphicsHeight / 4; ++r)
-    for (int c = 0; c < kGraphicsWidth / 2; ++c) {
+// Cells of 2 x 2 quadrants from a grid of colours twice the cells' size.
+template <class QuadrantColour>
+void compose_quadrant_cells(TermScreen& t, int cell_cols, int cell_rows, QuadrantColour quadrant) {
+  const int top = (t.rows - cell_rows) / 2, left = (t.cols - cell_cols) / 2;
+  for (int r = 0; r < cell_rows; ++r)
+    for (int c = 0; c < cell_cols; ++c) {
       std::uint8_t px[4];
-      for (int i = 0; i < 4; ++i) px[i] = colours[pixel_value(s, 2 * c + (i & 1), 2 * r + (i >> 1))];
+      for (int i = 0; i < 4; ++i) px[i] = quadrant(2 * c + (i & 1), 2 * r + (i >> 1));
       // Two colours a cell: the most frequent as background, the next as
       // foreground; a rare third takes the nearer of the two.
       int count[16] = {};
@@ -121,6 +122,39 @@ void compose_quadrants(const MachineState& s, TermScreen& t) {
       t.at(top + r, left + c) = mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{quadrant_character(mask), fg, bg, false};
     }
 }
+
+void compose_quadrants(const MachineState& s, TermScreen& t) {
+  const auto colours = graphics_colours(s);
+  compose_quadrant_cells(t, kGraphicsWidth / 2, kGraphicsHeight / 4,
+                         [&](int x, int y) { return colours[pixel_value(s, x, y)]; });
+}
+
+// 80 x 25: a cell per half of an 8 x 8 character cell, a quadrant per
+// 2 x 4 pixels. A quadrant shows its rarest pixel value, so that a line
+// or the one-pixel cursor stays in view; the characters printed show as
+// characters, two cells each, as on a 40-column screen.
+void compose_coarse(const MachineState& s, TermScreen& t) {
+  const auto colours = graphics_colours(s);
+  compose_quadrant_cells(t, 2 * kGraphicsColumns, kTextRows, [&](int qx, int qy) {
+    int count[4] = {};
+    for (int y = 4 * qy; y < 4 * qy + 4; ++y)
+      for (int x = 2 * qx; x < 2 * qx + 2; ++x) ++count[pixel_value(s, x, y)];
+    int rarest = -1;
+    for (int v = 3; v >= 0; --v)  // on a tie the background gives way
+      if (count[v] && (rarest < 0 || count[v] < count[rarest])) rarest = v;
+    return colours[rarest];
+  });
+  const int top = (t.rows - kTextRows) / 2, left = (t.cols - 2 * kGraphicsColumns) / 2;
+  for (int r = 0; r < kTextRows; ++r)
+    for (int c = 0; c < kGraphicsColumns; ++c) {
+      if (!s.glyph_intact[r][c]) continue;
+      const Cell cell = s.graphics_text[r][c];
+      TermCell tc{cell_character(cell.ch), colours[cell.attr & 3], colours[0], false};
+      t.at(top + r, left + 2 * c) = tc;
+      if (!reaches_right_edge(cell.ch)) tc.ch = U' ';
+      t.at(top + r, left + 2 * c + 1) = tc;
+    }
+}
 }  // namespace
 
 char32_t cell_character(std::uint8_t code) { return code == 0 ? U' ' : cp437::to_unicode(code); }
@@ -135,6 +169,7 @@ char32_t quadrant_character(int mask) {
 GraphicsDetail graphics_detail(int cols, int rows) {
   if (cols >= kGraphicsWidth && rows >= kGraphicsHeight / 2) return GraphicsDetail::half_blocks;
   if (cols >= kGraphicsWidth / 2 && rows >= kGraphicsHeight / 4) return GraphicsDetail::quadrants;
+  if (cols >= 2 * kGraphicsColumns && rows >= kTextRows) return GraphicsDetail::coarse;
   return GraphicsDetail::too_small;
 }
 
@@ -148,12 +183,10 @@ TermScreen compose(const MachineState& s, int cols, int rows) {
     switch (graphics_detail(cols, rows)) {
       case GraphicsDetail::half_blocks: compose_half_blocks(s, t); break;
       case GraphicsDetail::quadrants: compose_quadrants(s, t); break;
-      case GraphicsDetail::too_small:
-        put_message(t, {"Schermo grafico 320 \u00D7 200:", "il terminale deve avere almeno 160 \u00D7 50 caratteri",
-                        "(ora " + size + ").", "Ingrandite la finestra o riducete il carattere."});
-        break;
+      case GraphicsDetail::coarse: compose_coarse(s, t); break;
+      case GraphicsDetail::too_small: break;
     }
-    return t;
+    if (graphics_detail(cols, rows) != GraphicsDetail::too_small) return t;
   }
   if (cols < 80 || rows < kTextRows) {
     put_message(t, {"Il terminale deve avere almeno 80 \u00D7 25 caratteri", "(ora " + size + ")."});

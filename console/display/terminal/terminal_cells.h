@@ -18,7 +18,7 @@ struct TermCell {
   bool operator==(const TermCell&) const = default;
 };
 
-enum class GraphicsDetail { half_blocks, quadrants, too_small };
+enum class GraphicsDetail { half_blocks, quadrants, coarse, too_small };
 // How finely a terminal of `cols` x `rows` can draw the 320 x 200 screen.
 GraphicsDetail graphics_detail(int cols, int rows);
 

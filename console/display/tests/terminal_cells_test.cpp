@@ -107,12 +107,58 @@ TEST(TerminalCells, GraphicsDetailFollowsTheTerminalSize) {
   EXPECT_EQ(graphics_detail(320, 100), GraphicsDetail::half_blocks);
   EXPECT_EQ(graphics_detail(319, 100), GraphicsDetail::quadrants);
   EXPECT_EQ(graphics_detail(160, 50), GraphicsDetail::quadrants);
-  EXPECT_EQ(graphics_detail(159, 50), GraphicsDetail::too_small);
-  EXPECT_EQ(graphics_detail(200, 49), GraphicsDetail::too_small);
+  EXPECT_EQ(graphics_detail(159, 50), GraphicsDetail::coarse);
+  EXPECT_EQ(graphics_detail(200, 49), GraphicsDetail::coarse);
+  EXPECT_EQ(graphics_detail(80, 25), GraphicsDetail::coarse);
+  EXPECT_EQ(graphics_detail(79, 25), GraphicsDetail::too_small);
+  EXPECT_EQ(graphics_detail(80, 24), GraphicsDetail::too_small);
   Settings s;
   Machine m(s, "t");
   m.screen().set_mode(VideoMode::graphics);
-  EXPECT_FALSE(compose(m.state(), 80, 25).message.empty());
+  EXPECT_TRUE(compose(m.state(), 80, 25).message.empty());
+  // The same size as for the text screens, so one message says it all.
+  const TermScreen small = compose(m.state(), 79, 25);
+  EXPECT_NE(small.message.find("80 \u00D7 25"), std::string::npos);
+}
+
+// An ordinary 80 x 25 terminal: the picture at a quarter of its detail,
+// but a one-pixel cursor, a one-pixel line and the printed text survive.
+TEST(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
+  Settings s;
+  Machine m(s, "t");
+  auto& scr = m.screen();
+  scr.set_mode(VideoMode::graphics);
+  scr.graphics_color(1, 1);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 160; ++x) scr.pset(x, y, 2);  // a magenta area
+  scr.pset(41, 21, 0);                                // the cursor on it
+  scr.pset(200, 150, 3);                              // the cursor on the background
+  for (int x = 160; x < 320; ++x) scr.pset(x, 10, 3);  // a one-pixel line
+  scr.print_at(20, 30, "Vai");
+  const TermScreen t = compose(m.state(), 80, 25);
+  ASSERT_TRUE(t.message.empty());
+  auto shows = [&](int x, int y, int colour) {
+    const TermCell& c = t.at(y / 8, x / 4);
+    const int quadrant = ((y % 8) / 4) * 2 + (x % 4) / 2;
+    int mask = 0;
+    while (mask < 16 && quadrant_character(mask) != c.ch) ++mask;
+    return ((mask >> quadrant) & 1 ? c.fg : c.bg) == colour;
+  };
+  EXPECT_TRUE(shows(41, 21, 1));     // cursor: background colour 1 inside magenta 13
+  EXPECT_TRUE(shows(40, 16, 13));    // the area around it
+  EXPECT_TRUE(shows(200, 150, 15));  // cursor on the background
+  EXPECT_TRUE(shows(202, 150, 1));   // and beside it
+  for (int x = 160; x < 320; x += 2) ASSERT_TRUE(shows(x, 10, 15)) << x;
+  EXPECT_TRUE(shows(200, 14, 1));    // under the line
+  EXPECT_EQ(t.at(19, 58).ch, U'V');
+  EXPECT_EQ(t.at(19, 59).ch, U' ');
+  EXPECT_EQ(t.at(19, 60).ch, U'a');
+  EXPECT_EQ(t.at(19, 62).ch, U'i');
+  EXPECT_EQ(t.at(19, 62).fg, 15);
+  EXPECT_EQ(t.at(19, 62).bg, 1);
+  // Centred in a larger terminal that still cannot take the quadrants.
+  const TermScreen wide = compose(m.state(), 100, 30);
+  EXPECT_EQ(wide.at(2 + 19, 10 + 58).ch, U'V');
 }
 
 TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
