@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +43,7 @@ namespace {
 constexpr int kFrameMs = 15;         // how often a changing screen is looked at
 constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
+constexpr std::size_t kMaxHeldKeys = 4096;  // of one paste
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
 struct EmergencyRestore {
@@ -301,19 +303,22 @@ class TerminalMonitor : public Monitor {
     const auto begin = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
     while (!stop_.load()) {
+      release_held_keys();
       wint_t ch = 0;
       int r = wget_wch(stdscr, &ch);
+      burst_ = false;
       while (r != ERR) {
         if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
           dirty = true;
         } else {
           handle_key(r, ch);
+          burst_ = true;  // what follows at once came in the same paste
         }
         changed_at = seconds();  // the user is at work: the answer shows at once
         wtimeout(stdscr, 0);
         r = wget_wch(stdscr, &ch);
       }
-      wtimeout(stdscr, seconds() - changed_at < 1.0 ? kFrameMs : kRestingFrameMs);
+      wtimeout(stdscr, seconds() - changed_at < 1.0 || !held_.empty() ? kFrameMs : kRestingFrameMs);
       play_bells();
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
@@ -371,7 +376,14 @@ class TerminalMonitor : public Monitor {
   }
 
   void push(KeyEvent key) {
-    if (realtime::push_key(state_, key)) return;
+    if (held_.empty() && realtime::push_key(state_, key)) return;
+    // Text pasted into the terminal arrives all at once, faster than any
+    // typist: what the 15-key buffer cannot take yet waits here and follows
+    // as the program reads. Keys typed ahead one by one overflow as usual.
+    if ((burst_ || !held_.empty()) && held_.size() < kMaxHeldKeys) {
+      held_.push_back(key);
+      return;
+    }
 #ifdef TR5_HAVE_SDL2
     if (audio_) {
       audio_->beep();
@@ -379,6 +391,10 @@ class TerminalMonitor : public Monitor {
     }
 #endif
     beep();
+  }
+
+  void release_held_keys() {
+    while (!held_.empty() && realtime::push_key(state_, held_.front())) held_.pop_front();
   }
 
   // Without a sound device the terminal bell stands in for the beeps.
@@ -457,6 +473,8 @@ class TerminalMonitor : public Monitor {
   char* cursor_shape_cap_ = nullptr;
   bool cursor_block_ = false;
   TermScreen last_;
+  std::deque<KeyEvent> held_;
+  bool burst_ = false;
 #ifdef TR5_HAVE_SDL2
   realtime::AudioOutput* audio_ = nullptr;
 #endif

@@ -197,6 +197,18 @@ TEST_F(TmuxTest, KeysArriveAsBiosCodes) {
             "9 0\n138 0\n248 0\n27 0\n");
 }
 
+// A paste comes in one piece; the 15-key buffer must not swallow its end
+// (a codice fiscale alone has 16 characters).
+TEST_F(TmuxTest, PastedTextArrivesWhole) {
+  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  const std::string text = "RSSMRA80A01L219X e ancora qualche parola";
+  send("-l '" + text + "'");
+  const std::string got = wait_for_keys(dir_, static_cast<int>(text.size()), 5);
+  std::string want;
+  for (char c : text) want += std::to_string(static_cast<int>(c)) + " 0\n";
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(TmuxTest, SmallTerminalShowsAMessageAndResizeRedraws) {
   ASSERT_TRUE(start("text", 60, 20)) << read_text(dir_ / "unavailable");
   EXPECT_NE(capture().find("80 \u00D7 25"), std::string::npos);
