@@ -61,9 +61,9 @@ class XvfbTest : public ::testing::Test {
       waitpid(xvfb_, nullptr, 0);
     }
   }
-  bool start(const std::string& scene) {
+  bool start(const std::string& scene, const std::string& locale = "LC_ALL=C.UTF-8") {
     probe_ = spawn({TR5_DISPLAY_PROBE, "window", scene, dir_.string()},
-                   {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LC_ALL=C.UTF-8"});
+                   {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", locale});
     if (!wait_for_file(dir_ / "ready", 15)) return false;
     window_ = run_output("DISPLAY=" + display_ + " xdotool search --sync --name 'TR 5' 2>/dev/null | head -1");
     window_.erase(window_.find_last_not_of("\n ") + 1);
@@ -155,6 +155,20 @@ TEST_F(XvfbTest, F12SavesTheScreenAsThePng) {
   // The title says so for a moment.
   const std::string title = run_output("DISPLAY=" + display_ + " xdotool getwindowname " + window_);
   EXPECT_NE(title.find("tr5-001.png"), std::string::npos) << title;
+}
+
+// What a window manager shows in the bar: the title as the program runs,
+// in the C locale, where Xlib passes it on as Latin-1.
+TEST_F(XvfbTest, TitleReadsRightInTheBar) {
+  ASSERT_TRUE(start("text", "LC_ALL=C")) << read_text(dir_ / "unavailable");
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  char* name = nullptr;
+  XFetchName(x, std::stoul(window_), &name);
+  const std::string title = name ? name : "";
+  if (name) XFree(name);
+  XCloseDisplay(x);
+  EXPECT_EQ(title, "TR 5 - probe");
 }
 
 }  // namespace

@@ -39,9 +39,12 @@ int ms_to_next_blink(double seconds) {
 std::string program_title(const MachineState& s, const std::string& notice) {
   char name[sizeof s.program_name + 1] = {};
   std::memcpy(name, s.program_name, sizeof s.program_name);
+  // Plain ASCII: the program runs in the C locale, where Xlib hands the
+  // window manager the title's bytes as Latin-1 and a dash would come out
+  // as mojibake.
   std::string title = "TR 5";
-  if (name[0]) title += std::string(" \xE2\x80\x94 ") + name;
-  if (!notice.empty()) title += std::string(" \xE2\x80\x94 ") + notice;
+  if (name[0]) title += std::string(" - ") + name;
+  if (!notice.empty()) title += std::string(" - ") + notice;
   return title;
 }
 
