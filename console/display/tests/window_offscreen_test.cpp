@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "console/machine.h"
 #include "console/monitor.h"
@@ -94,5 +95,32 @@ TEST_P(WindowOffscreenTest, PictureMatchesTheSnapshot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, WindowOffscreenTest, ::testing::Values("text", "text40", "graphics"));
+
+// Asked for a window with no graphical session (say, over ssh): a clear
+// refusal, not a window drawn nowhere.
+TEST(WindowWithoutSession, IsRefused) {
+  if (!monitor_built(DisplayKind::window)) GTEST_SKIP() << "built without SDL2";
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"SDL_VIDEODRIVER", {}}};
+  for (auto& v : saved) {
+    if (const char* e = std::getenv(v.name)) v.value = e;
+    unsetenv(v.name);
+  }
+  Settings s;
+  Machine m(s, "probe");
+  MonitorOptions options;
+  options.sound = false;
+  std::string message;
+  try {
+    auto monitor = open_monitor(DisplayKind::window, m.state(), options);
+  } catch (const MonitorUnavailable& e) {
+    message = e.what();
+  }
+  for (auto& v : saved)
+    if (v.value) setenv(v.name, v.value->c_str(), 1);
+  EXPECT_NE(message.find("graphical session"), std::string::npos) << message;
+}
 
 }  // namespace

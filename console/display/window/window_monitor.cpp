@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -120,6 +121,14 @@ class WindowMonitor : public Monitor {
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
+    if (!real_screen_or_asked_for()) {
+      // Without a graphical session SDL falls back to drawing nowhere: the
+      // disk would run unseen, waiting for keys nobody can type.
+      fail_start("no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+      return;
+    }
     if (!open_window()) {
       fail_start(std::string("no window can be opened: ") + SDL_GetError());
       close_window();
@@ -146,6 +155,15 @@ class WindowMonitor : public Monitor {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's hints and error texts
+  }
+
+  static bool real_screen_or_asked_for() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && name == asked;
   }
 
   bool open_window() {
