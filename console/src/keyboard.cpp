@@ -45,7 +45,9 @@ std::optional<Key> Keyboard::poll() {
     *display.quiet.clock += display.quiet.step;
     return std::nullopt;
   }
-  display.poll_empty([this] { return empty(); });
+  if (display.quiet_poll()) return std::nullopt;
+  display.keyboard_empty(false);
+  if (empty()) display.idle_poll();
   return pop();
 }
 
@@ -108,7 +110,6 @@ std::string Keyboard::input_line(std::size_t max_chars, bool line_end) {
     if (typed.size() >= max_chars) continue;
     typed.push_back(static_cast<char>(k.code));
     screen.put_code(k.code);
-    screen.print("");
   }
   if (line_end) screen.line_end();
   screen.show_cursor(was_visible);

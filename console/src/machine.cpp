@@ -17,7 +17,6 @@
 namespace console {
 
 std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings);
-std::string tone_log_line(double frequency, double ticks);
 
 namespace {
 

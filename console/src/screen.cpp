@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "console/cp437.h"
 #include "console/failure.h"
@@ -227,6 +224,11 @@ void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
 }
 
 void Screen::put_code(std::uint8_t code) {
+  place_code(code);
+  touched();
+}
+
+void Screen::place_code(std::uint8_t code) {
   auto& s = st();
   if (s.cursor_col > s.columns) {  // a wrap is pending
     if (s.cursor_row == kTextRows) {
@@ -296,7 +298,7 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
   auto& s = st();
   while (n > 0) {
     if (s.cursor_col > s.columns) {
-      put_code(*codes++);
+      place_code(*codes++);
       --n;
       continue;
     }
@@ -313,44 +315,7 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
         n -= k;
         continue;
       }
-      Cell* shadow = &s.graphics_text[row - 1][col - 1];
-      std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
-      bool any = false;
-      std::size_t i = 0;
-#if defined(__SSE2__)
-      // Eight cells at a time: the codes with their colour against the
-      // shadow, and the intact marks; only cells that differ are touched.
-      const __m128i colours = _mm_set1_epi8(static_cast<char>(colour));
-      for (; i + 8 <= k; i += 8) {
-        const __m128i c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + i));
-        const __m128i want = _mm_unpacklo_epi8(c8, colours);
-        const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shadow + i));
-        const __m128i marks = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(intact + i));
-        const int same_cells = _mm_movemask_epi8(_mm_cmpeq_epi8(want, have));
-        const int unmarked = _mm_movemask_epi8(_mm_cmpeq_epi8(marks, _mm_setzero_si128())) & 0xFF;
-        // A cell is the same when both of its bytes are: fold the pairs.
-        unsigned same = static_cast<unsigned>(same_cells) & (static_cast<unsigned>(same_cells) >> 1) & 0x5555u;
-        same = (same | (same >> 1)) & 0x3333u;
-        same = (same | (same >> 2)) & 0x0F0Fu;
-        same = (same | (same >> 4)) & 0x00FFu;
-        unsigned differ = (~same & 0xFFu) | static_cast<unsigned>(unmarked);
-        while (differ) {
-          const int b = __builtin_ctz(differ);
-          differ &= differ - 1;
-          shadow[i + b] = Cell{codes[i + b], colour};
-          intact[i + b] = 2;
-          any = true;
-        }
-      }
-#endif
-      for (; i < k; ++i) {
-        const bool same = (intact[i] != 0) & (shadow[i].ch == codes[i]) & (shadow[i].attr == colour);
-        if (same) continue;
-        shadow[i] = Cell{codes[i], colour};
-        intact[i] = 2;
-        any = true;
-      }
-      if (any) s.glyphs_pending = 1;
+      for (std::size_t i = 0; i < k; ++i) put_glyph_cell(row, col + static_cast<int>(i), codes[i]);
       remember_run(row, col, codes, k, colour);
     } else {
       const std::uint8_t attr = make_attr(s.foreground, s.background);
@@ -387,7 +352,7 @@ void Screen::print(std::string_view utf8) {
     }
     std::size_t j = i + 1;
     while (j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80) ++j;
-    put_code(static_cast<std::uint8_t>(cp437::from_utf8(utf8.substr(i, j - i))[0]));
+    place_code(static_cast<std::uint8_t>(cp437::from_utf8(utf8.substr(i, j - i))[0]));
     i = j;
   }
   touched();

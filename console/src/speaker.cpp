@@ -189,7 +189,6 @@ void Speaker::beep() {
   machine_.display().wait(machine_.display().now() + 0.25, false);
 }
 
-std::string tone_log_line(double frequency, double ticks);
 std::string tone_log_line(double frequency, double ticks) {
   return format_ticks(std::round(frequency * 1000) / 1000) + " " + format_ticks(ticks);
 }

@@ -181,3 +181,15 @@ TEST_F(ScreenGraphics, PrintingRunsGivesTheSamePixelsAsPrintingCellByCell) {
   EXPECT_EQ(std::memcmp(m.state().graphics_text, other.state().graphics_text, sizeof m.state().graphics_text), 0);
   EXPECT_EQ(std::memcmp(screen.graphics_buffer(), one_by_one.graphics_buffer(), console::kGraphicsBytes), 0);
 }
+
+TEST_F(ScreenText, EveryChangeTellsTheDisplays) {
+  // A window or terminal redraws when the version moves; a character put
+  // alone (an echoed key) must move it too.
+  auto version = [&] { return m.state().screen_version.load(); };
+  auto before = version();
+  screen.put_code('x');
+  EXPECT_NE(version(), before);
+  before = version();
+  screen.print("y");
+  EXPECT_NE(version(), before);
+}

@@ -20,16 +20,9 @@ class Display {
   virtual void keyboard_empty(bool waiting) = 0;
   // A non-waiting read found nothing.
   virtual void idle_poll() = 0;
-  // A non-waiting read found the buffer empty: give the display its chance
-  // to bring a key, and let time pass when none comes. `empty` tells whether
-  // the buffer is still empty.
-  template <typename Empty>
-  void poll_empty(Empty empty) {
-    if (quiet_poll()) return;
-    keyboard_empty(false);
-    if (empty()) idle_poll();
-  }
-  // True when nothing can come at this poll; the display has let its time pass.
+  // A non-waiting read found the buffer empty: true when nothing can come at
+  // this poll and the display has let its time pass (else the keyboard asks
+  // keyboard_empty and, still empty, idle_poll).
   virtual bool quiet_poll() { return false; }
   // A tone starts now for `seconds`.
   virtual void sound(double frequency, double seconds) = 0;

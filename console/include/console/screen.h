@@ -79,6 +79,7 @@ class Screen {
   void flush_glyphs() const;
 
  private:
+  void place_code(std::uint8_t code);  // put_code without telling the displays
   void put_glyph_cell(int row, int col, std::uint8_t code);
   void draw_glyph(int row, int col) const;
   [[gnu::noinline, gnu::cold]] void forget_glyph(int x, int y);

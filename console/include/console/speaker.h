@@ -1,6 +1,7 @@
 #pragma once
 // The PC speaker: tones, music strings and the beep. The program goes on
 // when the sound is done; every tone reaches the sound log.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +41,7 @@ std::vector<MusicTone> parse_music(std::string_view music, MusicState& state);
 // Frequency of note number n (1-84, octave 0 C = 1; octave 3 starts at
 // middle C and holds A = 440 Hz).
 double note_frequency(int note);
+// A line of the sound log: "frequency ticks", whole numbers without decimals.
+std::string tone_log_line(double frequency, double ticks);
 
 }  // namespace console
