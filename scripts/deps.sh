@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev)
-test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool sox tmux nlohmann-json3-dev)
+test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool sox tmux nlohmann-json3-dev)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-run}" == test ]]; then wanted+=("${test_packages[@]}"); fi
