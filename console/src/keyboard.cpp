@@ -35,16 +35,13 @@ std::optional<Key> Keyboard::pop() {
   return Key{e.code, e.scan};
 }
 
-std::optional<Key> Keyboard::poll() {
+std::optional<Key> Keyboard::poll_display() {
   // Text printed in graphics mode gets its pixels now and then, so that a
-  // display sees it while a program polls in a busy loop.
+  // display sees it while a program polls in a busy loop. (Quiet polls come
+  // from a display that looks only through snapshots, which draw it.)
   if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
   if (auto k = pop()) return k;
   auto& display = machine_.display();
-  if (display.quiet.clock && *display.quiet.clock + display.quiet.step < display.quiet.until) {
-    *display.quiet.clock += display.quiet.step;
-    return std::nullopt;
-  }
   if (display.quiet_poll()) return std::nullopt;
   display.keyboard_empty(false);
   if (empty()) display.idle_poll();

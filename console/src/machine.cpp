@@ -79,6 +79,7 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
     state_ = own_state_.get();
   }
   screen_.bind(state_);
+  keyboard_.bind(state_);
   if (fresh) {
     reset_state(*state_, memory, settings.mono_adapter);
     state_->host_start_monotonic = monotonic_seconds();

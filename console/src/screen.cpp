@@ -49,11 +49,6 @@ bool all_ascii(std::string_view text) {
 
 Screen::Screen(Machine& machine) : machine_(machine) {}
 
-void Screen::touched() {
-  auto& v = st().screen_version;
-  v.store(v.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-}
-
 VideoMode Screen::mode() const { return st().mode; }
 int Screen::columns() const { return st().columns; }
 
@@ -257,14 +252,14 @@ bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_
   auto change = [&](std::size_t b) {
     shadow[b] = Cell{codes[b], colour};
     intact[b] = 2;
-    last_run_.codes[b] = codes[b];
+    last_run_.codes()[b] = codes[b];
     any = true;
   };
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t now, before;
     std::memcpy(&now, codes + i, 8);
-    std::memcpy(&before, last.codes + i, 8);
+    std::memcpy(&before, last.codes() + i, 8);
     for (std::uint64_t differ = now ^ before; differ != 0;) {
       const std::size_t byte = static_cast<std::size_t>(__builtin_ctzll(differ)) / 8;
       differ &= ~(0xFFULL << (8 * byte));
@@ -272,14 +267,14 @@ bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_
     }
   }
   for (; i < n; ++i)
-    if (codes[i] != last.codes[i]) change(i);
+    if (codes[i] != last.codes()[i]) change(i);
   if (any) s.glyphs_pending = 1;
   return true;
 }
 
 void Screen::remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
   auto& s = st();
-  if (n > sizeof last_run_.codes) {
+  if (n > sizeof last_run_.words) {
     last_run_.valid = false;
     ++s.graphics_text_epoch;
     return;
@@ -290,7 +285,8 @@ void Screen::remember_run(int row, int col, const std::uint8_t* codes, std::size
   last_run_.col = col;
   last_run_.length = n;
   last_run_.colour = colour;
-  std::memcpy(last_run_.codes, codes, n);
+  last_run_.words[0] = last_run_.words[1] = 0;
+  std::memcpy(last_run_.codes(), codes, n);
 }
 
 // A run of codes on the current row, the common case of every print.
@@ -363,7 +359,7 @@ void Screen::print_line(std::string_view utf8) {
   line_end();
 }
 
-void Screen::print_at(int row, int col, std::string_view utf8) {
+void Screen::print_at_slowly(int row, int col, std::string_view utf8) {
   auto& s = st();
   // The same short text printed again at the same place in graphics mode
   // (a status line): one comparison with what was printed there last.
@@ -409,17 +405,6 @@ void Screen::forget_glyph(int x, int y) {
   if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
   intact = 0;
   ++s.graphics_text_epoch;
-}
-
-void Screen::pset(int x, int y, int colour) {
-  if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
-  auto& s = st();
-  if (s.glyph_intact[y >> 3][x >> 3]) [[unlikely]]
-    forget_glyph(x, y);
-  std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
-  const int shift = pixel_shift(x);
-  byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
-  touched();
 }
 
 int Screen::point(int x, int y) const {

@@ -128,7 +128,7 @@ BENCHMARK(BM_Computer)->ArgsProduct({{0, 1}, {0, 1, 2, 4, 8, 14}})->Unit(benchma
 // starts; its script lets every poll find nothing for a long while, then Esc.
 std::unique_ptr<console::Machine> plotting_machine() {
   console::Settings settings;
-  settings.keys_script = "wait 100000\nkey Esc\n";
+  settings.keys_script = "wait 1000000000\nkey Esc\n";
   auto m = std::make_unique<console::Machine>(settings, "plotfrac");
   auto& screen = m->screen();
   screen.set_mode(console::VideoMode::graphics);

@@ -27,7 +27,7 @@ namespace {
 
 // Three digits right-aligned, blanks in front, as "###" prints 0-999:
 // character i in byte i.
-std::uint32_t three_digits(int value) {
+constexpr std::uint32_t three_digits(int value) {
   const auto v = static_cast<std::uint32_t>(value);
   const std::uint32_t hundreds = v / 100;
   const std::uint32_t tens = v / 10 - hundreds * 10;
@@ -37,25 +37,28 @@ std::uint32_t three_digits(int value) {
   return first | second << 8 | ('0' + units) << 16;
 }
 
+// Every value at hand: the status line changes at every pixel.
+constexpr auto kThreeDigits = [] {
+  std::array<std::uint32_t, 1000> table{};
+  for (int v = 0; v < 1000; ++v) table[v] = three_digits(v);
+  return table;
+}();
+
 constexpr bool within_three_digits(int value) { return value >= 0 && value <= 999; }
 
 }  // namespace
 
 std::string_view StatusLine::text(int column, int row) {
-  if (!within_three_digits(column) || !within_three_digits(row)) {
+  if (!within_three_digits(column) || !within_three_digits(row)) [[unlikely]] {
     other_ = console::format_using("X=###  Y=###", {column, row});
     return other_;
   }
   // "X=ccc  Y" and "=rrr" each in one store: the screen reads the text in
   // words right after, and a word read over separate byte stores stalls.
   const std::uint64_t head = std::uint64_t{'X'} | std::uint64_t{'='} << 8 |
-                             std::uint64_t{three_digits(column)} << 16 | std::uint64_t{' '} << 40 |
+                             std::uint64_t{kThreeDigits[column]} << 16 | std::uint64_t{' '} << 40 |
                              std::uint64_t{' '} << 48 | std::uint64_t{'Y'} << 56;
-  if (row != row_) {
-    row_ = row;
-    tail_ = std::uint32_t{'='} | three_digits(row) << 8;
-  }
-  const std::uint32_t tail = tail_;
+  const std::uint32_t tail = std::uint32_t{'='} | kThreeDigits[row] << 8;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(text_, &head, 8);
     std::memcpy(text_ + 8, &tail, 4);

@@ -24,8 +24,6 @@ class StatusLine {
 
  private:
   char text_[12] = {'X', '=', ' ', ' ', '1', ' ', ' ', 'Y', '=', ' ', ' ', '1'};
-  int row_ = -1;
-  std::uint32_t tail_ = 0;  // "=rrr" of row_
   std::string other_;       // numbers outside 0-999 go through the mask
 };
 // The outline around the figure.

@@ -1,6 +1,7 @@
 #include "headless_display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/machine.h"
 
@@ -14,6 +15,30 @@ HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(
   update_next_scheduled();
 }
 
+HeadlessDisplay::~HeadlessDisplay() { settle_quiet_polls(); }
+
+void HeadlessDisplay::settle_quiet_polls() {
+  if (quiet_allowed_ == 0) return;
+  auto& keyboard = machine_.keyboard();
+  const std::uint32_t made = quiet_allowed_ - keyboard.quiet_polls_left();
+  keyboard.allow_quiet_polls(0);
+  quiet_allowed_ = 0;
+  machine_.state().headless.virtual_seconds = quiet_start_ + made * kPollStep;
+}
+
+// As many polls as fit before `until`, one step each from now.
+void HeadlessDisplay::allow_quiet_polls(double until) {
+  const double start = machine_.state().headless.virtual_seconds;
+  constexpr double kMost = 1 << 30;
+  double n = std::min(kMost, std::floor((until - start) / kPollStep));
+  while (n > 0 && !(start + n * kPollStep < until)) --n;
+  while (n < kMost && start + (n + 1) * kPollStep < until) ++n;
+  if (!(n > 0)) return;
+  quiet_start_ = start;
+  quiet_allowed_ = static_cast<std::uint32_t>(n);
+  machine_.keyboard().allow_quiet_polls(quiet_allowed_);
+}
+
 void HeadlessDisplay::update_next_scheduled() {
   next_scheduled_ = Display::forever;
   const auto done = machine_.state().headless.scheduled_done;
@@ -21,7 +46,10 @@ void HeadlessDisplay::update_next_scheduled() {
     if (!(done & (1ULL << i)) && script_.scheduled[i].at < next_scheduled_) next_scheduled_ = script_.scheduled[i].at;
 }
 
-double HeadlessDisplay::now() { return machine_.state().headless.virtual_seconds; }
+double HeadlessDisplay::now() {
+  settle_quiet_polls();
+  return machine_.state().headless.virtual_seconds;
+}
 
 void HeadlessDisplay::snapshot(const std::string& name, double time) {
   machine_.screen().flush_glyphs();
@@ -53,6 +81,7 @@ void HeadlessDisplay::advance_to(double t) {
 }
 
 void HeadlessDisplay::wait(double deadline, bool wake_on_key) {
+  settle_quiet_polls();
   auto& p = machine_.state().headless;
   if (wake_on_key && p.wait_until >= 0 && p.wait_until < deadline) {
     advance_to(p.wait_until);
@@ -63,6 +92,7 @@ void HeadlessDisplay::wait(double deadline, bool wake_on_key) {
 }
 
 void HeadlessDisplay::keyboard_empty(bool waiting) {
+  settle_quiet_polls();
   auto& p = machine_.state().headless;
   auto& keyboard = machine_.keyboard();
   for (;;) {
@@ -117,24 +147,28 @@ void HeadlessDisplay::keyboard_empty(bool waiting) {
 
 // Polls during a "wait" step, with no snapshot due, only let time pass.
 bool HeadlessDisplay::quiet_poll() {
+  settle_quiet_polls();
   auto& p = machine_.state().headless;
   const double t = p.virtual_seconds + kPollStep;
   if (p.wait_until >= 0 && t < p.wait_until && t < next_scheduled_) {
     p.virtual_seconds = t;
     // Until the wait or the next scheduled snapshot, the keyboard may do this alone.
-    quiet.clock = &p.virtual_seconds;
-    quiet.step = kPollStep;
-    quiet.until = std::min(p.wait_until, next_scheduled_);
+    allow_quiet_polls(std::min(p.wait_until, next_scheduled_));
     return true;
   }
-  quiet.until = -Display::forever;
   return false;
 }
 
-void HeadlessDisplay::idle_poll() { advance_to(machine_.state().headless.virtual_seconds + kPollStep); }
+void HeadlessDisplay::idle_poll() {
+  settle_quiet_polls();
+  advance_to(machine_.state().headless.virtual_seconds + kPollStep);
+}
 
-void HeadlessDisplay::sound(double, double) {}
+void HeadlessDisplay::sound(double, double) { settle_quiet_polls(); }
 
-void HeadlessDisplay::program_ended(int) { snapshot("final", machine_.state().headless.virtual_seconds); }
+void HeadlessDisplay::program_ended(int) {
+  settle_quiet_polls();
+  snapshot("final", machine_.state().headless.virtual_seconds);
+}
 
 }  // namespace console

@@ -12,6 +12,7 @@ class Machine;
 class HeadlessDisplay : public Display {
  public:
   HeadlessDisplay(Machine& machine, KeyScript script);
+  ~HeadlessDisplay() override;
 
   double now() override;
   void wait(double deadline, bool wake_on_key) override;
@@ -29,6 +30,12 @@ class HeadlessDisplay : public Display {
   KeyScript script_;
   double next_scheduled_ = Display::forever;
   void update_next_scheduled();
+  // Polls the keyboard answered alone stand for one poll step each from
+  // quiet_start_; every entry counts them into the clock first.
+  void settle_quiet_polls();
+  void allow_quiet_polls(double until);
+  double quiet_start_ = 0;
+  std::uint32_t quiet_allowed_ = 0;
 };
 
 }  // namespace console

@@ -22,7 +22,8 @@ class Display {
   virtual void idle_poll() = 0;
   // A non-waiting read found the buffer empty: true when nothing can come at
   // this poll and the display has let its time pass (else the keyboard asks
-  // keyboard_empty and, still empty, idle_poll).
+  // keyboard_empty and, still empty, idle_poll). The display may also allow
+  // the keyboard quiet polls (Keyboard::allow_quiet_polls).
   virtual bool quiet_poll() { return false; }
   // A tone starts now for `seconds`.
   virtual void sound(double frequency, double seconds) = 0;
@@ -30,15 +31,6 @@ class Display {
   virtual void program_ended(int status) = 0;
 
   static constexpr double forever = std::numeric_limits<double>::infinity();
-
-  // A virtual clock that a poll finding nothing may simply move on while it
-  // stays before `until` (the headless display sets it during a "wait" step);
-  // the keyboard then needs no call into the display at all.
-  struct QuietPolls {
-    double* clock = nullptr;
-    double until = -forever;
-    double step = 0;
-  } quiet;
 };
 
 }  // namespace console

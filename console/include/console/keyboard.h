@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "console/state.h"
+
 namespace console {
 
 class Machine;
@@ -37,7 +39,13 @@ class Keyboard {
   explicit Keyboard(Machine& machine);
 
   // Non-waiting read: nothing, one character, or 0 + scan code.
-  std::optional<Key> poll();
+  std::optional<Key> poll() {
+    if (quiet_polls_ != 0 && ring_->head.load(std::memory_order_relaxed) == ring_->tail.load(std::memory_order_acquire)) {
+      --quiet_polls_;
+      return std::nullopt;
+    }
+    return poll_display();
+  }
   // Waiting read of one key, without echo.
   Key wait();
   // Waits at most `seconds` for a key; a key that ends the wait is consumed.
@@ -54,9 +62,22 @@ class Keyboard {
   bool push(Key key);
   bool empty() const;
 
+  // A display that knows that no key can come for the next `polls`
+  // non-waiting reads lets them find nothing without asking it; it takes
+  // back what is left, and so learns how many were made, before anything
+  // else it does.
+  void allow_quiet_polls(std::uint32_t polls) { quiet_polls_ = polls; }
+  std::uint32_t quiet_polls_left() const { return quiet_polls_; }
+
+  // The machine hands over its state once it has one.
+  void bind(MachineState* state) { ring_ = &state->keys; }
+
  private:
   std::optional<Key> pop();
+  std::optional<Key> poll_display();
   Machine& machine_;
+  KeyRing* ring_ = nullptr;
+  std::uint32_t quiet_polls_ = 0;
   unsigned polls_ = 0;
 };
 

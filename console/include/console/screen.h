@@ -1,9 +1,11 @@
 #pragma once
 // The text and graphics screens. Rows and columns count from 1; pixels from 0.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "console/picture.h"
 #include "console/state.h"
 
 namespace console {
@@ -52,7 +54,9 @@ class Screen {
   // up to the end of row 24, without a line end does not scroll.
   void print(std::string_view utf8);
   void print_line(std::string_view utf8 = {});
-  void print_at(int row, int col, std::string_view utf8);
+  void print_at(int row, int col, std::string_view utf8) {
+    if (!print_again_at(row, col, utf8)) print_at_slowly(row, col, utf8);
+  }
   void print_line_at(int row, int col, std::string_view utf8);
   // Same with CP437 bytes.
   void print_codes(std::string_view cp437);
@@ -65,7 +69,16 @@ class Screen {
 
   // Graphics: colours 0-3; positions outside the screen are ignored on set
   // and read as -1.
-  void pset(int x, int y, int colour);
+  void pset(int x, int y, int colour) {
+    if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
+    auto& s = st();
+    if (s.glyph_intact[y >> 3][x >> 3]) [[unlikely]]
+      forget_glyph(x, y);
+    std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
+    const int shift = pixel_shift(x);
+    byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
+    touched();
+  }
   int point(int x, int y) const;
   void rectangle(int x1, int y1, int x2, int y2, int colour);
   PixelBlock get_block(int x1, int y1, int x2, int y2) const;
@@ -85,7 +98,10 @@ class Screen {
   [[gnu::noinline, gnu::cold]] void forget_glyph(int x, int y);
   void advance_after_put();
   void scroll_up();
-  void touched();
+  void touched() {
+    auto& v = st().screen_version;
+    v.store(v.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
   MachineState& st() const { return *state_; }
   void print_run(const std::uint8_t* codes, std::size_t n);
   Machine& machine_;
@@ -98,10 +114,85 @@ class Screen {
     int row = 0, col = 0;
     std::size_t length = 0;
     std::uint8_t colour = 0;
-    std::uint8_t codes[16] = {};
+    // The codes, zero past `length`; kept as the words the comparison
+    // loads, so that a load meets a store of its own size.
+    std::uint64_t words[2] = {};
+    std::uint8_t* codes() { return reinterpret_cast<std::uint8_t*>(words); }
+    const std::uint8_t* codes() const { return reinterpret_cast<const std::uint8_t*>(words); }
   } last_run_;
   bool print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
   void remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
+
+  // Bytes [from, from + n) of `text`, n at most 8, as a word zero past n;
+  // read in pieces of 8, 4, 2 or 1 bytes, as text is usually written.
+  static std::uint64_t load_word(const char* text, std::size_t n) {
+    std::uint64_t w = 0;
+    if (n == 8) {
+      std::memcpy(&w, text, 8);
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, text, 4);
+      std::memcpy(&hi, text + n - 4, 4);
+      w = lo | std::uint64_t{hi} << (8 * (n - 4));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<std::uint8_t>(text[i])} << (8 * i);
+    }
+    return w;
+  }
+
+  // print_at of ASCII text of 8-16 characters at the place of the last run:
+  // two words compared, and only the changed cells set. False when the text
+  // needs the general path.
+  bool print_again_at(int row, int col, std::string_view text) {
+    const std::size_t n = text.size();
+    LastRun& last = last_run_;
+    auto& s = st();
+    if (n < 8 || n > sizeof last.words || !last.valid || last.row != row || last.col != col || last.length != n ||
+        last.epoch != s.graphics_text_epoch || s.mode != VideoMode::graphics || last.colour != (s.graphics_text_colour & 3))
+      return false;
+    std::uint64_t head;
+    std::memcpy(&head, text.data(), 8);
+    const std::uint64_t tail = load_word(text.data() + 8, n - 8);
+    if ((head | tail) & 0x8080808080808080ULL) return false;
+    const std::uint64_t head_differ = head ^ last.words[0];
+    const std::uint64_t tail_differ = tail ^ last.words[1];
+    if (head_differ | tail_differ) [[likely]] {
+      change_cells(row, col, text.data(), 0, head_differ);
+      change_cells(row, col, text.data(), 8, tail_differ);
+      last.words[0] = head;
+      last.words[1] = tail;
+      s.glyphs_pending = 1;
+    }
+    s.cursor_row = static_cast<std::int16_t>(row);
+    s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(n));
+    touched();
+    return true;
+  }
+  // Sets the cells whose bytes differ in the word of `text` at `from`.
+  // (g++ 12 sees a write past the cells where the run's place is known to
+  // lie on the screen.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+  void change_cells(int row, int col, const char* text, std::size_t from, std::uint64_t differ) {
+    auto& s = st();
+    const std::size_t first = static_cast<std::size_t>(row - 1) * kGraphicsColumns + static_cast<std::size_t>(col - 1) + from;
+    Cell* shadow = &s.graphics_text[0][0] + first;
+    std::uint8_t* intact = &s.glyph_intact[0][0] + first;
+    const std::uint8_t colour = s.graphics_text_colour & 3;
+    while (differ) {
+      const int k = __builtin_ctzll(differ) / 8;
+      differ &= ~(0xFFULL << (8 * k));
+      shadow[k] = Cell{static_cast<std::uint8_t>(text[from + k]), colour};
+      intact[k] = 2;
+    }
+  }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  void print_at_slowly(int row, int col, std::string_view utf8);
 
  public:
   // The machine hands over its state once it has one.
