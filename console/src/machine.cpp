@@ -94,6 +94,9 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
 }
 
 Machine::~Machine() {
+  // What was printed last reaches the state that the next program of the
+  // cycle, or tr5, goes on with.
+  if (state_) screen_.flush_glyphs();
   display_.reset();
   if (shared_map_) ::munmap(shared_map_, shared_size_);
 }

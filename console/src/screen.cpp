@@ -55,7 +55,9 @@ int Screen::columns() const { return st().columns; }
 void Screen::set_mode(VideoMode mode) {
   auto& s = st();
   if (s.mode == mode) return;
+  apply_pending_run();
   s.mode = mode;
+  ++s.graphics_text_epoch;  // a run remembered in graphics mode is gone
   s.columns = mode == VideoMode::text80 ? 80 : 40;
   clear();
 }
@@ -97,6 +99,7 @@ int Screen::background() const { return st().background; }
 void Screen::clear() {
   auto& s = st();
   if (s.mode == VideoMode::graphics) {
+    last_run_.pending = false;
     std::memset(s.graphics, 0, sizeof s.graphics);
     for (auto& row : s.graphics_text)
       for (auto& cell : row) cell = Cell{0x20, 0};
@@ -192,9 +195,25 @@ void Screen::draw_glyph(int row, int col) const {
   }
 }
 
+void Screen::apply_run() const {
+  LastRun& last = last_run_;
+  last.pending = false;
+  MachineState& s = st();
+  const std::uint64_t head_differ = last.words[0] ^ last.shown[0];
+  const std::uint64_t tail_differ = last.words[1] ^ last.shown[1];
+  if (!(head_differ | tail_differ)) return;
+  const std::uint32_t colour_bits = std::uint32_t{last.colour} << 8;
+  change_cells(s, last.first_cell, colour_bits, last.words[0], head_differ);
+  change_cells(s, last.first_cell + 8, colour_bits, last.words[1], tail_differ);
+  last.shown[0] = last.words[0];
+  last.shown[1] = last.words[1];
+  s.glyphs_pending = 1;
+}
+
 void Screen::flush_glyphs() const {
   auto& s = st();
   if (!s.glyphs_pending) return;
+  apply_pending_run();
   s.glyphs_pending = 0;
   const std::uint8_t* first = &s.glyph_intact[0][0];
   const std::size_t cells = sizeof s.glyph_intact;
@@ -207,6 +226,7 @@ void Screen::flush_glyphs() const {
 }
 
 void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
+  apply_pending_run();
   auto& s = st();
   Cell& shadow = s.graphics_text[row - 1][col - 1];
   const std::uint8_t colour = s.graphics_text_colour & 3;
@@ -241,9 +261,10 @@ void Screen::place_code(std::uint8_t code) {
 }
 
 bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
+  apply_pending_run();
   auto& s = st();
   const LastRun& last = last_run_;
-  if (!last.valid || last.epoch != s.graphics_text_epoch || last.row != row || last.col != col || last.length != n ||
+  if (last.place != place_of(row, col) || last.epoch != s.graphics_text_epoch || last.length != n ||
       last.colour != colour)
     return false;
   Cell* shadow = &s.graphics_text[row - 1][col - 1];
@@ -268,6 +289,8 @@ bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_
   }
   for (; i < n; ++i)
     if (codes[i] != last.codes()[i]) change(i);
+  last_run_.shown[0] = last_run_.words[0];
+  last_run_.shown[1] = last_run_.words[1];
   if (any) s.glyphs_pending = 1;
   return true;
 }
@@ -275,18 +298,20 @@ bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_
 void Screen::remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
   auto& s = st();
   if (n > sizeof last_run_.words) {
-    last_run_.valid = false;
+    last_run_.place = 0;
     ++s.graphics_text_epoch;
     return;
   }
-  last_run_.valid = true;
+  last_run_.place = place_of(row, col);
   last_run_.epoch = ++s.graphics_text_epoch;
-  last_run_.row = row;
-  last_run_.col = col;
+  last_run_.first_cell = static_cast<std::uint32_t>((row - 1) * kGraphicsColumns + col - 1);
   last_run_.length = n;
   last_run_.colour = colour;
   last_run_.words[0] = last_run_.words[1] = 0;
   std::memcpy(last_run_.codes(), codes, n);
+  last_run_.shown[0] = last_run_.words[0];
+  last_run_.shown[1] = last_run_.words[1];
+  last_run_.pending = false;
 }
 
 // A run of codes on the current row, the common case of every print.
@@ -384,6 +409,7 @@ void Screen::print_line_at(int row, int col, std::string_view utf8) {
 }
 
 int Screen::char_at(int row, int col) const {
+  apply_pending_run();
   auto& s = st();
   if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
   if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].ch;
@@ -391,6 +417,7 @@ int Screen::char_at(int row, int col) const {
 }
 
 int Screen::attribute_at(int row, int col) const {
+  apply_pending_run();
   auto& s = st();
   if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
   if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].attr;
@@ -400,6 +427,7 @@ int Screen::attribute_at(int row, int col) const {
 // A pixel drawn over printed text: the glyph is drawn first if it still
 // waits, and the cell no longer counts as showing it.
 void Screen::forget_glyph(int x, int y) {
+  apply_pending_run();
   auto& s = st();
   std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
   if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
@@ -409,6 +437,7 @@ void Screen::forget_glyph(int x, int y) {
 
 int Screen::point(int x, int y) const {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
+  apply_pending_run();
   if (st().glyph_intact[y >> 3][x >> 3] == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
   return (st().graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3;
 }
@@ -456,6 +485,7 @@ const std::uint8_t* Screen::graphics_buffer() const {
 }
 
 void Screen::graphics_buffer_changed() {
+  apply_pending_run();
   std::memset(st().glyph_intact, 0, sizeof st().glyph_intact);
   ++st().graphics_text_epoch;
   touched();

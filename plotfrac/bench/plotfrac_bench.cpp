@@ -209,7 +209,9 @@ void BM_PixelPset(benchmark::State& state) {
   pixel_bench(state, [](console::Machine& m, int px, int py) { m.screen().pset(px + 2, py + 2, (px + py) & 3); });
 }
 void BM_PixelPoll(benchmark::State& state) {
-  pixel_bench(state, [](console::Machine& m, int, int) { benchmark::DoNotOptimize(m.keyboard().poll()); });
+  pixel_bench(state, [](console::Machine& m, int, int) {
+    if (const auto key = m.keyboard().poll()) benchmark::DoNotOptimize(key->code);
+  });
 }
 // The three together, as plotting does them with the counts already there.
 void BM_PixelDrawing(benchmark::State& state) {
@@ -217,7 +219,7 @@ void BM_PixelDrawing(benchmark::State& state) {
   pixel_bench(state, [&](console::Machine& m, int px, int py) {
     m.screen().print_at(24, 27, status.text(px, py));
     m.screen().pset(px + 2, py + 2, (px + py) & 3);
-    benchmark::DoNotOptimize(m.keyboard().poll());
+    if (const auto key = m.keyboard().poll()) benchmark::DoNotOptimize(key->code);
   });
 }
 BENCHMARK(BM_PixelMaskStatus)->Unit(benchmark::kMillisecond);

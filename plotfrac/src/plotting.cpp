@@ -37,36 +37,18 @@ constexpr std::uint32_t three_digits(int value) {
   return first | second << 8 | ('0' + units) << 16;
 }
 
+}  // namespace
+
 // Every value at hand: the status line changes at every pixel.
-constexpr auto kThreeDigits = [] {
+const std::array<std::uint32_t, 1000> StatusLine::kDigits = [] {
   std::array<std::uint32_t, 1000> table{};
   for (int v = 0; v < 1000; ++v) table[v] = three_digits(v);
   return table;
 }();
 
-constexpr bool within_three_digits(int value) { return value >= 0 && value <= 999; }
-
-}  // namespace
-
-std::string_view StatusLine::text(int column, int row) {
-  if (!within_three_digits(column) || !within_three_digits(row)) [[unlikely]] {
-    other_ = console::format_using("X=###  Y=###", {column, row});
-    return other_;
-  }
-  // "X=ccc  Y" and "=rrr" each in one store: the screen reads the text in
-  // words right after, and a word read over separate byte stores stalls.
-  const std::uint64_t head = std::uint64_t{'X'} | std::uint64_t{'='} << 8 |
-                             std::uint64_t{kThreeDigits[column]} << 16 | std::uint64_t{' '} << 40 |
-                             std::uint64_t{' '} << 48 | std::uint64_t{'Y'} << 56;
-  const std::uint32_t tail = std::uint32_t{'='} | kThreeDigits[row] << 8;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(text_, &head, 8);
-    std::memcpy(text_ + 8, &tail, 4);
-  } else {
-    for (int i = 0; i < 8; ++i) text_[i] = static_cast<char>(head >> (8 * i));
-    for (int i = 0; i < 4; ++i) text_[8 + i] = static_cast<char>(tail >> (8 * i));
-  }
-  return {text_, sizeof text_};
+std::string_view StatusLine::text_by_mask(int column, int row) {
+  other_ = console::format_using("X=###  Y=###", {column, row});
+  return other_;
 }
 
 void print_status_line(console::Screen& screen, int column, int row) {

@@ -1,6 +1,9 @@
 #pragma once
 // Computing and drawing a figure on the graphics screen.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,11 +23,31 @@ void print_status_line(console::Screen& screen, int column, int row);
 class StatusLine {
  public:
   // The text for `column` and `row`, as the mask gives it.
-  std::string_view text(int column, int row);
+  std::string_view text(int column, int row) {
+    if (static_cast<unsigned>(column) > 999 || static_cast<unsigned>(row) > 999) [[unlikely]]
+      return text_by_mask(column, row);
+    // "X=ccc  Y" and "=rrr" each in one store: the screen reads the text in
+    // words right after, and a word read over separate byte stores stalls.
+    const std::uint64_t head = std::uint64_t{'X'} | std::uint64_t{'='} << 8 | std::uint64_t{digits(column)} << 16 |
+                               std::uint64_t{' '} << 40 | std::uint64_t{' '} << 48 | std::uint64_t{'Y'} << 56;
+    const std::uint32_t tail = std::uint32_t{'='} | digits(row) << 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(text_, &head, 8);
+      std::memcpy(text_ + 8, &tail, 4);
+    } else {
+      for (int i = 0; i < 8; ++i) text_[i] = static_cast<char>(head >> (8 * i));
+      for (int i = 0; i < 4; ++i) text_[8 + i] = static_cast<char>(tail >> (8 * i));
+    }
+    return {text_, sizeof text_};
+  }
 
  private:
+  // 0-999 as "###" prints it, character i in byte i.
+  static std::uint32_t digits(int value) { return kDigits[value]; }
+  static const std::array<std::uint32_t, 1000> kDigits;
+  std::string_view text_by_mask(int column, int row);
   char text_[12] = {'X', '=', ' ', ' ', '1', ' ', ' ', 'Y', '=', ' ', ' ', '1'};
-  std::string other_;       // numbers outside 0-999 go through the mask
+  std::string other_;  // numbers outside 0-999 go through the mask
 };
 // The outline around the figure.
 void draw_frame(console::Screen& screen);

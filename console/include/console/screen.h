@@ -1,5 +1,6 @@
 #pragma once
 // The text and graphics screens. Rows and columns count from 1; pixels from 0.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include "console/state.h"
 
 namespace console {
+
+// Runs of characters are compared a word at a time, first character in the
+// lowest byte.
+static_assert(std::endian::native == std::endian::little);
 
 class Machine;
 
@@ -71,13 +76,13 @@ class Screen {
   // and read as -1.
   void pset(int x, int y, int colour) {
     if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return;
-    auto& s = st();
+    MachineState& s = st();
     if (s.glyph_intact[y >> 3][x >> 3]) [[unlikely]]
       forget_glyph(x, y);
     std::uint8_t& byte = s.graphics[pixel_offset(x, y)];
     const int shift = pixel_shift(x);
     byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
-    touched();
+    touched(s);
   }
   int point(int x, int y) const;
   void rectangle(int x1, int y1, int x2, int y2, int colour);
@@ -98,8 +103,9 @@ class Screen {
   [[gnu::noinline, gnu::cold]] void forget_glyph(int x, int y);
   void advance_after_put();
   void scroll_up();
-  void touched() {
-    auto& v = st().screen_version;
+  void touched() { touched(st()); }
+  static void touched(MachineState& s) {
+    auto& v = s.screen_version;
     v.store(v.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
   MachineState& st() const { return *state_; }
@@ -109,17 +115,32 @@ class Screen {
   // The last run printed in graphics mode: a status line printed again and
   // again at one place is compared with it a word at a time.
   struct LastRun {
-    std::uint32_t epoch = 0;
-    bool valid = false;
-    int row = 0, col = 0;
+    std::uint64_t place = 0;  // place_of(row, col); 0 when there is none
     std::size_t length = 0;
+    std::uint32_t epoch = 0;
+    std::uint32_t first_cell = 0;  // index of its first cell in the screen's cells
     std::uint8_t colour = 0;
-    // The codes, zero past `length`; kept as the words the comparison
-    // loads, so that a load meets a store of its own size.
+    // The codes printed last, zero past `length`; kept as the words the
+    // comparison loads, so that a load meets a store of its own size.
     std::uint64_t words[2] = {};
+    // The codes its cells hold: a run printed again only keeps its words
+    // (pending) until someone looks at the screen.
+    std::uint64_t shown[2] = {};
+    bool pending = false;
     std::uint8_t* codes() { return reinterpret_cast<std::uint8_t*>(words); }
     const std::uint8_t* codes() const { return reinterpret_cast<const std::uint8_t*>(words); }
-  } last_run_;
+  };
+  mutable LastRun last_run_;
+  // Puts the codes of a run printed again into its cells; every look at or
+  // change of the printed cells and their pixels does it first.
+  void apply_pending_run() const {
+    if (last_run_.pending) [[unlikely]]
+      apply_run();
+  }
+  void apply_run() const;
+  static constexpr std::uint64_t place_of(int row, int col) {
+    return static_cast<std::uint32_t>(row) | std::uint64_t{static_cast<std::uint32_t>(col)} << 32;
+  }
   bool print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
   void remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour);
 
@@ -141,51 +162,46 @@ class Screen {
   }
 
   // print_at of ASCII text of 8-16 characters at the place of the last run:
-  // two words compared, and only the changed cells set. False when the text
-  // needs the general path.
+  // its two words are kept, and the cells that differ are set when someone
+  // looks. False when the text needs the general path.
+  // (The last run's epoch also stands for the graphics mode and the text
+  // colour: a mode switch changes the epoch, and the colour never changes.)
   bool print_again_at(int row, int col, std::string_view text) {
     const std::size_t n = text.size();
     LastRun& last = last_run_;
-    auto& s = st();
-    if (n < 8 || n > sizeof last.words || !last.valid || last.row != row || last.col != col || last.length != n ||
-        last.epoch != s.graphics_text_epoch || s.mode != VideoMode::graphics || last.colour != (s.graphics_text_colour & 3))
+    MachineState& s = st();
+    if (last.place != place_of(row, col) || last.length != n || n - 8 > 8 || last.epoch != s.graphics_text_epoch)
       return false;
     std::uint64_t head;
     std::memcpy(&head, text.data(), 8);
     const std::uint64_t tail = load_word(text.data() + 8, n - 8);
     if ((head | tail) & 0x8080808080808080ULL) return false;
-    const std::uint64_t head_differ = head ^ last.words[0];
-    const std::uint64_t tail_differ = tail ^ last.words[1];
-    if (head_differ | tail_differ) [[likely]] {
-      change_cells(row, col, text.data(), 0, head_differ);
-      change_cells(row, col, text.data(), 8, tail_differ);
-      last.words[0] = head;
-      last.words[1] = tail;
-      s.glyphs_pending = 1;
-    }
+    last.words[0] = head;
+    last.words[1] = tail;
+    last.pending = true;
+    s.glyphs_pending = 1;
     s.cursor_row = static_cast<std::int16_t>(row);
     s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(n));
-    touched();
+    touched(s);
     return true;
   }
-  // Sets the cells whose bytes differ in the word of `text` at `from`.
-  // (g++ 12 sees a write past the cells where the run's place is known to
-  // lie on the screen.)
+  // Sets the cells of the characters of `word` (the run's characters from
+  // `from` on) that `differ` marks. The colour goes in as a whole word: a
+  // cell built from byte halves is slow to read back.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
-  void change_cells(int row, int col, const char* text, std::size_t from, std::uint64_t differ) {
-    auto& s = st();
-    const std::size_t first = static_cast<std::size_t>(row - 1) * kGraphicsColumns + static_cast<std::size_t>(col - 1) + from;
-    Cell* shadow = &s.graphics_text[0][0] + first;
+  static void change_cells(MachineState& s, std::size_t first, std::uint32_t colour_bits, std::uint64_t word,
+                           std::uint64_t differ) {
+    auto* shadow = reinterpret_cast<std::uint8_t*>(&s.graphics_text[0][0] + first);
     std::uint8_t* intact = &s.glyph_intact[0][0] + first;
-    const std::uint8_t colour = s.graphics_text_colour & 3;
     while (differ) {
       const int k = __builtin_ctzll(differ) / 8;
       differ &= ~(0xFFULL << (8 * k));
-      shadow[k] = Cell{static_cast<std::uint8_t>(text[from + k]), colour};
+      const auto cell = static_cast<std::uint16_t>(((word >> (8 * k)) & 0xFF) | colour_bits);
+      std::memcpy(shadow + 2 * k, &cell, 2);
       intact[k] = 2;
     }
   }
