@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/machine.h"
 #include "console/testing.h"
@@ -161,3 +162,48 @@ TEST(Headless, AMissingSnapshotFolderIsAClearError) {
   EXPECT_EQ(WEXITSTATUS(rc), 2);
   EXPECT_NE(std::string(buf, n).find("snapshot folder /nonexistent/dir does not exist"), std::string::npos);
 }
+
+namespace {
+
+// Polls until Esc and shows how many polls it took; every `look`-th poll
+// (never when 0) also reads the clock, which the display answers itself.
+int polls_until_escape(console::Machine& m, int look) {
+  long polls = 0;
+  for (;;) {
+    ++polls;
+    if (auto k = m.keyboard().poll(); k && k->code == 27) break;
+    if (look && polls % look == 0) (void)m.clock().elapsed();
+  }
+  m.screen().print_at(1, 1, std::to_string(polls));
+  return 0;
+}
+
+struct QuietPollCase {
+  const char* script;
+  int look;
+  const char* polls;  // as printed at row 1
+  double final_time;
+};
+
+class QuietPolls : public ::testing::TestWithParam<QuietPollCase> {};
+
+}  // namespace
+
+TEST_P(QuietPolls, EveryPollIsOneMillisecondWhateverTheProgramLooksAt) {
+  const QuietPollCase& c = GetParam();
+  console::Machine m(script(c.script), "test");
+  ASSERT_EQ(console::run_on(m, [&](console::Machine& mm) { return polls_until_escape(mm, c.look); }), 0);
+  const auto* final = m.find_snapshot("final");
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->text_at(1, 1, static_cast<int>(std::strlen(c.polls))), c.polls);
+  EXPECT_NEAR(final->time, c.final_time, 1e-9);
+  if (const auto* mid = m.find_snapshot("mid")) EXPECT_DOUBLE_EQ(mid->time, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, QuietPolls,
+                         ::testing::Values(QuietPollCase{"wait 2\nkey Esc\n", 0, "2001", 2.0},
+                                           QuietPollCase{"wait 2\nkey Esc\n", 7, "2001", 2.0},
+                                           QuietPollCase{"wait 2\nkey Esc\n", 1, "2001", 2.0},
+                                           QuietPollCase{"snap mid @1.5\nwait 2\nkey Esc\n", 0, "2001", 2.0},
+                                           QuietPollCase{"wait 0.0005\nkey Esc\n", 0, "2", 0.001},
+                                           QuietPollCase{"wait 1\nwait 1\nkey Esc\n", 0, "2001", 2.0}));

@@ -2,7 +2,9 @@
 
 #include "console/machine.h"
 #include "console/picture.h"
+#include "console/testing.h"
 
+#include <algorithm>
 #include <cstring>
 
 using console::VideoMode;
@@ -145,8 +147,10 @@ TEST_F(ScreenGraphics, TextIsDrawnInEightByEightCellsAndRemembered) {
 }
 
 TEST_F(ScreenGraphics, PrintingRunsGivesTheSamePixelsAsPrintingCellByCell) {
-  // Printed runs are compared with the screen eight cells at a time; that
-  // must agree with printing one character at a time, pixels drawn between.
+  // Printed runs are compared with the screen eight cells at a time, and a
+  // run printed again at its place waits to be set until someone looks;
+  // that must agree with printing one character at a time, with pixels
+  // drawn and the screen read in between.
   console::Settings other_settings;
   console::Machine other(other_settings, "test");
   console::Screen& one_by_one = other.screen();
@@ -173,11 +177,30 @@ TEST_F(ScreenGraphics, PrintingRunsGivesTheSamePixelsAsPrintingCellByCell) {
       screen.pset(x, y, 1);
       one_by_one.pset(x, y, 1);
     }
-    screen.locate(row, col);
-    screen.print(text);
+    if (next() % 2) {
+      screen.print_at(row, col, text);
+    } else {
+      screen.locate(row, col);
+      screen.print(text);
+    }
     one_by_one.locate(row, col);
     for (char c : text) one_by_one.put_code(static_cast<std::uint8_t>(c));
+    switch (next() % 8) {
+      case 0: {  // mostly a cell of the text just printed
+        const int r = row, c = std::min(40, col + static_cast<int>(next() % (text.size() + 1)));
+        ASSERT_EQ(screen.char_at(r, c), one_by_one.char_at(r, c)) << "step " << step;
+        break;
+      }
+      case 1: {
+        const int x = static_cast<int>(next() % 320), y = static_cast<int>(next() % 200);
+        ASSERT_EQ(screen.point(x, y), one_by_one.point(x, y)) << "step " << step;
+        break;
+      }
+      default:
+        break;
+    }
   }
+  screen.flush_glyphs();
   EXPECT_EQ(std::memcmp(m.state().graphics_text, other.state().graphics_text, sizeof m.state().graphics_text), 0);
   EXPECT_EQ(std::memcmp(screen.graphics_buffer(), one_by_one.graphics_buffer(), console::kGraphicsBytes), 0);
 }
@@ -192,4 +215,26 @@ TEST_F(ScreenText, EveryChangeTellsTheDisplays) {
   before = version();
   screen.print("y");
   EXPECT_NE(version(), before);
+}
+
+TEST(ScreenShared, TheLastRunPrintedReachesTheNextProgramOfTheCycle) {
+  // A status line printed again waits in the program's own memory; a
+  // program that ends leaves it in the machine state the next one reads.
+  console::testing::TempDir dir;
+  console::Settings settings;
+  settings.shared_state = (dir.path() / "machine").string();
+  settings.create_shared = true;
+  auto owner = std::make_unique<console::Machine>(settings, "tr5");
+  {
+    console::Settings attach = settings;
+    attach.create_shared = false;
+    console::Machine program(attach, "plotfrac");
+    program.screen().set_mode(VideoMode::graphics);
+    program.screen().print_at(24, 27, "X=  1  Y=  1");
+    program.screen().print_at(24, 27, "X=  2  Y=  1");
+  }
+  console::Settings attach = settings;
+  attach.create_shared = false;
+  console::Machine next(attach, "menu");
+  EXPECT_EQ(next.screen().char_at(24, 31), '2');
 }

@@ -9,6 +9,10 @@ namespace console {
 namespace {
 constexpr double kPollStep = 0.001;
 constexpr double kSilenceLimit = 600;
+
+// Polls add up their steps: a time within a nanosecond of a limit has
+// reached it, however the sum was rounded.
+bool before(double t, double limit) { return t < limit - 1e-9; }
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(machine), script_(std::move(script)) {
@@ -17,13 +21,16 @@ HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(
 
 HeadlessDisplay::~HeadlessDisplay() { settle_quiet_polls(); }
 
-void HeadlessDisplay::settle_quiet_polls() {
+void HeadlessDisplay::count_quiet_polls() {
   if (quiet_allowed_ == 0) return;
-  auto& keyboard = machine_.keyboard();
-  const std::uint32_t made = quiet_allowed_ - keyboard.quiet_polls_left();
-  keyboard.allow_quiet_polls(0);
-  quiet_allowed_ = 0;
+  const std::uint32_t made = quiet_allowed_ - machine_.keyboard().quiet_polls_left();
   machine_.state().headless.virtual_seconds = quiet_start_ + made * kPollStep;
+}
+
+void HeadlessDisplay::settle_quiet_polls() {
+  count_quiet_polls();
+  machine_.keyboard().allow_quiet_polls(0);
+  quiet_allowed_ = 0;
 }
 
 // As many polls as fit before `until`, one step each from now.
@@ -31,8 +38,8 @@ void HeadlessDisplay::allow_quiet_polls(double until) {
   const double start = machine_.state().headless.virtual_seconds;
   constexpr double kMost = 1 << 30;
   double n = std::min(kMost, std::floor((until - start) / kPollStep));
-  while (n > 0 && !(start + n * kPollStep < until)) --n;
-  while (n < kMost && start + (n + 1) * kPollStep < until) ++n;
+  while (n > 0 && !before(start + n * kPollStep, until)) --n;
+  while (n < kMost && before(start + (n + 1) * kPollStep, until)) ++n;
   if (!(n > 0)) return;
   quiet_start_ = start;
   quiet_allowed_ = static_cast<std::uint32_t>(n);
@@ -47,7 +54,8 @@ void HeadlessDisplay::update_next_scheduled() {
 }
 
 double HeadlessDisplay::now() {
-  settle_quiet_polls();
+  // Only counted: the time of a poll does not depend on who looked.
+  count_quiet_polls();
   return machine_.state().headless.virtual_seconds;
 }
 
@@ -97,7 +105,7 @@ void HeadlessDisplay::keyboard_empty(bool waiting) {
   auto& keyboard = machine_.keyboard();
   for (;;) {
     if (p.wait_until >= 0) {
-      if (p.virtual_seconds < p.wait_until) {
+      if (before(p.virtual_seconds, p.wait_until)) {
         if (!waiting) return;
         advance_to(p.wait_until);
       }
@@ -150,7 +158,7 @@ bool HeadlessDisplay::quiet_poll() {
   settle_quiet_polls();
   auto& p = machine_.state().headless;
   const double t = p.virtual_seconds + kPollStep;
-  if (p.wait_until >= 0 && t < p.wait_until && t < next_scheduled_) {
+  if (p.wait_until >= 0 && before(t, p.wait_until) && before(t, next_scheduled_)) {
     p.virtual_seconds = t;
     // Until the wait or the next scheduled snapshot, the keyboard may do this alone.
     allow_quiet_polls(std::min(p.wait_until, next_scheduled_));
@@ -164,7 +172,7 @@ void HeadlessDisplay::idle_poll() {
   advance_to(machine_.state().headless.virtual_seconds + kPollStep);
 }
 
-void HeadlessDisplay::sound(double, double) { settle_quiet_polls(); }
+void HeadlessDisplay::sound(double, double) { count_quiet_polls(); }
 
 void HeadlessDisplay::program_ended(int) {
   settle_quiet_polls();

@@ -31,7 +31,9 @@ class HeadlessDisplay : public Display {
   double next_scheduled_ = Display::forever;
   void update_next_scheduled();
   // Polls the keyboard answered alone stand for one poll step each from
-  // quiet_start_; every entry counts them into the clock first.
+  // quiet_start_; every entry counts them into the clock first, and
+  // everything but a look at the clock also ends the allowance.
+  void count_quiet_polls();
   void settle_quiet_polls();
   void allow_quiet_polls(double until);
   double quiet_start_ = 0;
