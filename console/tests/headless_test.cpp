@@ -197,7 +197,9 @@ TEST_P(QuietPolls, EveryPollIsOneMillisecondWhateverTheProgramLooksAt) {
   ASSERT_TRUE(final);
   EXPECT_EQ(final->text_at(1, 1, static_cast<int>(std::strlen(c.polls))), c.polls);
   EXPECT_NEAR(final->time, c.final_time, 1e-9);
-  if (const auto* mid = m.find_snapshot("mid")) EXPECT_DOUBLE_EQ(mid->time, 1.5);
+  if (const auto* mid = m.find_snapshot("mid")) {
+    EXPECT_DOUBLE_EQ(mid->time, 1.5);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, QuietPolls,

@@ -4,6 +4,7 @@
 //   plotting thread alone and with the worker threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "console/machine.h"
@@ -122,7 +123,8 @@ void BM_Computer(benchmark::State& state) {
   state.SetLabel(std::string(grid_name(which)) + " workers " + std::to_string(workers));
   per_figure(state, points(which));
 }
-BENCHMARK(BM_Computer)->ArgsProduct({{0, 1}, {0, 1, 2, 4, 8, 14}})->Unit(benchmark::kMillisecond)->UseRealTime();
+void worker_counts(benchmark::internal::Benchmark* b);
+BENCHMARK(BM_Computer)->Apply(worker_counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A headless machine in graphics mode with the plotting panel, as a figure
 // starts; its script lets every poll find nothing for a long while, then Esc.
@@ -170,8 +172,16 @@ void BM_PlotFigure(benchmark::State& state) {
                  (workers == 0 ? std::string(" one core") : " workers " + std::to_string(workers)));
   per_figure(state, points(which));
 }
+// Worker counts: a few, and the program's own (one less than the processors).
+void worker_counts(benchmark::internal::Benchmark* b) {
+  std::vector<std::int64_t> counts{0, 1, 2, 4, 8};
+  const int own = compute_workers();
+  if (std::find(counts.begin(), counts.end(), own) == counts.end()) counts.push_back(own);
+  for (int which : {0, 1})
+    for (std::int64_t w : counts) b->Args({which, w});
+}
 BENCHMARK(BM_PlotFigure)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 4, 8, 14}})
+    ->Apply(worker_counts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -230,5 +240,3 @@ BENCHMARK(BM_PixelPoll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

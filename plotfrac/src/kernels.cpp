@@ -15,6 +15,12 @@
 #define PLOTFRAC_X86 1
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__)
+// At -O3 g++ 12 warns about the undefined vector its own AVX-512 headers
+// start some intrinsics from.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace plotfrac {
 
 namespace {
