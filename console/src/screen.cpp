@@ -195,6 +195,26 @@ void Screen::draw_glyph(int row, int col) const {
   }
 }
 
+namespace {
+
+// Sets the cells, from `first` on, of the characters of `word` that
+// `differ` marks. The colour goes in as a whole word: a cell built from
+// byte halves is slow to read back.
+void change_cells(MachineState& s, std::size_t first, std::uint32_t colour_bits, std::uint64_t word,
+                  std::uint64_t differ) {
+  auto* shadow = reinterpret_cast<std::uint8_t*>(&s.graphics_text[0][0] + first);
+  std::uint8_t* intact = &s.glyph_intact[0][0] + first;
+  while (differ) {
+    const int k = __builtin_ctzll(differ) / 8;
+    differ &= ~(0xFFULL << (8 * k));
+    const auto cell = static_cast<std::uint16_t>(((word >> (8 * k)) & 0xFF) | colour_bits);
+    std::memcpy(shadow + 2 * k, &cell, 2);
+    intact[k] = 2;
+  }
+}
+
+}  // namespace
+
 void Screen::apply_run() const {
   LastRun& last = last_run_;
   last.pending = false;

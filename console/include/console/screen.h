@@ -113,7 +113,8 @@ class Screen {
   Machine& machine_;
   MachineState* state_ = nullptr;
   // The last run printed in graphics mode: a status line printed again and
-  // again at one place is compared with it a word at a time.
+  // again at one place only replaces its words, compared with the cells a
+  // word at a time when someone looks.
   struct LastRun {
     std::uint64_t place = 0;  // place_of(row, col); 0 when there is none
     std::size_t length = 0;
@@ -185,29 +186,6 @@ class Screen {
     touched(s);
     return true;
   }
-  // Sets the cells of the characters of `word` (the run's characters from
-  // `from` on) that `differ` marks. The colour goes in as a whole word: a
-  // cell built from byte halves is slow to read back.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-  static void change_cells(MachineState& s, std::size_t first, std::uint32_t colour_bits, std::uint64_t word,
-                           std::uint64_t differ) {
-    auto* shadow = reinterpret_cast<std::uint8_t*>(&s.graphics_text[0][0] + first);
-    std::uint8_t* intact = &s.glyph_intact[0][0] + first;
-    while (differ) {
-      const int k = __builtin_ctzll(differ) / 8;
-      differ &= ~(0xFFULL << (8 * k));
-      const auto cell = static_cast<std::uint16_t>(((word >> (8 * k)) & 0xFF) | colour_bits);
-      std::memcpy(shadow + 2 * k, &cell, 2);
-      intact[k] = 2;
-    }
-  }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
   void print_at_slowly(int row, int col, std::string_view utf8);
 
  public:
