@@ -68,6 +68,27 @@ TEST(PlottingTest, SpaceThenEscOnlyPauses) {
   EXPECT_EQ(r.snap("going").mode, "graphics");
 }
 
+// A snapshot taken while the figure is drawn (whatever the program is doing
+// then) shows the status line of the last pixel drawn: every pixel before
+// it as the finished figure has it, none after it yet.
+TEST(PlottingTest, ASnapshotWhilePlottingShowsThePixelOfItsStatusLine) {
+  ScriptRun r;
+  r.install_overview();
+  r.run(kToOverview + kSmallWindow + "snap mid @20\n" + kWholeFigure + "snap done\nkey Esc\n");
+  const std::string status = r.text("mid", 24, 27, 12);
+  ASSERT_EQ(status.substr(0, 2), "X=") << status;
+  ASSERT_EQ(status.substr(5, 4), "  Y=") << status;
+  const int column = std::stoi(status.substr(2, 3)), row = std::stoi(status.substr(9, 3));
+  ASSERT_GE(row, 2);
+  ASSERT_LE(row, 194);
+  for (int py = 1; py <= 195; ++py)
+    for (int px = 1; px <= 195; ++px) {
+      const bool drawn = py < row || (py == row && px <= column);
+      ASSERT_EQ(r.pixel("mid", px + 2, py + 2), drawn ? r.pixel("done", px + 2, py + 2) : 0)
+          << px << "," << py << " with " << status;
+    }
+}
+
 TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {
   ScriptRun r;
   r.install_overview();
