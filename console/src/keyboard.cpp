@@ -35,17 +35,20 @@ std::optional<Key> Keyboard::pop() {
   return Key{e.code, e.scan};
 }
 
-std::optional<Key> Keyboard::poll_display() {
+std::uint32_t Keyboard::poll_display() {
+  auto packed = [](std::optional<Key> k) {
+    return k ? (k->code | std::uint32_t{k->scan} << 8 | kPolledKey) : std::uint32_t{0};
+  };
   // Text printed in graphics mode gets its pixels now and then, so that a
   // display sees it while a program polls in a busy loop. (Quiet polls come
   // from a display that looks only through snapshots, which draw it.)
   if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
-  if (auto k = pop()) return k;
+  if (auto k = pop()) return packed(k);
   auto& display = machine_.display();
-  if (display.quiet_poll()) return std::nullopt;
+  if (display.quiet_poll()) return 0;
   display.keyboard_empty(false);
   if (empty()) display.idle_poll();
-  return pop();
+  return packed(pop());
 }
 
 Key Keyboard::wait() {

@@ -44,7 +44,11 @@ class Keyboard {
       --quiet_polls_;
       return std::nullopt;
     }
-    return poll_display();
+    // A key comes back as one word, which the caller's test takes apart
+    // more cheaply than an optional returned from afar.
+    const std::uint32_t key = poll_display();
+    if (!(key & kPolledKey)) return std::nullopt;
+    return Key{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
   }
   // Waiting read of one key, without echo.
   Key wait();
@@ -74,7 +78,9 @@ class Keyboard {
 
  private:
   std::optional<Key> pop();
-  std::optional<Key> poll_display();
+  // Code | scan << 8 | kPolledKey, or 0 when the display brought none.
+  static constexpr std::uint32_t kPolledKey = 1u << 16;
+  std::uint32_t poll_display();
   Machine& machine_;
   KeyRing* ring_ = nullptr;
   std::uint32_t quiet_polls_ = 0;
