@@ -73,7 +73,7 @@ void HeadlessDisplay::end_run(double time) {
 void HeadlessDisplay::advance_to(double t) {
   auto& p = machine_.state().headless;
   if (!(t > p.virtual_seconds)) return;
-  while (next_scheduled_ <= t) {
+  while (!before(t, next_scheduled_)) {
     const double at = next_scheduled_;
     for (std::size_t i = 0; i < script_.scheduled.size(); ++i) {
       if (script_.scheduled[i].at == at && !(p.scheduled_done & (1ULL << i))) {
