@@ -8,22 +8,23 @@
 #include <thread>
 
 #include "console/state.h"
+#include "sound_output.h"
 #include "tone_synth.h"
 
 namespace console::realtime {
 
-class AudioOutput {
+class AudioOutput : public SoundOutput {
  public:
   // Plays the tones of `state`'s tone ring from now on.
   explicit AudioOutput(MachineState& state, double release_after = kReleaseAfter);
-  ~AudioOutput();
+  ~AudioOutput() override;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // The host has a sound device (the tones are heard).
-  bool playing() const { return available_; }
+  bool playing() const override { return available_; }
   // The keyboard's beep (a full type-ahead buffer).
-  void beep();
+  void beep() override;
 
   static constexpr int kRate = 48000;
   static constexpr int kBufferFrames = 240;  // 5 ms

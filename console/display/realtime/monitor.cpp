@@ -8,7 +8,7 @@
 #include "realtime_display.h"
 #include "realtime_factory.h"
 #ifdef TR5_HAVE_SDL2
-#include "../window/window_monitor.h"
+#include "sdl_module.h"
 #endif
 #ifdef TR5_HAVE_NCURSESW
 #include "../terminal/terminal_monitor.h"
@@ -32,7 +32,7 @@ std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state, con
   switch (kind) {
     case DisplayKind::window:
 #ifdef TR5_HAVE_SDL2
-      return window::open_window_monitor(state, options);
+      return realtime::open_window_through_module(state, options);
 #else
       throw MonitorUnavailable("this build has no window display (it was built without SDL2: install libsdl2-dev)");
 #endif

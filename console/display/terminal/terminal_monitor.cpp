@@ -4,9 +4,7 @@
 #include "console/snapshot.h"
 #include "terminal_cells.h"
 #include "terminal_keys.h"
-#ifdef TR5_HAVE_SDL2
-#include "../realtime/audio_output.h"
-#endif
+#include "../realtime/sound_output.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -160,21 +158,17 @@ class TerminalMonitor : public Monitor {
       cv_.notify_all();
       return;
     }
-#ifdef TR5_HAVE_SDL2
-    std::unique_ptr<realtime::AudioOutput> audio;
-    if (options_.sound) audio = std::make_unique<realtime::AudioOutput>(state_);
+    std::unique_ptr<realtime::SoundOutput> audio;
+    if (options_.sound) audio = realtime::open_sound(state_);
     audio_ = audio && audio->playing() ? audio.get() : nullptr;
-#endif
     {
       std::lock_guard lock(mutex_);
       started_ = true;
       cv_.notify_all();
     }
     loop();
-#ifdef TR5_HAVE_SDL2
     audio_ = nullptr;
     audio.reset();
-#endif
     stop_curses();
     std::lock_guard lock(mutex_);
     ended_ = true;
@@ -384,12 +378,10 @@ class TerminalMonitor : public Monitor {
       held_.push_back(key);
       return;
     }
-#ifdef TR5_HAVE_SDL2
     if (audio_) {
       audio_->beep();
       return;
     }
-#endif
     beep();
   }
 
@@ -399,9 +391,7 @@ class TerminalMonitor : public Monitor {
 
   // Without a sound device the terminal bell stands in for the beeps.
   void play_bells() {
-#ifdef TR5_HAVE_SDL2
     if (audio_) return;
-#endif
     while (auto t = realtime::pop_tone(state_))
       if (beep_like(*t)) beep();
   }
@@ -475,9 +465,7 @@ class TerminalMonitor : public Monitor {
   TermScreen last_;
   std::deque<KeyEvent> held_;
   bool burst_ = false;
-#ifdef TR5_HAVE_SDL2
-  realtime::AudioOutput* audio_ = nullptr;
-#endif
+  realtime::SoundOutput* audio_ = nullptr;
 };
 
 }  // namespace

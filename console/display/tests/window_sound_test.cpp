@@ -12,6 +12,7 @@
 #include "realtime/audio_output.h"
 #include "realtime/realtime_display.h"
 #include "realtime/rings.h"
+#include "realtime/sound_output.h"
 
 namespace {
 
@@ -119,6 +120,32 @@ TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
     }
   ASSERT_LT(first, last);
   EXPECT_NEAR(secs(last - first), 0.3, 0.002);
+}
+
+// A monitor that is not the window (the terminal) gets the sound card from
+// the module the window lives in, loaded beside the program.
+TEST(WindowSound, TheSoundCardComesFromTheModule) {
+  const auto dir = display_tests::fresh_dir("module-sound");
+  const std::string file = (dir / "speaker.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  MachineState state;
+  reset_state(state, 640, false);
+  {
+    std::unique_ptr<realtime::SoundOutput> sound = realtime::open_sound(state);
+    ASSERT_TRUE(sound) << "the module is not beside the tests";
+    if (!sound->playing()) GTEST_SKIP() << "SDL has no disk audio driver";
+    realtime::RealtimeDisplay display(state, nullptr);
+    display.sound(441, 0.3);
+    display.wait(display.now() + 0.5, false);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  std::ifstream in(file, std::ios::binary);
+  std::size_t loud = 0;
+  float v;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) loud += std::fabs(v) > 0.05f;
+  EXPECT_GT(secs(loud), 0.2);
 }
 
 }  // namespace
