@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "console/machine.h"
+#include "console/snapshot.h"
 #include "console/testing.h"
 
 using console::testing::read_file;
@@ -209,3 +213,32 @@ INSTANTIATE_TEST_SUITE_P(Headless, QuietPolls,
                                            QuietPollCase{"snap mid @1.5\nwait 2\nkey Esc\n", 0, "2001", 2.0},
                                            QuietPollCase{"wait 0.0005\nkey Esc\n", 0, "2", 0.001},
                                            QuietPollCase{"wait 1\nwait 1\nkey Esc\n", 0, "2001", 2.0}));
+
+// The PNG of a snapshot holds the screen as the window shows it, pixel for
+// pixel, in both kinds of mode, and no file is left half written beside it.
+TEST(Headless, SnapshotPictureIsTheScreen) {
+  TempDir dir;
+  console::Settings settings;
+  console::Machine m(settings, "test");
+  for (console::VideoMode mode : {console::VideoMode::text80, console::VideoMode::graphics}) {
+    m.screen().set_mode(mode);
+    m.screen().print_at(2, 3, "Insieme di MANDELBROT");
+    if (mode == console::VideoMode::graphics) m.screen().rectangle(1, 1, 199, 199, 2);
+    m.screen().flush_glyphs();
+    const console::Snapshot snap = console::take_snapshot(m.state(), "shot", 0);
+    console::write_snapshot_files(m.state(), snap, dir.str());
+    int width = 0, height = 0;
+    const std::vector<unsigned char> expected = console::render_rgb(m.state(), width, height);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shot.png").c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> read(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(static_cast<int>(image.width), width);
+    EXPECT_EQ(static_cast<int>(image.height), height);
+    EXPECT_TRUE(read == expected);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
