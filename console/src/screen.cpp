@@ -287,31 +287,10 @@ bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_
   if (last.place != place_of(row, col) || last.epoch != s.graphics_text_epoch || last.length != n ||
       last.colour != colour)
     return false;
-  Cell* shadow = &s.graphics_text[row - 1][col - 1];
-  std::uint8_t* intact = &s.glyph_intact[row - 1][col - 1];
-  bool any = false;
-  auto change = [&](std::size_t b) {
-    shadow[b] = Cell{codes[b], colour};
-    intact[b] = 2;
-    last_run_.codes()[b] = codes[b];
-    any = true;
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t now, before;
-    std::memcpy(&now, codes + i, 8);
-    std::memcpy(&before, last.codes() + i, 8);
-    for (std::uint64_t differ = now ^ before; differ != 0;) {
-      const std::size_t byte = static_cast<std::size_t>(__builtin_ctzll(differ)) / 8;
-      differ &= ~(0xFFULL << (8 * byte));
-      change(i + byte);
-    }
-  }
-  for (; i < n; ++i)
-    if (codes[i] != last.codes()[i]) change(i);
-  last_run_.shown[0] = last_run_.words[0];
-  last_run_.shown[1] = last_run_.words[1];
-  if (any) s.glyphs_pending = 1;
+  // Kept as a run printed again, and its changed cells set at once.
+  last_run_.words[0] = last_run_.words[1] = 0;
+  std::memcpy(last_run_.codes(), codes, n);
+  apply_run();
   return true;
 }
 

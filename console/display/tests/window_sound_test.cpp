@@ -20,12 +20,32 @@ using namespace console;
 
 double secs(std::size_t samples) { return static_cast<double>(samples) / 48000.0; }
 
+// SDL's disk audio driver for as long as it lives: what is played goes to
+// a file, in real time.
+struct DiskAudio {
+  explicit DiskAudio(const char* name) : file((display_tests::fresh_dir(name) / "speaker.raw").string()) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);  // one 240-frame buffer in real time
+  }
+  ~DiskAudio() { unsetenv("SDL_AUDIODRIVER"); }
+  DiskAudio(const DiskAudio&) = delete;
+  DiskAudio& operator=(const DiskAudio&) = delete;
+
+  // The samples played so far.
+  std::vector<float> samples() const {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> s;
+    float v;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+    return s;
+  }
+
+  const std::string file;
+};
+
 TEST(WindowSound, DiskDriverRecordsTheTone) {
-  const auto dir = display_tests::fresh_dir("sound");
-  const std::string file = (dir / "speaker.raw").string();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "5", 1);  // one 240-frame buffer in real time
+  const DiskAudio disk("sound");
   MachineState state;
   reset_state(state, 640, false);
   {
@@ -39,11 +59,7 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
     display.sound(882, 0.25);
     display.wait(display.now() + 0.6, false);
   }
-  unsetenv("SDL_AUDIODRIVER");
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> s;
-  float v;
-  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  const std::vector<float> s = disk.samples();
   ASSERT_GT(s.size(), 48000u);
   // Sounding stretches: start, end and rising zero crossings of each.
   struct Run {
@@ -79,7 +95,7 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
   if (display_tests::have_tool("sox")) {
     // An independent opinion on the first tone's pitch (sox estimates it
     // from the fundamental, so the square wave's harmonics are filtered off).
-    const std::string out = display_tests::run_output("sox -t f32 -r 48000 -c 1 " + file + " -n trim " +
+    const std::string out = display_tests::run_output("sox -t f32 -r 48000 -c 1 " + disk.file + " -n trim " +
                                                       std::to_string(secs(runs[0].from)) + " 0.45 sinc -700 stat 2>&1");
     const auto at = out.find("Rough   frequency:");
     ASSERT_NE(at, std::string::npos) << out;
@@ -88,11 +104,7 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
 }
 
 TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
-  const auto dir = display_tests::fresh_dir("release");
-  const std::string file = (dir / "speaker.raw").string();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  const DiskAudio disk("release");
   MachineState state;
   reset_state(state, 640, false);
   {
@@ -106,12 +118,8 @@ TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
     EXPECT_TRUE(audio.holding_device());
     display.wait(display.now() + 0.3, false);
   }
-  unsetenv("SDL_AUDIODRIVER");
   // The file of the second opening holds the tone, whole.
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> s;
-  float v;
-  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  const std::vector<float> s = disk.samples();
   std::size_t first = s.size(), last = 0;
   for (std::size_t i = 0; i < s.size(); ++i)
     if (std::fabs(s[i]) > 0.05f) {
@@ -125,11 +133,7 @@ TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
 // A monitor that is not the window (the terminal) gets the sound card from
 // the module the window lives in, loaded beside the program.
 TEST(WindowSound, TheSoundCardComesFromTheModule) {
-  const auto dir = display_tests::fresh_dir("module-sound");
-  const std::string file = (dir / "speaker.raw").string();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  const DiskAudio disk("module-sound");
   MachineState state;
   reset_state(state, 640, false);
   {
@@ -140,11 +144,8 @@ TEST(WindowSound, TheSoundCardComesFromTheModule) {
     display.sound(441, 0.3);
     display.wait(display.now() + 0.5, false);
   }
-  unsetenv("SDL_AUDIODRIVER");
-  std::ifstream in(file, std::ios::binary);
   std::size_t loud = 0;
-  float v;
-  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) loud += std::fabs(v) > 0.05f;
+  for (float v : disk.samples()) loud += std::fabs(v) > 0.05f;
   EXPECT_GT(secs(loud), 0.2);
 }
 

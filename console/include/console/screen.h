@@ -129,7 +129,6 @@ class Screen {
     std::uint64_t shown[2] = {};
     bool pending = false;
     std::uint8_t* codes() { return reinterpret_cast<std::uint8_t*>(words); }
-    const std::uint8_t* codes() const { return reinterpret_cast<const std::uint8_t*>(words); }
   };
   mutable LastRun last_run_;
   // Puts the codes of a run printed again into its cells; every look at or
