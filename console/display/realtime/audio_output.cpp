@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "futex.h"
+#include "console/futex.h"
 #include "realtime_display.h"
 #include "rings.h"
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "console/failure.h"
-#include "futex.h"
+#include "console/futex.h"
 #include "rings.h"
 
 namespace console::realtime {

@@ -1,6 +1,6 @@
 #include "rings.h"
 
-#include "futex.h"
+#include "console/futex.h"
 
 namespace console::realtime {
 

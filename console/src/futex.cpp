@@ -1,4 +1,4 @@
-#include "futex.h"
+#include "console/futex.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <ctime>
 
-namespace console::realtime {
+namespace console {
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
@@ -29,8 +29,10 @@ void futex_wait(const std::atomic<std::uint32_t>& word, std::uint32_t expected, 
   syscall(SYS_futex, word_address(word), FUTEX_WAIT, expected, &timeout, nullptr, 0);
 }
 
-void futex_wake_all(const std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, word_address(word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+void futex_wake_all(const std::atomic<std::uint32_t>& word) { futex_wake(word, INT_MAX); }
+
+void futex_wake(const std::atomic<std::uint32_t>& word, int sleepers) {
+  syscall(SYS_futex, word_address(word), FUTEX_WAKE, sleepers, nullptr, nullptr, 0);
 }
 
-}  // namespace console::realtime
+}  // namespace console
