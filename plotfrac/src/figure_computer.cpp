@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "console/futex.h"
 #include "escape.h"
 #include "kernels.h"
 
@@ -22,6 +24,18 @@ int default_workers() {
 }
 
 std::atomic<int> g_workers{-1};
+
+// A row being computed on another core is looked for this long (several
+// rows' time) before the plotting thread goes to sleep on it.
+constexpr auto kLookAgain = std::chrono::microseconds(50);
+
+inline void relax_cpu() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 }  // namespace
 
@@ -57,6 +71,18 @@ struct ComputeJob {
     }
   }
 
+  // True once chunk c is computed, looking for at most kLookAgain.
+  bool look_again_until_ready(int c) const {
+    const auto until = std::chrono::steady_clock::now() + kLookAgain;
+    for (;;) {
+      for (int i = 0; i < 64; ++i) {
+        if (ready[c].load(std::memory_order_acquire)) return true;
+        relax_cpu();
+      }
+      if (std::chrono::steady_clock::now() >= until) return false;
+    }
+  }
+
   void compute_chunk(int c) {
     thread_local std::vector<double> re, im;
     const int begin = c * chunk_pixels;
@@ -85,6 +111,10 @@ struct ComputeJob {
 namespace {
 
 // Threads started once and kept: each figure is offered to them as a job.
+// They sleep on one counter. Waking a sleeping thread can cost a virtual
+// machine ten microseconds and more, one thread after another, so the
+// plotting thread wakes only the first, which wakes the others while the
+// plotting thread goes on with the figure.
 class WorkerPool {
  public:
   static WorkerPool& instance() {
@@ -95,25 +125,26 @@ class WorkerPool {
   void offer(const std::shared_ptr<ComputeJob>& job) {
     ensure_started();
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(job_mutex_);
       job_ = job;
-      ++generation_;
     }
-    wake_.notify_all();
+    generation_.fetch_add(1, std::memory_order_release);
+    console::futex_wake(generation_, 1);
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(job_mutex_);
     if (job_ == job) job_.reset();
   }
 
   ~WorkerPool() {
+    quit_.store(true);
     {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
+      std::lock_guard lock(job_mutex_);
       job_.reset();
     }
-    wake_.notify_all();
+    generation_.fetch_add(1, std::memory_order_release);
+    console::futex_wake_all(generation_);
     for (auto& t : threads_) t.join();
   }
 
@@ -121,32 +152,34 @@ class WorkerPool {
   void ensure_started() {
     std::call_once(started_, [this] {
       const int n = default_workers();
-      for (int i = 0; i < n; ++i) threads_.emplace_back([this] { loop(); });
+      const std::uint32_t now = generation_.load();
+      for (int i = 0; i < n; ++i) threads_.emplace_back([this, now] { loop(now); });
     });
   }
 
-  void loop() {
-    unsigned long seen = 0;
+  void loop(std::uint32_t seen) {
     for (;;) {
+      std::uint32_t generation;
+      while ((generation = generation_.load(std::memory_order_acquire)) == seen)
+        console::futex_wait(generation_, seen, 3600);
+      if (quit_.load()) return;
+      seen = generation;
+      console::futex_wake_all(generation_);  // the others, if still asleep
       std::shared_ptr<ComputeJob> job;
       {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || (generation_ != seen && job_); });
-        if (quit_) return;
-        seen = generation_;
+        std::lock_guard lock(job_mutex_);
         job = job_;
       }
-      if (job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
+      if (job && job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
     }
   }
 
   std::once_flag started_;
   std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  std::mutex job_mutex_;  // held only to copy the pointer
   std::shared_ptr<ComputeJob> job_;
-  unsigned long generation_ = 0;
-  bool quit_ = false;
+  std::atomic<std::uint32_t> generation_{0};
+  std::atomic<bool> quit_{false};
 };
 
 }  // namespace
@@ -183,12 +216,14 @@ FigureComputer::~FigureComputer() {
 void FigureComputer::wait_ready(int pixel) {
   ComputeJob& job = *job_;
   const int c = pixel / job.chunk_pixels;
-  for (;;) {
-    if (job.ready[c].load(std::memory_order_acquire)) break;
-    // Not claimed yet: compute it here. Claimed by a worker: wait for that
-    // one rather than start a later chunk, so the drawing goes on as soon
-    // as it is there.
-    if (job.next_chunk.load(std::memory_order_relaxed) <= c && job.work(true)) continue;
+  while (!job.ready[c].load(std::memory_order_acquire)) {
+    // Rows nobody has claimed yet are computed here, this one or the next
+    // one a worker would take: a thread put to sleep takes tens of
+    // microseconds to wake on a virtual machine, longer than a row.
+    if (job.work(true)) continue;
+    // Every row is claimed: this one is being computed on another core and
+    // is due within a row's time, so look again for a little while first.
+    if (job.look_again_until_ready(c)) break;
     std::unique_lock lock(job.done_mutex);
     job.waiting.store(true, std::memory_order_seq_cst);
     job.done.wait(lock, [&] { return job.ready[c].load(std::memory_order_seq_cst) != 0; });

@@ -51,6 +51,9 @@ class FigureComputer {
   const std::uint8_t* row_counts(int row) {
     const int begin = (row - first_row_) * 195;
     if (begin + 195 > ready_end_) wait_ready(begin + 194);
+    // The next row, written by another core, is fetched while this one is drawn.
+    if (begin + 2 * 195 <= ready_end_)
+      for (int i = 195; i < 2 * 195; i += 64) __builtin_prefetch(counts_ + begin + i);
     return counts_ + begin;
   }
 

@@ -129,11 +129,17 @@ TEST_P(ComputerTest, GivesEveryPixelInOrderFromAnyRow) {
   for (const Window& w : kWindows) {
     for (int first_row : {1, 100, 195}) {
       const std::vector<int> want = reference_counts(w.grid, first_row);
-      FigureComputer computer(w.grid, first_row);
-      int bad = 0, i = 0;
-      for (int row = first_row; row <= kFigureSize; ++row)
-        for (int col = 1; col <= kFigureSize; ++col) bad += computer.count(col, row) != want[i++];
-      EXPECT_EQ(bad, 0) << w.name << " from row " << first_row;
+      // Taken a pixel at a time and a row at a time, as plotting does.
+      for (bool by_rows : {false, true}) {
+        FigureComputer computer(w.grid, first_row);
+        int bad = 0, i = 0;
+        for (int row = first_row; row <= kFigureSize; ++row) {
+          const std::uint8_t* counts = by_rows ? computer.row_counts(row) : nullptr;
+          for (int col = 1; col <= kFigureSize; ++col, ++i)
+            bad += (by_rows ? counts[col - 1] : computer.count(col, row)) != want[i];
+        }
+        EXPECT_EQ(bad, 0) << w.name << " from row " << first_row << (by_rows ? " by rows" : "");
+      }
     }
   }
 }
