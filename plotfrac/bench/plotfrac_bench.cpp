@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "console/machine.h"
@@ -152,20 +153,19 @@ void BM_PlotFigure(benchmark::State& state) {
     FigureComputer warm(grid(which), 195);
     (void)warm.count(1, 195);
   }
+  // Timed by hand, the figure alone: pausing the benchmark's timers reads
+  // the CPU time of every thread, which costs more than a figure's tail.
   for (auto _ : state) {
-    state.PauseTiming();
     auto m = plotting_machine();
     FigureParams figure;
     figure.origin_re = grid(which).origin_re;
     figure.origin_im = grid(which).origin_im;
     figure.step_re = grid(which).step_re;
     figure.step_im = grid(which).step_im;
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     plot_figure(*m, figure, 1);
-    state.PauseTiming();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (figure.row != kPastEnd) state.SkipWithError("figure not finished");
-    m.reset();
-    state.ResumeTiming();
   }
   set_compute_workers(saved);
   state.SetLabel(std::string(grid_name(which)) +
@@ -183,7 +183,7 @@ void worker_counts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_PlotFigure)
     ->Apply(worker_counts)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 // What one pixel of the drawing costs, piece by piece: the Time column is
 // per figure (195 x 195 pixels), per_pixel the seconds a pixel.
