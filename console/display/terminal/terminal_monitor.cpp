@@ -1,5 +1,6 @@
 #include "terminal_monitor.h"
 
+#include "../realtime/monitor_thread.h"
 #include "../realtime/rings.h"
 #include "console/snapshot.h"
 #include "terminal_cells.h"
@@ -19,16 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
-
-
 
 // curses defines these as macros; they clash with ordinary names below.
 #undef timeout
@@ -118,70 +114,49 @@ bool beep_like(const realtime::ToneRequest& t) {
   return t.frequency >= 600 && t.frequency <= 1200 && t.seconds <= 0.5;
 }
 
-class TerminalMonitor : public Monitor {
+class TerminalMonitor : public realtime::MonitorThread {
  public:
-  TerminalMonitor(MachineState& state, const MonitorOptions& options) : state_(state), options_(options) {
+  TerminalMonitor(MachineState& state, const MonitorOptions& options) : MonitorThread(state), options_(options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw MonitorUnavailable("the terminal display needs a terminal on standard input and output");
     if (g_restore.state.load()) throw MonitorUnavailable("a terminal display is already open");
     // Only the character type: number formats stay those of the C locale.
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    thread_ = std::thread([this] { run(); });
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return started_; });
-    if (!error_.empty()) {
-      lock.unlock();
-      thread_.join();
-      throw MonitorUnavailable(error_);
-    }
+    start([this] { run(); });
   }
 
   ~TerminalMonitor() override {
-    stop_.store(true);
-    if (thread_.joinable()) thread_.join();
-  }
-
-  bool switched_off() const override { return switched_off_.load(); }
-
-  void sync() override {
-    const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(5), [&] { return shown_version_ - version < 0x80000000u || ended_; });
+    request_stop();
+    join();
   }
 
  private:
   void run() {
-    if (!start_curses()) {
-      std::lock_guard lock(mutex_);
-      started_ = true;
-      cv_.notify_all();
+    std::string error;
+    if (!start_curses(error)) {
+      report_started(error);
       return;
     }
     std::unique_ptr<realtime::SoundOutput> audio;
     if (options_.sound) audio = realtime::open_sound(state_);
     audio_ = audio && audio->playing() ? audio.get() : nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      started_ = true;
-      cv_.notify_all();
-    }
+    report_started();
     loop();
     audio_ = nullptr;
     audio.reset();
     stop_curses();
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    cv_.notify_all();
+    report_ended();
   }
 
-  bool start_curses() {
+  // False, with the reason in `error`, when curses cannot drive the terminal.
+  bool start_curses(std::string& error) {
     termios saved{};
     g_restore.have_saved = tcgetattr(STDIN_FILENO, &saved) == 0;
     g_restore.saved = saved;
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      error_ = "the terminal display cannot drive this terminal (TERM=" +
+      error = "the terminal display cannot drive this terminal (TERM=" +
                std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
       return false;
     }
@@ -296,7 +271,7 @@ class TerminalMonitor : public Monitor {
     double changed_at = 0;
     const auto begin = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
-    while (!stop_.load()) {
+    while (!stop_requested()) {
       release_held_keys();
       wint_t ch = 0;
       int r = wget_wch(stdscr, &ch);
@@ -329,9 +304,7 @@ class TerminalMonitor : public Monitor {
         draw();
         drawn_version = version;
         dirty = false;
-        std::lock_guard lock(mutex_);
-        shown_version_ = version;
-        cv_.notify_all();
+        report_shown(version);
       }
     }
   }
@@ -362,8 +335,7 @@ class TerminalMonitor : public Monitor {
       k = key_from_char(static_cast<char32_t>(ch));
     }
     if (k.kind == TerminalKey::Kind::switch_off) {
-      switched_off_.store(true);
-      realtime::power_off(state_);
+      switch_off();
     } else if (k.kind == TerminalKey::Kind::key) {
       push(k.key);
     }
@@ -440,17 +412,7 @@ class TerminalMonitor : public Monitor {
     mvwadd_wch(stdscr, r, c, &cc);
   }
 
-  MachineState& state_;
   MonitorOptions options_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> switched_off_{false};
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool started_ = false;
-  bool ended_ = false;
-  std::string error_;
-  std::uint32_t shown_version_ = 0;
 
   SCREEN* screen_ = nullptr;
   std::FILE* stderr_file_ = nullptr;

@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "../realtime/audio_output.h"
+#include "../realtime/monitor_thread.h"
 #include "../realtime/realtime_display.h"
 #include "../realtime/rings.h"
 #include "console/snapshot.h"
@@ -61,40 +59,24 @@ std::filesystem::path next_screenshot(const std::string& dir) {
   return std::filesystem::path(dir) / "tr5.png";
 }
 
-class WindowMonitor : public Monitor {
+class WindowMonitor : public realtime::MonitorThread {
  public:
-  WindowMonitor(MachineState& state, const MonitorOptions& options) : state_(state), options_(options) {
-    thread_ = std::thread([this] { run(); });
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return started_; });
-    if (!error_.empty()) {
-      lock.unlock();
-      thread_.join();
-      throw MonitorUnavailable(error_);
-    }
+  WindowMonitor(MachineState& state, const MonitorOptions& options) : MonitorThread(state), options_(options) {
+    start([this] { run(); });
   }
 
   ~WindowMonitor() override {
-    stop_.store(true);
+    request_stop();
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
-    if (thread_.joinable()) thread_.join();
-  }
-
-  bool switched_off() const override { return switched_off_.load(); }
-
-  void sync() override {
-    const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
-    std::unique_lock lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(5),
-                 [&] { return shown_version_ - version < 0x80000000u || window_gone_; });
+    join();
   }
 
   bool last_frame(std::vector<std::uint32_t>& pixels, int& width, int& height) override {
     std::unique_lock lock(mutex_);
     const int wanted = ++capture_requests_;
-    if (!cv_.wait_for(lock, std::chrono::seconds(5), [&] { return captured_ >= wanted || window_gone_; }))
+    if (!cv_.wait_for(lock, std::chrono::seconds(5), [&] { return captured_ >= wanted || ended_; }))
       return false;
     if (captured_ < wanted) return false;
     pixels = capture_;
@@ -104,33 +86,26 @@ class WindowMonitor : public Monitor {
   }
 
  private:
-  void fail_start(const std::string& message) {
-    std::lock_guard lock(mutex_);
-    error_ = message;
-    started_ = true;
-    cv_.notify_all();
-  }
-
   void run() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window's own pixels, sent with shared memory: no GL context to feed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      fail_start(std::string("no window can be opened: ") + SDL_GetError());
+      report_started(std::string("no window can be opened: ") + SDL_GetError());
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
     if (!real_screen_or_asked_for()) {
       // Without a graphical session SDL falls back to drawing nowhere: the
       // disk would run unseen, waiting for keys nobody can type.
-      fail_start("no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)");
+      report_started("no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)");
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
     if (!open_window()) {
-      fail_start(std::string("no window can be opened: ") + SDL_GetError());
+      report_started(std::string("no window can be opened: ") + SDL_GetError());
       close_window();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -139,20 +114,12 @@ class WindowMonitor : public Monitor {
     std::unique_ptr<realtime::AudioOutput> audio;
     if (options_.sound) audio = std::make_unique<realtime::AudioOutput>(state_);
     audio_ = audio.get();
-    {
-      std::lock_guard lock(mutex_);
-      started_ = true;
-      cv_.notify_all();
-    }
+    report_started();
     loop();
     audio_ = nullptr;
     audio.reset();
     close_window();
-    {
-      std::lock_guard lock(mutex_);
-      window_gone_ = true;
-      cv_.notify_all();
-    }
+    report_ended();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // frees SDL's hints and error texts
   }
@@ -206,7 +173,7 @@ class WindowMonitor : public Monitor {
     bool drawn_blinks = false;
     std::string drawn_title;
     bool dirty = true;
-    while (!stop_.load()) {
+    while (!stop_requested()) {
       SDL_Event ev;
       // Quick looks while the screen is changing, slower ones when it rests.
       int timeout = kFrameMs;
@@ -254,9 +221,7 @@ class WindowMonitor : public Monitor {
         drawn_version = version;
         drawn_phase = phase;
         dirty = false;
-        std::lock_guard lock(mutex_);
-        shown_version_ = version;
-        cv_.notify_all();
+        report_shown(version);
       }
     }
   }
@@ -296,11 +261,6 @@ class WindowMonitor : public Monitor {
 
   void push(KeyEvent key) {
     if (!realtime::push_key(state_, key) && audio_) audio_->beep();
-  }
-
-  void switch_off() {
-    switched_off_.store(true);
-    realtime::power_off(state_);
   }
 
   void toggle_fullscreen() {
@@ -375,18 +335,9 @@ class WindowMonitor : public Monitor {
     cv_.notify_all();
   }
 
-  MachineState& state_;
   MonitorOptions options_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> switched_off_{false};
 
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool started_ = false;
-  bool window_gone_ = false;
-  std::string error_;
-  std::uint32_t shown_version_ = 0;
+  // Under the lock.
   int capture_requests_ = 0;
   int captured_ = 0;
   std::vector<std::uint32_t> capture_;
