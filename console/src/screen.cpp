@@ -438,7 +438,7 @@ int Screen::point(int x, int y) const {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
   apply_pending_run();
   if (st().glyph_intact[y >> 3][x >> 3] == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
-  return (st().graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3;
+  return pixel_value(st().graphics, x, y);
 }
 
 void Screen::rectangle(int x1, int y1, int x2, int y2, int colour) {

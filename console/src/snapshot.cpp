@@ -59,6 +59,12 @@ std::size_t char_offset(const std::string& s, int n) {
 
 Rgb cga_colour(int index) { return kCga[index & 15]; }
 
+std::array<int, 4> pixel_colours(const MachineState& s) {
+  const int bright[2][3] = {{10, 12, 14}, {11, 13, 15}};
+  const int p = s.palette & 1;
+  return {s.graphics_background & 15, bright[p][0], bright[p][1], bright[p][2]};
+}
+
 std::string Snapshot::text_at(int row, int col, int len) const {
   if (row < 1 || row > kTextRows) return {};
   const std::string& r = text[row - 1];
@@ -112,8 +118,7 @@ Snapshot take_snapshot(const MachineState& s, const std::string& name, double ti
     snap.pixels.reserve(kGraphicsHeight);
     for (int y = 0; y < kGraphicsHeight; ++y) {
       std::string line(kGraphicsWidth, '0');
-      for (int x = 0; x < kGraphicsWidth; ++x)
-        line[x] = static_cast<char>('0' + ((s.graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3));
+      for (int x = 0; x < kGraphicsWidth; ++x) line[x] = static_cast<char>('0' + pixel_value(s.graphics, x, y));
       snap.pixels.push_back(std::move(line));
     }
   }
@@ -165,12 +170,12 @@ std::vector<unsigned char> render_rgb(const MachineState& s, int& width, int& he
     rgb[i + 2] = c.b;
   };
   if (s.mode == VideoMode::graphics) {
-    const int bright[2][3] = {{10, 12, 14}, {11, 13, 15}};
-    Rgb colours[4] = {cga_colour(s.graphics_background), cga_colour(bright[s.palette & 1][0]),
-                      cga_colour(bright[s.palette & 1][1]), cga_colour(bright[s.palette & 1][2])};
+    const auto indices = pixel_colours(s);
+    const Rgb colours[4] = {cga_colour(indices[0]), cga_colour(indices[1]), cga_colour(indices[2]),
+                            cga_colour(indices[3])};
     for (int y = 0; y < kGraphicsHeight; ++y)
       for (int x = 0; x < kGraphicsWidth; ++x) {
-        Rgb c = colours[(s.graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3];
+        Rgb c = colours[pixel_value(s.graphics, x, y)];
         put(2 * x, 2 * y, c);
         put(2 * x + 1, 2 * y, c);
         put(2 * x, 2 * y + 1, c);

@@ -90,9 +90,7 @@ std::vector<std::string> pixel_rows(const console::GraphicsBuffer& b) {
   std::vector<std::string> rows;
   for (int y = 0; y < 200; ++y) {
     std::string row;
-    for (int x = 0; x < 320; ++x)
-      row += static_cast<char>('0' + ((b[static_cast<std::size_t>(console::pixel_offset(x, y))] >>
-                                      console::pixel_shift(x)) & 3));
+    for (int x = 0; x < 320; ++x) row += static_cast<char>('0' + console::pixel_value(b.data(), x, y));
     rows.push_back(row);
   }
   return rows;

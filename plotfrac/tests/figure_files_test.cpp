@@ -96,8 +96,7 @@ TEST(FigureFilesTest, SavedPictureIsTheScreenBufferWithItsHeader) {
   console::decode_picture(bytes, buffer);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x)
-      ASSERT_EQ((buffer[console::pixel_offset(x, y)] >> console::pixel_shift(x)) & 3, s.pixels[y][x] - '0')
-          << x << "," << y;
+      ASSERT_EQ(console::pixel_value(buffer.data(), x, y), s.pixels[y][x] - '0') << x << "," << y;
   EXPECT_EQ(r.text("loaded", 13, 27, 5), "(PIC)");
 }
 

@@ -17,7 +17,7 @@ TEST(GraficoTest, ShippedPictureIsTheOverviewFigure) {
   // Spot checks of the picture: the frame, a point inside the set, one outside.
   console::GraphicsBuffer buffer;
   console::decode_picture(rebuilt, buffer);
-  auto pixel = [&](int x, int y) { return (buffer[console::pixel_offset(x, y)] >> console::pixel_shift(x)) & 3; };
+  auto pixel = [&](int x, int y) { return console::pixel_value(buffer.data(), x, y); };
   EXPECT_EQ(pixel(1, 1), 3);
   EXPECT_EQ(pixel(199, 100), 3);
   // c = 0 lies at row 2 / step = 156, column 1.25 / step = 97.5 -> pixel (97 + 2, 156 + 2).

@@ -131,7 +131,7 @@ TEST(PlottingTest, EnterOnTheFirstPixelSavesOneOne) {
   // The stored picture holds the figure, its frame and an empty panel.
   console::GraphicsBuffer buffer;
   console::decode_picture(r.read("P1"), buffer);
-  auto pixel = [&](int x, int y) { return (buffer[console::pixel_offset(x, y)] >> console::pixel_shift(x)) & 3; };
+  auto pixel = [&](int x, int y) { return console::pixel_value(buffer.data(), x, y); };
   for (int y = 0; y < 200; ++y)
     for (int x = 200; x < 320; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
   EXPECT_EQ(pixel(1, 1), 3);

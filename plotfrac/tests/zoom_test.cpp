@@ -50,7 +50,7 @@ TEST(ZoomTest, CursorStaysWithinTheFigure) {
   const std::string picture = r.read("GRAFICO");
   console::GraphicsBuffer buffer;
   console::decode_picture(picture, buffer);
-  auto picture_pixel = [&](int x, int y) { return (buffer[console::pixel_offset(x, y)] >> console::pixel_shift(x)) & 3; };
+  auto picture_pixel = [&](int x, int y) { return console::pixel_value(buffer.data(), x, y); };
   for (int x = 3; x <= 10; ++x) EXPECT_EQ(r.pixel("corner", x, 10), picture_pixel(x, 10)) << x;
   EXPECT_EQ(r.pixel("corner", 3, 3), picture_pixel(3, 3) == 0 ? 1 : 0);
 }

@@ -4,21 +4,16 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/picture.h"
 #include "console/snapshot.h"
 
 namespace console::terminal {
 
 namespace {
-int pixel_value(const MachineState& s, int x, int y) {
-  const int offset = (y & 1) * 8192 + (y >> 1) * 80 + (x >> 2);
-  return (s.graphics[offset] >> ((3 - (x & 3)) * 2)) & 3;
-}
-
 std::array<std::uint8_t, 4> graphics_colours(const MachineState& s) {
-  const int bright[2][3] = {{10, 12, 14}, {11, 13, 15}};
-  const int p = s.palette & 1;
-  return {static_cast<std::uint8_t>(s.graphics_background & 15), static_cast<std::uint8_t>(bright[p][0]),
-          static_cast<std::uint8_t>(bright[p][1]), static_cast<std::uint8_t>(bright[p][2])};
+  const auto c = pixel_colours(s);
+  return {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]),
+          static_cast<std::uint8_t>(c[3])};
 }
 
 int distance(std::uint8_t a, std::uint8_t b) {
@@ -93,7 +88,8 @@ void compose_half_blocks(const MachineState& s, TermScreen& t) {
   const int top = (t.rows - kGraphicsHeight / 2) / 2, left = (t.cols - kGraphicsWidth) / 2;
   for (int r = 0; r < kGraphicsHeight / 2; ++r)
     for (int x = 0; x < kGraphicsWidth; ++x) {
-      const std::uint8_t up = colours[pixel_value(s, x, 2 * r)], down = colours[pixel_value(s, x, 2 * r + 1)];
+      const std::uint8_t up = colours[pixel_value(s.graphics, x, 2 * r)],
+                         down = colours[pixel_value(s.graphics, x, 2 * r + 1)];
       t.at(top + r, left + x) = up == down ? TermCell{U' ', up, up, false} : TermCell{U'\u2580', up, down, false};
     }
 }
@@ -126,7 +122,7 @@ void compose_quadrant_cells(TermScreen& t, int cell_cols, int cell_rows, Quadran
 void compose_quadrants(const MachineState& s, TermScreen& t) {
   const auto colours = graphics_colours(s);
   compose_quadrant_cells(t, kGraphicsWidth / 2, kGraphicsHeight / 4,
-                         [&](int x, int y) { return colours[pixel_value(s, x, y)]; });
+                         [&](int x, int y) { return colours[pixel_value(s.graphics, x, y)]; });
 }
 
 // 80 x 25: a cell per half of an 8 x 8 character cell, a quadrant per
@@ -138,7 +134,7 @@ void compose_coarse(const MachineState& s, TermScreen& t) {
   compose_quadrant_cells(t, 2 * kGraphicsColumns, kTextRows, [&](int qx, int qy) {
     int count[4] = {};
     for (int y = 4 * qy; y < 4 * qy + 4; ++y)
-      for (int x = 2 * qx; x < 2 * qx + 2; ++x) ++count[pixel_value(s, x, y)];
+      for (int x = 2 * qx; x < 2 * qx + 2; ++x) ++count[pixel_value(s.graphics, x, y)];
     int rarest = -1;
     for (int v = 3; v >= 0; --v)  // on a tie the background gives way
       if (count[v] && (rarest < 0 || count[v] < count[rarest])) rarest = v;

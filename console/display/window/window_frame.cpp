@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/picture.h"
 #include "console/snapshot.h"
 
 namespace console::window {
-
-namespace {
-int pixel_value(const MachineState& s, int x, int y) {
-  // Even rows in the first 8 KB bank, odd rows in the second; 4 pixels a byte.
-  const int offset = (y & 1) * 8192 + (y >> 1) * 80 + (x >> 2);
-  return (s.graphics[offset] >> ((3 - (x & 3)) * 2)) & 3;
-}
-}  // namespace
 
 std::uint32_t rgb_of(int index) {
   const Rgb c = cga_colour(index & 15);
@@ -77,12 +70,11 @@ void render_frame(const MachineState& s, BlinkPhase phase, Frame& f) {
     f.width = kGraphicsWidth;
     f.height = kGraphicsHeight;
     f.pixels.resize(static_cast<std::size_t>(f.width) * f.height);
-    const int bright[2][3] = {{10, 12, 14}, {11, 13, 15}};
-    const std::uint32_t colours[4] = {rgb_of(s.graphics_background), rgb_of(bright[s.palette & 1][0]),
-                                      rgb_of(bright[s.palette & 1][1]), rgb_of(bright[s.palette & 1][2])};
+    const auto indices = pixel_colours(s);
+    const std::uint32_t colours[4] = {rgb_of(indices[0]), rgb_of(indices[1]), rgb_of(indices[2]), rgb_of(indices[3])};
     for (int y = 0; y < kGraphicsHeight; ++y)
       for (int x = 0; x < kGraphicsWidth; ++x)
-        f.pixels[static_cast<std::size_t>(y) * f.width + x] = colours[pixel_value(s, x, y)];
+        f.pixels[static_cast<std::size_t>(y) * f.width + x] = colours[pixel_value(s.graphics, x, y)];
     return;
   }
   const int cols = s.columns == 40 ? 40 : 80;

@@ -29,5 +29,9 @@ void load_picture(Machine& machine, std::string_view name);
 // Byte offset and bit shift of pixel (x, y) in the interleaved buffer.
 inline constexpr int pixel_offset(int x, int y) { return (y & 1) * 8192 + (y >> 1) * 80 + (x >> 2); }
 inline constexpr int pixel_shift(int x) { return 6 - 2 * (x & 3); }
+// The value (0-3) of pixel (x, y) of a graphics buffer.
+inline int pixel_value(const std::uint8_t* graphics, int x, int y) {
+  return (graphics[pixel_offset(x, y)] >> pixel_shift(x)) & 3;
+}
 
 }  // namespace console

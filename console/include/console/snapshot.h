@@ -42,6 +42,9 @@ struct Rgb {
   unsigned char r, g, b;
 };
 Rgb cga_colour(int index);
+// The CGA colour (0-15) of each pixel value of the graphics screen: the
+// background, then the three of the palette chosen.
+std::array<int, 4> pixel_colours(const MachineState& state);
 // The 8 x 8 glyph of a code: one byte a row, bit 7 leftmost.
 const std::array<unsigned char, 8>& glyph(unsigned char code);
 
