@@ -51,8 +51,9 @@ const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
   return table;
 }
 
-// Decodes one UTF-8 sequence; an invalid byte gives U+FFFD and moves on by one.
-char32_t decode(std::string_view s, std::size_t& i) {
+}  // namespace
+
+char32_t decode_utf8(std::string_view s, std::size_t& i) {
   auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
     ++i;
@@ -76,8 +77,6 @@ char32_t decode(std::string_view s, std::size_t& i) {
   return ch;
 }
 
-}  // namespace
-
 char32_t to_unicode(std::uint8_t code) { return kUnicode[code]; }
 
 bool has(char32_t ch) { return reverse_table().count(ch) != 0; }
@@ -99,7 +98,7 @@ std::string from_utf8(std::string_view utf8) {
       out.push_back(static_cast<char>(b));
       ++i;
     } else {
-      out.push_back(static_cast<char>(from_unicode(decode(utf8, i))));
+      out.push_back(static_cast<char>(from_unicode(decode_utf8(utf8, i))));
     }
   }
   return out;

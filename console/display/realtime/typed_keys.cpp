@@ -8,16 +8,8 @@ std::vector<KeyEvent> keys_from_utf8(std::string_view utf8) {
   std::vector<KeyEvent> out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > utf8.size()) {
-      ++i;  // not UTF-8: dropped
-      continue;
-    }
-    char32_t cp = len == 1 ? b : static_cast<char32_t>(b & (0x7F >> len));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += static_cast<std::size_t>(len);
-    if (auto k = key_from_character(cp)) out.push_back(*k);
+    // Bytes that are not UTF-8 come out as U+FFFD, which no key gives.
+    if (auto k = key_from_character(cp437::decode_utf8(utf8, i))) out.push_back(*k);
   }
   return out;
 }

@@ -36,15 +36,7 @@ void put_message(TermScreen& t, const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < t.rows; ++i) {
     std::u32string text;
     const std::string& s = lines[i];
-    // The messages are UTF-8; decode the few accented letters they hold.
-    for (std::size_t k = 0; k < s.size();) {
-      const auto b = static_cast<unsigned char>(s[k]);
-      int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-      char32_t cp = len == 1 ? b : static_cast<char32_t>(b & (0x7F >> len));
-      for (int j = 1; j < len && k + j < s.size(); ++j) cp = (cp << 6) | (static_cast<unsigned char>(s[k + j]) & 0x3F);
-      text.push_back(cp);
-      k += static_cast<std::size_t>(len);
-    }
+    for (std::size_t k = 0; k < s.size();) text.push_back(cp437::decode_utf8(s, k));
     const int left = std::max(0, (t.cols - static_cast<int>(text.size())) / 2);
     for (std::size_t c = 0; c < text.size() && left + static_cast<int>(c) < t.cols; ++c)
       t.at(top + static_cast<int>(i), left + static_cast<int>(c)) = TermCell{text[c], 7, 0, false};

@@ -50,6 +50,11 @@ TEST(WindowKeys, TypedTextBecomesCp437) {
   }
   // The euro sign has no code, the control character is dropped.
   EXPECT_EQ(codes, (std::vector<int>{'a', 'Z', '8', ' ', 138, ' ', 133, ' ', 248, ' ', 151, '?'}));
+  // Bytes that are not UTF-8 are dropped; a lead byte without its
+  // continuation does not swallow the character after it.
+  codes.clear();
+  for (auto k : keys_from_text("a\xff\xc3(b\xe8")) codes.push_back(k.code);
+  EXPECT_EQ(codes, (std::vector<int>{'a', '(', 'b'}));
 }
 
 TEST(WindowKeys, WindowCommands) {

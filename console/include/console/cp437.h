@@ -18,6 +18,10 @@ bool has(char32_t ch);
 std::string from_utf8(std::string_view utf8);
 std::string to_utf8(std::string_view cp437);
 
+// The code point of the UTF-8 sequence at `i`, which moves past it; an
+// invalid byte gives U+FFFD and moves on by one.
+char32_t decode_utf8(std::string_view utf8, std::size_t& i);
+
 // Appends one code point as UTF-8.
 void append_utf8(std::string& out, char32_t ch);
 
