@@ -158,4 +158,13 @@ std::string text_left(std::string_view utf8, std::size_t n) {
   return std::string(utf8.substr(0, i));
 }
 
+std::string repeat(std::string_view piece, int n) {
+  std::string out;
+  if (n > 0) out.reserve(piece.size() * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+std::string blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+
 }  // namespace console

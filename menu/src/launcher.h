@@ -97,6 +97,7 @@ int run(console::Machine& m);
 
 // Nearest whole number, halves to the even neighbour.
 int round_even(double value);
-std::string blanks(int n);
+using console::blanks;
+using console::repeat;
 
 }  // namespace menu

@@ -8,12 +8,6 @@ namespace {
 constexpr double kAdvertSeconds = 18;
 constexpr double kDaySeconds = 86400;
 
-std::string repeat(std::string_view piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
-
 void draw_frame(Launcher& l) {
   console::Screen& s = l.m.screen();
   s.color(l.colours.frame, l.colours.background);

@@ -93,6 +93,4 @@ void save_settings(Launcher& l) {
 
 int round_even(double value) { return static_cast<int>(std::lrint(value)); }
 
-std::string blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
-
 }  // namespace menu

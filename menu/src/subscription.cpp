@@ -6,12 +6,6 @@ namespace {
 
 constexpr std::string_view kPublisher = "Gruppo Editoriale R.M.T. Srl";
 
-std::string repeat(std::string_view piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
-
 void side_lines(console::Screen& s) {
   for (int row = 2; row <= 23; ++row) {
     s.print_at(row, 1, "│");

@@ -95,10 +95,4 @@ std::vector<std::string> cp437_lines(const std::string& bytes) {
   return lines;
 }
 
-std::string repeat(const std::string& piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
-}
-
 }  // namespace menu_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "console/machine.h"
 #include "launcher.h"
 
@@ -51,6 +52,6 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes);
 // A file's lines (CR LF or LF), CP437 turned into UTF-8.
 std::vector<std::string> cp437_lines(const std::string& bytes);
 
-std::string repeat(const std::string& piece, int n);
+using console::repeat;
 
 }  // namespace menu_test

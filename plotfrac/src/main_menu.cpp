@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/numbers.h"
 #include "figure_files.h"
 #include "locations.h"
@@ -38,11 +39,7 @@ constexpr int kLastRow = 10;
 
 int entry_of_row(int row) { return row / 2 - 1; }
 
-std::string repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
+using console::repeat;
 
 void draw_title_page(console::Screen& screen) {
   screen.set_mode(console::VideoMode::text80);

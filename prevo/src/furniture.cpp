@@ -37,26 +37,16 @@ void ColourScheme::apply(console::Screen& screen, Role role) const {
   }
 }
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n < 0 ? 0 : n), ' '); }
-
-std::string repeated(std::string_view character, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += character;
-  return out;
-}
-
 void PageFrame::draw(console::Screen& screen) {
-  screen.print_line_at(1, 3, "╔" + repeated("═", 71) + "╗");
+  screen.print_line_at(1, 3, "╔" + repeat("═", 71) + "╗");
   for (int row = 2; row <= 21; ++row) {
     screen.print_at(row, 3, "║");
     screen.print_line_at(row, 75, "║");
   }
-  screen.print_line_at(22, 3, "╚" + repeated("═", 71) + "╝");
+  screen.print_line_at(22, 3, "╚" + repeat("═", 71) + "╝");
 }
 
-void SeparatorLine::draw(console::Screen& screen, int row) {
-  screen.print_line_at(row, 4, repeated("─", 71));
-}
+void SeparatorLine::draw(console::Screen& screen, int row) { screen.print_line_at(row, 4, repeat("─", 71)); }
 
 void begin_page(console::Screen& screen) {
   screen.clear();

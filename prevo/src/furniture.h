@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/machine.h"
 
 namespace prevo {
@@ -35,10 +36,8 @@ struct SeparatorLine {
 // Every page begins with a clear screen and the frame.
 void begin_page(console::Screen& screen);
 
-// A text of n blanks.
-std::string blanks(int n);
-// n copies of one character (UTF-8).
-std::string repeated(std::string_view character, int n);
+using console::blanks;
+using console::repeat;
 
 // Reads keys without echo until Enter.
 void read_until_enter(console::Keyboard& keyboard);

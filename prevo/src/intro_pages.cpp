@@ -9,7 +9,7 @@ namespace prevo {
 
 void draw_colour_question(console::Screen& screen) {
   screen.clear();
-  screen.print_line_at(5, 18, repeated("█", 40));
+  screen.print_line_at(5, 18, repeat("█", 40));
   static const char* const kRows[] = {
       "▌                                      ▐",  "▌          CON O SENZA COLORE ?        ▐",
       "▌                                      ▐ ", "▌    Batti la scelta:                  ▐ ",
@@ -20,7 +20,7 @@ void draw_colour_question(console::Screen& screen) {
   };
   int row = 6;
   for (const char* text : kRows) screen.print_line_at(row++, 18, text);
-  screen.print_line_at(17, 18, repeated("▀", 40));
+  screen.print_line_at(17, 18, repeat("▀", 40));
 }
 
 void draw_title_page(console::Screen& screen, const ColourScheme& colours) {
@@ -32,7 +32,7 @@ void draw_title_page(console::Screen& screen, const ColourScheme& colours) {
   if (colours.colour) colours.apply(screen, Role::normal);
 
   // The blanks run up to the title area of rows 11-14.
-  screen.print_line_at(11, 2, repeated("▄", 27) + blanks(38));
+  screen.print_line_at(11, 2, repeat("▄", 27) + blanks(38));
   const std::vector<std::string> edge = {
       "▌Tutti i calcoli per chi va",
       "▌in   pensione   quest'anno",
@@ -54,9 +54,9 @@ void draw_title_page(console::Screen& screen, const ColourScheme& colours) {
   for (const std::string& text : title_bottom_rows()) screen.print_line_at(row++, 58, text);
   screen.print_line_at(21, 76, "█");
 
-  screen.print_line_at(22, 2, repeated("▀", 40));
+  screen.print_line_at(22, 2, repeat("▀", 40));
   screen.print_line_at(22, 44, kAuthorCredit);
-  screen.print_line_at(22, 66, repeated("▀", 11));
+  screen.print_line_at(22, 66, repeat("▀", 11));
 }
 
 void draw_category_page(console::Screen& screen) {
@@ -65,12 +65,12 @@ void draw_category_page(console::Screen& screen) {
   PageFrame::draw(screen);
   screen.print_line_at(3, 23, "Cosi' il calcolo della tua pensione");
   SeparatorLine::draw(screen, 4);
-  screen.print_line_at(5, 30, "╔" + repeated("═", 32) + "╗");
+  screen.print_line_at(5, 30, "╔" + repeat("═", 32) + "╗");
   for (int row = 6; row <= 12; ++row) {
     screen.print_at(row, 30, "║");
     screen.print_line_at(row, 63, "║");
   }
-  screen.print_line_at(13, 30, "╚" + repeated("═", 32) + "╝");
+  screen.print_line_at(13, 30, "╚" + repeat("═", 32) + "╝");
 }
 
 void draw_notice_page(console::Screen& screen) {

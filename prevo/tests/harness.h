@@ -98,12 +98,7 @@ inline std::string details_to_end() {
   EXPECT_EQ((snapshot).text_at((row), (col), static_cast<int>(console::text_length(text))), (text)) \
       << "at (" << (row) << ", " << (col) << ")"
 
-// n copies of one character.
-inline std::string repeat(const std::string& c, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += c;
-  return s;
-}
+using console::repeat;
 
 // Attribute bytes of the colour roles (background 9 shows as 1).
 inline constexpr int kTitleAttr = 0x1E;

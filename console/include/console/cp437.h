@@ -32,4 +32,7 @@ namespace console {
 std::size_t text_length(std::string_view utf8);
 // The first n characters of a UTF-8 text.
 std::string text_left(std::string_view utf8, std::size_t n);
+// `n` copies of a text, and `n` blanks (nothing when n is 0 or less).
+std::string repeat(std::string_view piece, int n);
+std::string blanks(int n);
 }  // namespace console
