@@ -383,25 +383,6 @@ void Screen::print_line(std::string_view utf8) {
   line_end();
 }
 
-void Screen::print_at_slowly(int row, int col, std::string_view utf8) {
-  auto& s = st();
-  // The same short text printed again at the same place in graphics mode
-  // (a status line): one comparison with what was printed there last.
-  const auto n = utf8.size();
-  if (s.mode == VideoMode::graphics && row >= 1 && row <= kTextRows && col >= 1 &&
-      col + static_cast<int>(n) - 1 <= s.columns && all_ascii(utf8)) {
-    const auto* codes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    if (print_again(row, col, codes, n, s.graphics_text_colour & 3)) {
-      s.cursor_row = static_cast<std::int16_t>(row);
-      s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(n));
-      touched();
-      return;
-    }
-  }
-  locate(row, col);
-  print(utf8);
-}
-
 void Screen::print_line_at(int row, int col, std::string_view utf8) {
   locate(row, col);
   print_line(utf8);

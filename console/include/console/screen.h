@@ -60,7 +60,9 @@ class Screen {
   void print(std::string_view utf8);
   void print_line(std::string_view utf8 = {});
   void print_at(int row, int col, std::string_view utf8) {
-    if (!print_again_at(row, col, utf8)) print_at_slowly(row, col, utf8);
+    if (print_again_at(row, col, utf8)) return;
+    locate(row, col);
+    print(utf8);
   }
   void print_line_at(int row, int col, std::string_view utf8);
   // Same with CP437 bytes.
@@ -185,7 +187,6 @@ class Screen {
     touched(s);
     return true;
   }
-  void print_at_slowly(int row, int col, std::string_view utf8);
 
  public:
   // The machine hands over its state once it has one.
