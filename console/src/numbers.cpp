@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <vector>
 
 #include "console/cp437.h"
@@ -424,7 +423,7 @@ const CompiledMask& compiled(std::string_view mask) {
   thread_local CompiledMask cache[8];
   thread_local unsigned next = 0;
   for (const auto& c : cache)
-    if (c.valid && c.mask.size() == mask.size() && std::equal(mask.begin(), mask.end(), c.mask.begin())) return c;
+    if (c.valid && c.mask == mask) return c;
   CompiledMask& slot = cache[next++ % 8];
   slot.mask.assign(mask);
   slot.pieces = compile_mask(mask, slot.has_fields);
