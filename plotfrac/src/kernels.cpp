@@ -104,8 +104,7 @@ __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const 
       // Refill the finished lanes, in lane order, with the next points.
       unsigned refill = d;
       const int avail = n - next;
-      if (__builtin_popcount(refill) > avail)
-        while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
+      while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
       const __mmask8 r = static_cast<__mmask8>(refill);
       const __mmask8 dead = static_cast<__mmask8>(d & ~refill);
       cr[j] = _mm512_mask_expandloadu_pd(cr[j], r, c_re + next);

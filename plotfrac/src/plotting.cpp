@@ -1,9 +1,7 @@
 #include "plotting.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "console/numbers.h"
 #include "escape.h"

@@ -1,7 +1,6 @@
 #pragma once
 // Computing and drawing a figure on the graphics screen.
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,16 +27,12 @@ class StatusLine {
       return text_by_mask(column, row);
     // "X=ccc  Y" and "=rrr" each in one store: the screen reads the text in
     // words right after, and a word read over separate byte stores stalls.
+    // (Little-endian, as the screen's word compares are.)
     const std::uint64_t head = std::uint64_t{'X'} | std::uint64_t{'='} << 8 | std::uint64_t{digits(column)} << 16 |
                                std::uint64_t{' '} << 40 | std::uint64_t{' '} << 48 | std::uint64_t{'Y'} << 56;
     const std::uint32_t tail = std::uint32_t{'='} | digits(row) << 8;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(text_, &head, 8);
-      std::memcpy(text_ + 8, &tail, 4);
-    } else {
-      for (int i = 0; i < 8; ++i) text_[i] = static_cast<char>(head >> (8 * i));
-      for (int i = 0; i < 4; ++i) text_[8 + i] = static_cast<char>(tail >> (8 * i));
-    }
+    std::memcpy(text_, &head, 8);
+    std::memcpy(text_ + 8, &tail, 4);
     return {text_, sizeof text_};
   }
 
