@@ -30,4 +30,8 @@ BatchCommand parse_batch_line(std::string_view line);
 // A plain file name of the disk folder: no path, no drive, no blanks.
 bool is_plain_file_name(std::string_view name);
 
+// ASCII letters in lower case: commands and file names are the same in
+// either case.
+std::string lower(std::string_view s);
+
 }  // namespace tr5

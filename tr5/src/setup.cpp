@@ -4,14 +4,10 @@
 #include <set>
 #include <system_error>
 
+#include "batch.h"
+
 namespace tr5 {
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 std::string absolute(const std::string& path) {
   std::error_code ec;
