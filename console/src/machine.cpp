@@ -1,15 +1,8 @@
 #include "console/machine.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -49,31 +42,10 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   const auto memory = static_cast<std::uint16_t>(settings.memory_kb < 0 ? 0 : settings.memory_kb > 65535 ? 65535 : settings.memory_kb);
   bool fresh = true;
   if (!settings.shared_state.empty()) {
-    const int flags = settings.create_shared ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDWR;
-    int fd = ::open(settings.shared_state.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::runtime_error("cannot open the machine region " + settings.shared_state + ": " + std::strerror(errno));
-    shared_size_ = sizeof(MachineState);
-    if (settings.create_shared && ::ftruncate(fd, static_cast<off_t>(shared_size_)) != 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot size the machine region " + settings.shared_state);
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < shared_size_) {
-      ::close(fd);
-      throw std::runtime_error("the machine region " + settings.shared_state + " is not a machine");
-    }
-    shared_map_ = ::mmap(nullptr, shared_size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (shared_map_ == MAP_FAILED) {
-      shared_map_ = nullptr;
-      throw std::runtime_error("cannot map the machine region " + settings.shared_state);
-    }
-    state_ = static_cast<MachineState*>(shared_map_);
-    if (!settings.create_shared) {
-      if (state_->magic != kStateMagic || state_->layout_version != kStateLayout)
-        throw std::runtime_error("the machine region " + settings.shared_state + " belongs to another version");
-      fresh = false;
-    }
+    region_ = std::make_unique<MachineRegion>(settings.create_shared ? MachineRegion::create(settings.shared_state)
+                                                                     : MachineRegion::attach(settings.shared_state));
+    state_ = &region_->state();
+    fresh = settings.create_shared;
   } else {
     own_state_ = std::make_unique<MachineState>();
     state_ = own_state_.get();
@@ -98,7 +70,6 @@ Machine::~Machine() {
   // cycle, or tr5, goes on with.
   if (state_) screen_.flush_glyphs();
   display_.reset();
-  if (shared_map_) ::munmap(shared_map_, shared_size_);
 }
 
 BiosData Machine::bios() const { return BiosData{state_->equipment, state_->memory_kb}; }

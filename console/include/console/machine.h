@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/failure.h"
 #include "console/keyboard.h"
+#include "console/machine_region.h"
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/settings.h"
@@ -64,8 +65,7 @@ class Machine {
   Settings settings_;
   MachineState* state_ = nullptr;
   std::unique_ptr<MachineState> own_state_;
-  void* shared_map_ = nullptr;
-  std::size_t shared_size_ = 0;
+  std::unique_ptr<MachineRegion> region_;
   std::unique_ptr<Display> display_;
   Screen screen_;
   Keyboard keyboard_;
