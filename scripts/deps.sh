@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, or says which line would.
-# Usage: scripts/deps.sh run|test
+# Usage: scripts/deps.sh run|test|web
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev)
 test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool sox tmux nlohmann-json3-dev)
+# The disk in a browser: the compiler to WebAssembly, and the browser and
+# Node.js that its tests drive.
+web_packages=(emscripten chromium nodejs)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-run}" == test ]]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-run}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  web)
+    wanted+=("${web_packages[@]}")
+    # A Node.js from elsewhere brings its own npm, which Debian's would clash with.
+    command -v npm >/dev/null || wanted+=(npm)
+    ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -70,13 +70,7 @@ int run_tr5(const Options& options) {
     console::Machine machine(settings, "tr5");
     const std::filesystem::path programs = executable_folder();
     const ProgramRunner runner = [&](const std::string& name) { return run_disk_program(programs, name, disk); };
-    return console::run_on(machine, [&](console::Machine& m) {
-      const int status = run_cycle(m, runner);
-      if (status == kScriptUsedUp) throw console::MachineHalt{status};
-      // The farewell stays in view until a key, as the system prompt kept it there.
-      if (status == 0 && settings.display != console::DisplayKind::headless) m.keyboard().wait();
-      return status;
-    });
+    return run_disk(machine, runner);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());
     return 2;

@@ -38,4 +38,9 @@ std::vector<std::string> read_batch_file(console::Machine& m, bool& found);
 // menu, program.bat, and round again while the batch file says "tr5".
 int run_cycle(console::Machine& m, const ProgramRunner& runner);
 
+// The cycle as tr5 runs it on its own machine, whatever starts the
+// programs: a used-up key script halts the machine, and the farewell stays
+// in view until a key on a display someone looks at. The exit status.
+int run_disk(console::Machine& m, const ProgramRunner& runner);
+
 }  // namespace tr5
