@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "console/cp437.h"
 #include "console/picture.h"
 #include "console/snapshot.h"
+#include "../realtime/cursor_shape.h"
 
 namespace console::terminal {
 
@@ -62,16 +64,15 @@ void compose_text(const MachineState& s, TermScreen& t) {
         t.at(top + r, left + 2 * c + 1) = tc;
       }
     }
-  if (s.cursor_visible) {
+  const std::uint8_t lines = realtime::cursor_lines(s.cursor_start, s.cursor_end);
+  if (s.cursor_visible && lines) {
     t.cursor_shown = true;
     const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
     const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
     t.cursor_row = top + row;
     t.cursor_col = left + (cols == 80 ? col : 2 * col);
     // The adapter's usual underline is lines 6-7 (or 7); anything taller is a block.
-    const int start = s.cursor_start & 7, end = s.cursor_end & 7;
-    const int lines = start <= end ? end - start + 1 : 8 - start + end + 1;
-    t.cursor_block = lines >= 4;
+    t.cursor_block = std::popcount(lines) >= 4;
   }
 }
 

@@ -74,8 +74,18 @@ TEST(TerminalCells, CursorPositionAndShape) {
   EXPECT_EQ(t.cursor_row, 1 + 9);
   EXPECT_EQ(t.cursor_col, 1 + 19);
   EXPECT_FALSE(t.cursor_block);
-  m.screen().cursor_shape(0, 7);
-  EXPECT_TRUE(compose(m.state(), 80, 25).cursor_block);
+  struct Shape {
+    int start, end;
+    bool shown, block;
+  };
+  // Lines past the cell's last run to its bottom (0-9 is a block).
+  for (const Shape& c : {Shape{0, 7, true, true}, Shape{0, 9, true, true}, Shape{6, 9, true, false},
+                         Shape{7, 7, true, false}, Shape{8, 9, false, false}}) {
+    m.screen().cursor_shape(c.start, c.end);
+    const TermScreen shaped = compose(m.state(), 80, 25);
+    EXPECT_EQ(shaped.cursor_shown, c.shown) << c.start << "-" << c.end;
+    EXPECT_EQ(shaped.cursor_block, c.block) << c.start << "-" << c.end;
+  }
   m.screen().show_cursor(false);
   EXPECT_FALSE(compose(m.state(), 80, 25).cursor_shown);
 }

@@ -83,7 +83,9 @@ TEST(WindowFrame, CursorCoversItsScanLines) {
     int start, end;
     std::vector<int> lines;
   };
-  for (const Case& c : {Case{6, 7, {6, 7}}, Case{0, 7, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{7, 7, {7}}, Case{6, 1, {0, 1, 6, 7}}}) {
+  for (const Case& c : {Case{6, 7, {6, 7}}, Case{0, 7, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{7, 7, {7}}, Case{6, 1, {0, 1, 6, 7}},
+                       // Past the cell's last line: from the start to the bottom, or nothing.
+                       Case{0, 9, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{5, 31, {5, 6, 7}}, Case{8, 9, {}}}) {
     m.screen().cursor_shape(c.start, c.end);
     Frame f, hidden;
     window::render_frame(m.state(), BlinkPhase{true, true}, f);

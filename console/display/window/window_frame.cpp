@@ -5,6 +5,7 @@
 
 #include "console/picture.h"
 #include "console/snapshot.h"
+#include "../realtime/cursor_shape.h"
 
 namespace console::window {
 
@@ -54,11 +55,9 @@ void draw_cursor(const MachineState& s, BlinkPhase phase, Frame& f) {
   const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
   const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
   const std::uint32_t colour = rgb_of(s.text[row][col].attr & 15);
-  const int start = s.cursor_start & 7, end = s.cursor_end & 7;
+  const std::uint8_t lines = realtime::cursor_lines(s.cursor_start, s.cursor_end);
   for (int y = 0; y < 8; ++y) {
-    // A start line below the end line gives the adapter's split cursor.
-    const bool lit = start <= end ? (y >= start && y <= end) : (y >= start || y <= end);
-    if (!lit) continue;
+    if (!(lines & (1u << y))) continue;
     std::uint32_t* line = &f.pixels[static_cast<std::size_t>(row * 8 + y) * f.width + col * 8];
     std::fill(line, line + 8, colour);
   }
