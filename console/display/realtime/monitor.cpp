@@ -28,6 +28,12 @@ bool monitor_built(DisplayKind kind) {
   }
 }
 
+void restore_terminal_now() {
+#ifdef TR5_HAVE_NCURSESW
+  terminal::restore_now_for_signal();
+#endif
+}
+
 std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state, const MonitorOptions& options) {
   switch (kind) {
     case DisplayKind::window:

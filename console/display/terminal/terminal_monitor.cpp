@@ -175,6 +175,7 @@ class TerminalMonitor : public realtime::MonitorThread {
 
     std::string seq;
     append(seq, "sgr0");
+    append(seq, "rmkx");  // keypad(TRUE) put the keypad in application mode
     append(seq, "cnorm");
     append(seq, "Se");
     append(seq, "rmcup");
@@ -435,5 +436,7 @@ class TerminalMonitor : public realtime::MonitorThread {
 std::unique_ptr<Monitor> open_terminal_monitor(MachineState& state, const MonitorOptions& options) {
   return std::make_unique<TerminalMonitor>(state, options);
 }
+
+void restore_now_for_signal() { restore_now(); }
 
 }  // namespace console::terminal

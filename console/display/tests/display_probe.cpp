@@ -4,7 +4,9 @@
 // OUT_DIR/ready once the display shows the scene, appends every key the
 // display delivers to OUT_DIR/keys.txt ("code scan" lines), and with
 // OUT_DIR/dump present writes the window's picture to OUT_DIR/frame.ppm.
-// Ends when OUT_DIR/stop appears, the display is switched off, or after 60 s.
+// Ends when OUT_DIR/stop appears, the display is switched off, or after 60 s;
+// SIGUSR1 ends it at once the way a process's own signal handler would, with
+// console::restore_terminal_now().
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "console/machine.h"
@@ -19,6 +22,13 @@
 #include "scenes.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+void end_at_once(int) {
+  console::restore_terminal_now();
+  _exit(5);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -46,6 +56,7 @@ int main(int argc, char** argv) {
     return 4;
   }
   monitor->sync();
+  signal(SIGUSR1, end_at_once);
   std::ofstream(out / "pid") << getpid() << "\n";
   std::ofstream(out / "ready") << "ready\n";
   auto& ring = m.state().keys;

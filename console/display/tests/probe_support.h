@@ -42,6 +42,16 @@ inline bool wait_for_file(const std::filesystem::path& p, double seconds) {
   return std::filesystem::exists(p);
 }
 
+// Runs `command` until it prints `want`, for up to `seconds`; returns the last output.
+inline std::string wait_for_output(const std::string& command, const std::string& want, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    std::string got = run_output(command);
+    if (got == want || std::chrono::steady_clock::now() >= until) return got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // Waits until keys.txt holds `lines` lines.
 inline std::string wait_for_keys(const std::filesystem::path& dir, int lines, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

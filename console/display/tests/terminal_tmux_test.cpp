@@ -229,13 +229,22 @@ TEST_F(TmuxTest, TerminalIsRestoredAfterCtrlC) {
   EXPECT_EQ(pane, "0\n");
 }
 
-TEST_F(TmuxTest, TerminalIsRestoredAfterACrash) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
-  const int pid = std::stoi(read_text(dir_ / "pid"));
-  ASSERT_GT(pid, 1);
-  kill(pid, SIGSEGV);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(run_output("tmux -L " + socket_ + " display -p '#{alternate_on}'"), "0\n");
+// A crash, and a process's own handler that ends it at once: the normal
+// screen comes back, with the keypad out of application mode.
+TEST_F(TmuxTest, TerminalIsRestoredAfterACrashOrAnEmergencyEnd) {
+  for (const int sig : {SIGSEGV, SIGUSR1}) {
+    TearDown();
+    dir_ = fresh_dir("tmux");
+    ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+    const int pid = std::stoi(read_text(dir_ / "pid"));
+    ASSERT_GT(pid, 1);
+    // The keypad is in application mode while the display runs.
+    const std::string modes =
+        "tmux -L " + socket_ + " display -p '#{alternate_on} #{keypad_flag} #{keypad_cursor_flag}'";
+    EXPECT_EQ(wait_for_output(modes, "1 1 1\n", 5), "1 1 1\n");
+    kill(pid, sig);
+    EXPECT_EQ(wait_for_output(modes, "0 0 0\n", 5), "0 0 0\n") << "signal " << sig;
+  }
 }
 
 }  // namespace

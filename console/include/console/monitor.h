@@ -70,4 +70,10 @@ std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state,
 // Whether this build has the window (SDL2) or the terminal (ncursesw).
 bool monitor_built(DisplayKind kind);
 
+// Gives the terminal back as it was before a terminal monitor took it (the
+// normal screen, keypad and cursor modes, the input modes, standard error);
+// nothing when no terminal monitor has it. Async-signal-safe, for a handler
+// that ends the process; the monitor is of no use afterwards.
+void restore_terminal_now();
+
 }  // namespace console
