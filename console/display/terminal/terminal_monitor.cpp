@@ -120,10 +120,27 @@ class TerminalMonitor : public realtime::MonitorThread {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
       throw MonitorUnavailable("the terminal display needs a terminal on standard input and output");
     if (g_restore.state.load()) throw MonitorUnavailable("a terminal display is already open");
+    check_cursor_addressing();
     // Only the character type: number formats stay those of the C locale.
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     start([this] { run(); });
+  }
+
+  // A terminal that cannot place the cursor would show the screens as one
+  // run of text: it is refused before anything is written to it.
+  static void check_cursor_addressing() {
+    const char* term = std::getenv("TERM");
+    const std::string name = term && *term ? term : "";
+    int err = 0;
+    if (name.empty() || setupterm(name.c_str(), STDOUT_FILENO, &err) != OK)
+      throw MonitorUnavailable("the terminal display does not know this terminal (TERM=" + name + ")");
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    const bool addressable = cup && cup != reinterpret_cast<char*>(-1) && !tigetflag(const_cast<char*>("hc"));
+    del_curterm(cur_term);
+    if (!addressable)
+      throw MonitorUnavailable("the terminal display needs a terminal that can move the cursor, and TERM=" + name +
+                               " cannot");
   }
 
   ~TerminalMonitor() override {

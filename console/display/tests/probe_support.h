@@ -32,11 +32,13 @@ inline std::string read_text(const std::filesystem::path& p) {
   return all.str();
 }
 
-// Waits up to `seconds` for a file to appear.
-inline bool wait_for_file(const std::filesystem::path& p, double seconds) {
+// Waits up to `seconds` for a file to appear; gives up early when `or_else`
+// (a file that says it never will) appears first.
+inline bool wait_for_file(const std::filesystem::path& p, double seconds, const std::filesystem::path& or_else = {}) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (std::filesystem::exists(p)) return true;
+    if (!or_else.empty() && std::filesystem::exists(or_else)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::filesystem::exists(p);

@@ -132,14 +132,15 @@ class TmuxTest : public ::testing::Test {
     if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
   }
 
-  bool start(const std::string& scene, int cols = 80, int rows = 25) {
-    const std::string command = std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " + dir_.string();
+  bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color") {
+    const std::string command = "TERM=" + term + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
+                                dir_.string() + "; echo status $? > " + (dir_ / "status").string();
     const std::string tmux = "tmux -L " + socket_ + " -f /dev/null";
     std::system((tmux + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                 " -e TERM=tmux-256color 'sleep 0.2; TERM=tmux-256color " + command + "; sleep 30'")
+                 " -e TERM=tmux-256color 'sleep 0.2; " + command + "; sleep 30'")
                     .c_str());
     std::system((tmux + " set -g default-terminal tmux-256color >/dev/null 2>&1").c_str());
-    return wait_for_file(dir_ / "ready", 10);
+    return wait_for_file(dir_ / "ready", 10, dir_ / "status");
   }
   std::string capture() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -216,6 +217,24 @@ TEST_F(TmuxTest, SmallTerminalShowsAMessageAndResizeRedraws) {
   const std::string after = capture();
   EXPECT_EQ(after.find("80 \u00D7 25"), std::string::npos);
   EXPECT_NE(after.find("TR 5 prova dello schermo"), std::string::npos);
+}
+
+// A terminal that cannot move the cursor gets a clear word, not a screen
+// run together as one line of text.
+TEST_F(TmuxTest, TerminalsThatCannotMoveTheCursorAreRefused) {
+  struct Case {
+    std::string term, says;
+  };
+  for (const Case& c : {Case{"dumb", "TERM=dumb cannot"}, Case{"no-such-terminal", "does not know this terminal"}}) {
+    TearDown();
+    dir_ = fresh_dir("tmux");
+    EXPECT_FALSE(start("text", 80, 25, c.term));
+    ASSERT_TRUE(wait_for_file(dir_ / "status", 10)) << c.term;
+    EXPECT_EQ(read_text(dir_ / "status"), "status 4\n") << c.term;
+    EXPECT_NE(read_text(dir_ / "unavailable").find(c.says), std::string::npos) << read_text(dir_ / "unavailable");
+    // Nothing of the screen was written to the terminal.
+    EXPECT_EQ(capture().find("TR 5 prova"), std::string::npos) << c.term;
+  }
 }
 
 TEST_F(TmuxTest, TerminalIsRestoredAfterCtrlC) {
