@@ -56,7 +56,7 @@ void InputFile::close() {
 }
 
 std::string InputFile::read_line() {
-  if (at_end()) throw Failure(error::input_past_end, 0, name_);
+  if (at_end()) throw Failure(error::input_past_end, name_);
   std::size_t end = pos_;
   while (end < bytes_.size() && !is_line_end(bytes_[end])) ++end;
   std::string line = bytes_.substr(pos_, end - pos_);
@@ -81,7 +81,7 @@ void InputFile::skip_separator() {
 
 std::string InputFile::read_item() {
   while (pos_ < bytes_.size() && (is_blank(bytes_[pos_]) || is_line_end(bytes_[pos_]))) ++pos_;
-  if (at_end()) throw Failure(error::input_past_end, 0, name_);
+  if (at_end()) throw Failure(error::input_past_end, name_);
   std::string item;
   if (bytes_[pos_] == '"') {
     std::size_t close = bytes_.find('"', pos_ + 1);
@@ -139,7 +139,7 @@ struct OutputFile::Impl {
     if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
       ::unlink(temp.c_str());
-      throw Failure(error_from_errno(err), 0, target.filename().string());
+      throw Failure(error_from_errno(err), target.filename().string());
     }
   }
 };
@@ -164,7 +164,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view utf8) {
-  if (!impl_) throw Failure(error::bad_file_number, 0, "file not open");
+  if (!impl_) throw Failure(error::bad_file_number, "file not open");
   impl_->data += cp437::from_utf8(utf8);
 }
 
@@ -174,7 +174,7 @@ void OutputFile::write_line(std::string_view utf8) {
 }
 
 void OutputFile::write_bytes(std::string_view bytes) {
-  if (!impl_) throw Failure(error::bad_file_number, 0, "file not open");
+  if (!impl_) throw Failure(error::bad_file_number, "file not open");
   impl_->data.append(bytes);
 }
 

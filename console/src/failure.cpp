@@ -1,6 +1,10 @@
 #include "console/failure.h"
 
 #include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "private/failure_location.h"
 
 namespace console {
 
@@ -9,7 +13,7 @@ std::string_view error_message(int code) {
     case error::illegal_function_call: return "Chiamata di funzione non valida";
     case error::overflow: return "Overflow";
     case error::division_by_zero: return "Divisione per zero";
-    case 13: return "Tipo non corrispondente";
+    case error::type_mismatch: return "Tipo non corrispondente";
     case error::device_timeout: return "Periferica non risponde";
     case error::printer_not_ready: return "Stampante non pronta";
     case error::out_of_paper: return "Carta esaurita";
@@ -26,6 +30,31 @@ std::string_view error_message(int code) {
     default: return "Errore";
   }
 }
+
+namespace detail {
+namespace {
+std::mutex open_mutex;
+std::vector<const int*> open_locations;  // oldest first
+}  // namespace
+
+void location_opened(const int& location) {
+  std::lock_guard lock(open_mutex);
+  open_locations.push_back(&location);
+}
+
+void location_closed(const int& location) {
+  // Machines may close in any order, and in another thread than they opened.
+  std::lock_guard lock(open_mutex);
+  std::erase(open_locations, &location);
+}
+
+int active_location() {
+  std::lock_guard lock(open_mutex);
+  return open_locations.empty() ? 0 : *open_locations.back();
+}
+}  // namespace detail
+
+Failure::Failure(int code, const std::string& detail) : Failure(code, detail::active_location(), detail) {}
 
 Failure::Failure(int code, int location, const std::string& detail)
     : std::runtime_error(std::string(error_message(code)) + (detail.empty() ? "" : " (" + detail + ")")),

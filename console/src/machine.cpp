@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "private/failure_location.h"
+
 namespace console {
 
 std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings);
@@ -63,9 +65,11 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   if (!settings_.snapshots_dir.empty() && !std::filesystem::is_directory(settings_.snapshots_dir))
     throw std::invalid_argument("the snapshot folder " + settings_.snapshots_dir + " does not exist");
   display_ = make_display(*this, settings_);
+  detail::location_opened(location_);
 }
 
 Machine::~Machine() {
+  detail::location_closed(location_);
   // What was printed last reaches the state that the next program of the
   // cycle, or tr5, goes on with.
   if (state_) screen_.flush_glyphs();

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kSingleDigits = 7;
 constexpr int kDoubleDigits = 16;
-constexpr int kTypeMismatch = 13;
 
 // A decimal: value = 0.digits x 10^exponent, digits without leading or
 // trailing zeros ("" for zero).
@@ -234,7 +233,7 @@ bool format_whole_fast(MaskOutput& out, const NumericField& f, const UsingValue&
 std::string format_field(const NumericField& f, const UsingValue& v) {
   Decimal d;
   const auto& value = v.get();
-  if (std::holds_alternative<std::string>(value)) throw Failure(kTypeMismatch, 0, "text for a number field");
+  if (std::holds_alternative<std::string>(value)) throw Failure(error::type_mismatch, "text for a number field");
   if (std::holds_alternative<long long>(value)) {
     long long x = std::get<long long>(value);
     d.negative = x < 0;
@@ -275,7 +274,7 @@ std::string format_field(const NumericField& f, const UsingValue& v) {
 
 std::string format_text_field(int width, const UsingValue& v) {
   const auto& value = v.get();
-  if (!std::holds_alternative<std::string>(value)) throw Failure(kTypeMismatch, 0, "number for a text field");
+  if (!std::holds_alternative<std::string>(value)) throw Failure(error::type_mismatch, "number for a text field");
   const std::string& text = std::get<std::string>(value);
   if (width < 0) return text;  // "&"
   std::string out = text_left(text, width);

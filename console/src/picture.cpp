@@ -25,11 +25,11 @@ std::string encode_picture(const GraphicsBuffer& buffer) {
 
 void decode_picture(std::string_view file, GraphicsBuffer& buffer) {
   if (file.size() < static_cast<std::size_t>(kHeader) || static_cast<unsigned char>(file[0]) != kMark)
-    throw Failure(error::bad_file_mode, 0, "not a picture file");
+    throw Failure(error::bad_file_mode, "not a picture file");
   const std::size_t length =
       static_cast<unsigned char>(file[5]) | (static_cast<std::size_t>(static_cast<unsigned char>(file[6])) << 8);
   const std::size_t used = std::min<std::size_t>(length, kGraphicsBytes);
-  if (file.size() < kHeader + used) throw Failure(error::input_past_end, 0, "picture file shorter than its header says");
+  if (file.size() < kHeader + used) throw Failure(error::input_past_end, "picture file shorter than its header says");
   std::copy_n(reinterpret_cast<const std::uint8_t*>(file.data()) + kHeader, used, buffer.begin());
 }
 

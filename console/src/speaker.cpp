@@ -10,7 +10,7 @@
 namespace console {
 namespace {
 
-[[noreturn]] void bad_music(std::string_view why) { throw Failure(error::illegal_function_call, 0, std::string(why)); }
+[[noreturn]] void bad_music(std::string_view why) { throw Failure(error::illegal_function_call, std::string(why)); }
 
 struct MusicReader {
   std::string_view text;

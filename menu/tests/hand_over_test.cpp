@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "console/testing.h"
 #include "test_support.h"
 
 using namespace menu_test;
@@ -194,43 +193,17 @@ TEST(HandOver, OtherFailuresBringTheMenuBack) {
   EXPECT_FALSE(run.has_file("menu.ini"));
 }
 
-// The write-protected diskette. A folder the user cannot write to refuses
-// the batch file; as root nothing is refused, so the run then takes place in
-// a child process that has given up root.
+// The write-protected diskette: a folder the user cannot write to refuses
+// the batch file.
 std::string run_write_protected(const std::string& script,
                                 const std::function<std::string(const MenuRun&)>& check) {
   MenuRun run = open_menu(script);
   std::filesystem::permissions(run.dir->path, std::filesystem::perms(0755));
   std::filesystem::permissions(run.dir->path / "disk", std::filesystem::perms(0555));
-  if (geteuid() != 0) {
+  return console::testing::run_unprivileged([&] {
     run.status = console::run_on(*run.machine, menu::run);
     return check(run);
-  }
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string report;
-    if (setgid(65534) != 0 || setuid(65534) != 0) {
-      report = "cannot drop root";
-    } else {
-      run.status = console::run_on(*run.machine, menu::run);
-      report = check(run);
-    }
-    if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string report;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child failed)";
-  return report;
+  });
 }
 
 #define CHECK_EQ_REPORT(report, a, b) \

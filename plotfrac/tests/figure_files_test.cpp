@@ -217,5 +217,44 @@ TEST(FigureFilesTest, ContinuedFigureEqualsOneComputedInOneGo) {
   EXPECT_NE(console::value_of(console::print_double(console::value_of(step))), console::value_of(step)) << step;
 }
 
+// A failure inside a file service reports the location the program had set.
+struct DamagedFileCase {
+  const char* label;
+  const char* file;
+  std::size_t kept;  // bytes of the stored file left
+  int row;
+  std::string numbers;
+};
+void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.label; }
+
+class DamagedFile : public ::testing::TestWithParam<DamagedFileCase> {};
+
+TEST_P(DamagedFile, ShowsItsNumbersAndTheLocation) {
+  const DamagedFileCase& c = GetParam();
+  ScriptRun r;
+  install_figures(r);
+  r.write(c.file, r.read(c.file).substr(0, c.kept));
+  r.run(kToContinue + "keys HALF\nkey Enter\nsnap error\nkeys z\n");
+  EXPECT_EQ(r.text("error", c.row, 1, static_cast<int>(c.numbers.size())), c.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(FigureFilesTest, DamagedFile,
+                         ::testing::Values(DamagedFileCase{"cut_parameters", "HALF.DAT", 20, 23, " 62  4050 "},
+                                           DamagedFileCase{"cut_picture", "HALF", 100, 1, " 62  4080 "},
+                                           DamagedFileCase{"not_a_picture", "HALF", 0, 1, " 54  4080 "}));
+
+// A disk folder that refuses new files stops the save with the error line.
+TEST(FigureFilesTest, SaveOntoAProtectedFolderShowsTheErrorLine) {
+  ScriptRun r;
+  r.install_overview();
+  std::filesystem::permissions(r.dir().path(), std::filesystem::perms(0555));
+  const std::string line = console::testing::run_unprivileged([&] {
+    r.run(kToOverview + kSmallWindow + "key Enter\nkeys AB\nkey Enter\nsnap error\n");
+    // The line runs on into the next row.
+    return r.text("error", 1, 27, 14) + r.text("error", 2, 1, 8) + "|" + std::to_string(r.exists("AB"));
+  });
+  EXPECT_EQ(line, "** ERRORE ** 70  3040 |0");
+}
+
 }  // namespace
 }  // namespace plotfrac::testing

@@ -10,6 +10,7 @@ namespace error {
 inline constexpr int illegal_function_call = 5;  // e.g. a position outside the screen
 inline constexpr int overflow = 6;
 inline constexpr int division_by_zero = 11;
+inline constexpr int type_mismatch = 13;
 inline constexpr int device_timeout = 24;
 inline constexpr int printer_not_ready = 25;  // device fault: printer off or not ready
 inline constexpr int out_of_paper = 27;
@@ -32,7 +33,9 @@ std::string_view error_message(int code);
 // (see Machine::at). Programs arm a handler as an ordinary try/catch.
 class Failure : public std::runtime_error {
  public:
-  Failure(int code, int location, const std::string& detail = {});
+  // At the location of the machine open in this thread.
+  explicit Failure(int code, const std::string& detail = {});
+  Failure(int code, int location, const std::string& detail);
   int code() const { return code_; }
   int location() const { return location_; }
 
