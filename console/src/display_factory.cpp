@@ -5,6 +5,7 @@
 
 #include "../display/headless/headless_display.h"
 #include "console/machine.h"
+#include "console/machine_region.h"
 #ifdef TR5_HAVE_REALTIME
 #include "../display/realtime/realtime_factory.h"
 #endif
@@ -13,7 +14,10 @@ namespace console {
 
 std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings& settings) {
   std::string text = settings.keys_script;
-  if (text.empty() && !settings.keys_file.empty()) {
+  // Under tr5 the script was read once, when the cycle started.
+  if (text.empty() && settings.keys_fd >= 0) {
+    text = read_handed_key_script(settings.keys_fd);
+  } else if (text.empty() && !settings.keys_file.empty()) {
     std::ifstream in(settings.keys_file, std::ios::binary);
     if (!in) throw std::invalid_argument("cannot read the key script " + settings.keys_file);
     std::ostringstream all;

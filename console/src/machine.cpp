@@ -43,9 +43,9 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
       clock_(*this) {
   const auto memory = static_cast<std::uint16_t>(settings.memory_kb < 0 ? 0 : settings.memory_kb > 65535 ? 65535 : settings.memory_kb);
   bool fresh = true;
-  if (!settings.shared_state.empty()) {
-    region_ = std::make_unique<MachineRegion>(settings.create_shared ? MachineRegion::create(settings.shared_state)
-                                                                     : MachineRegion::attach(settings.shared_state));
+  if (settings.create_shared || settings.machine_fd >= 0) {
+    region_ = std::make_unique<MachineRegion>(settings.create_shared ? MachineRegion::create()
+                                                                     : MachineRegion::attach(settings.machine_fd));
     state_ = &region_->state();
     fresh = settings.create_shared;
   } else {
@@ -56,6 +56,7 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   keyboard_.bind(state_);
   if (fresh) {
     reset_state(*state_, memory, settings.mono_adapter);
+    if (region_) region_->own();
     state_->host_start_monotonic = monotonic_seconds();
     state_->start_time_of_day =
         settings.display == DisplayKind::headless ? kHeadlessStartOfDay : local_time_of_day();

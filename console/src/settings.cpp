@@ -1,5 +1,6 @@
 #include "console/settings.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +19,18 @@ DisplayKind default_display() {
   if (!env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty()) return DisplayKind::window;
   if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) return DisplayKind::terminal;
   return DisplayKind::headless;
+}
+
+// A descriptor tr5 handed on: a number of one that is open.
+int descriptor(const char* name) {
+  const std::string value = env(name);
+  if (value.empty()) return -1;
+  const bool digits = value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
+  const int fd = digits ? std::stoi(value) : -1;
+  if (fd < 0 || ::fcntl(fd, F_GETFD) < 0)
+    throw std::invalid_argument(std::string(name) + " must be the number of a descriptor tr5 handed on, not '" +
+                                value + "'");
+  return fd;
 }
 
 }  // namespace
@@ -61,7 +74,8 @@ Settings settings_from_environment() {
   s.snapshots_dir = env("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";
   s.sound_log = env("TR5_SOUND_LOG");
-  s.shared_state = env("TR5_MACHINE");
+  s.machine_fd = descriptor("TR5_MACHINE");
+  s.keys_fd = descriptor("TR5_KEY_SCRIPT_FD");
   return s;
 }
 

@@ -10,6 +10,7 @@ void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter
   new (&state) MachineState{};
   state.magic = kStateMagic;
   state.layout_version = kStateLayout;
+  state.size = sizeof state;
   state.mode = VideoMode::text80;
   state.columns = 80;
   state.foreground = 7;

@@ -220,11 +220,10 @@ TEST_F(ScreenText, EveryChangeTellsTheDisplays) {
 TEST(ScreenShared, TheLastRunPrintedReachesTheNextProgramOfTheCycle) {
   // A status line printed again waits in the program's own memory; a
   // program that ends leaves it in the machine state the next one reads.
-  console::testing::TempDir dir;
   console::Settings settings;
-  settings.shared_state = (dir.path() / "machine").string();
   settings.create_shared = true;
   auto owner = std::make_unique<console::Machine>(settings, "tr5");
+  settings.machine_fd = owner->region()->fd();
   {
     console::Settings attach = settings;
     attach.create_shared = false;

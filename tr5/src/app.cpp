@@ -3,27 +3,27 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "console/machine.h"
+#include "console/machine_region.h"
 #include "cycle.h"
 #include "run_child.h"
 
 namespace tr5 {
 namespace {
 
-// The private folder of the machine region, removed when tr5 ends.
-struct MachineFolder {
-  MachineFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tr5-machine-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the machine");
-    path = pattern;
-  }
-  ~MachineFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
+// The key script, read once for the whole cycle.
+std::string read_key_script(const std::string& file) {
+  if (file.empty()) return {};
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (!in) throw std::runtime_error("cannot read the key script " + file);
+  return all.str();
+}
 
 const char* display_name(console::DisplayKind kind) {
   switch (kind) {
@@ -56,20 +56,26 @@ int run_tr5(const Options& options) {
     const std::filesystem::path disk = prepare_disk_folder(options);
     export_machine_settings(options);
     console::Settings settings = console::settings_from_environment();
-    MachineFolder folder;
     // Every program of the cycle opens the same machine, with the same settings.
     ::setenv("TR5_DISPLAY", display_name(settings.display), 1);
     if (!settings.snapshots_dir.empty()) {
       settings.snapshots_dir = std::filesystem::absolute(settings.snapshots_dir).string();
       ::setenv("TR5_SNAPSHOTS", settings.snapshots_dir.c_str(), 1);
     }
+    std::optional<console::HandedKeyScript> script;
+    if (settings.display == console::DisplayKind::headless) {
+      script.emplace(read_key_script(settings.keys_file));
+      settings.keys_fd = script->fd();
+    }
     settings.disk_dir = disk.string();
-    settings.shared_state = (folder.path / "machine").string();
     settings.create_shared = true;
-    ::setenv("TR5_MACHINE", settings.shared_state.c_str(), 1);
     console::Machine machine(settings, "tr5");
+    std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
+    if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});
     const std::filesystem::path programs = executable_folder();
-    const ProgramRunner runner = [&](const std::string& name) { return run_disk_program(programs, name, disk); };
+    const ProgramRunner runner = [&](const std::string& name) {
+      return run_disk_program(programs, name, disk, handed);
+    };
     return run_disk(machine, runner);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());

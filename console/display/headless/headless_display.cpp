@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "console/machine.h"
 
@@ -16,6 +17,9 @@ bool before(double t, double limit) { return t < limit - 1e-9; }
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(machine), script_(std::move(script)) {
+  // A cycle goes on where the last program left the script.
+  if (const std::string why = validate_progress(machine_.state().headless, script_); !why.empty())
+    throw std::invalid_argument("the machine's place in the key script is damaged: " + why);
   update_next_scheduled();
 }
 

@@ -70,6 +70,19 @@ bool key_by_name(const std::string& name, KeyEvent& key) {
   return false;
 }
 
+std::string validate_progress(const HeadlessProgress& p, const KeyScript& script) {
+  if (p.next_step > script.steps.size()) return "step " + std::to_string(p.next_step) + " of a script of " +
+                                                  std::to_string(script.steps.size());
+  if (p.in_keys_step) {
+    const ScriptStep* step = p.next_step > 0 ? &script.steps[p.next_step - 1] : nullptr;
+    if (!step || step->kind != ScriptStep::Kind::keys || p.next_char >= step->text.size())
+      return "character " + std::to_string(p.next_char) + " of step " + std::to_string(p.next_step);
+  }
+  const std::size_t scheduled = script.scheduled.size();
+  if (scheduled < 64 && (p.scheduled_done >> scheduled) != 0) return "scheduled snapshots done";
+  return {};
+}
+
 KeyScript parse_key_script(const std::string& text) {
   KeyScript script;
   std::istringstream in(text);

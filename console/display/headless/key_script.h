@@ -29,6 +29,11 @@ struct KeyScript {
 // Throws std::invalid_argument naming the line of a malformed step.
 KeyScript parse_key_script(const std::string& text);
 
+// Why the script's place kept in a machine state (the step, the character
+// of a keys step, the scheduled snapshots done) does not fit this script,
+// or empty when it does.
+std::string validate_progress(const HeadlessProgress& progress, const KeyScript& script);
+
 // The key of a `key NAME` step, or false for an unknown name.
 bool key_by_name(const std::string& name, KeyEvent& key);
 

@@ -57,7 +57,7 @@ std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state, con
 namespace realtime {
 
 std::unique_ptr<Display> make_realtime_display(MachineState& state, const Settings& settings) {
-  if (!settings.shared_state.empty() && !settings.create_shared)
+  if (settings.machine_fd >= 0 && !settings.create_shared)
     return std::make_unique<RealtimeDisplay>(state, nullptr);
   MonitorOptions options;
   options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;

@@ -53,6 +53,9 @@ class Machine {
   MachineState& state() { return *state_; }
   const MachineState& state() const { return *state_; }
   Display& display() { return *display_; }
+  // The region shared with the programs of a cycle (tr5's, or the one
+  // attached to), or null.
+  MachineRegion* region() { return region_.get(); }
 
   // Snapshots taken so far (headless), and the tones sounded, "f ticks".
   const std::vector<Snapshot>& snapshots() const { return snapshots_; }

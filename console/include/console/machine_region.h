@@ -1,6 +1,8 @@
 #pragma once
-// The machine state that tr5 shares with the programs it starts: a region of
-// memory that outlives each program of the cycle.
+// The machine state that tr5 shares with the programs it starts: an
+// anonymous memory file that outlives each program of the cycle and goes
+// with the last process that holds it, so nothing is ever left behind. tr5
+// hands it on by descriptor (TR5_MACHINE=number), and its key script too.
 #include <cstddef>
 #include <string>
 
@@ -10,11 +12,15 @@ namespace console {
 
 class MachineRegion {
  public:
-  // Makes a fresh region at `path` (tr5).
-  static MachineRegion create(const std::string& path);
-  // Attaches to the region a running tr5 made. Throws std::runtime_error
-  // with a clear message when it is not one.
-  static MachineRegion attach(const std::string& path);
+  // A fresh region for tr5, all of it allocated now (a full memory says so
+  // here instead of killing the machine later) and its size sealed. Throws
+  // std::runtime_error with a clear message.
+  static MachineRegion create();
+  // Attaches to the region a running tr5 handed on. Refused, with a clear
+  // message, when it is no machine region, belongs to another version, its
+  // owner is gone, or a field is out of range. A program that attaches
+  // ends with its owner.
+  static MachineRegion attach(int fd);
 
   MachineRegion(MachineRegion&& other) noexcept;
   MachineRegion& operator=(MachineRegion&& other) noexcept;
@@ -23,11 +29,39 @@ class MachineRegion {
   ~MachineRegion();
 
   MachineState& state() { return *static_cast<MachineState*>(map_); }
+  // The descriptor to hand on (-1 for an attached region).
+  int fd() const { return fd_; }
+  // Marks this process as the owner, once the state is reset.
+  void own();
 
  private:
-  MachineRegion(void* map, std::size_t size) : map_(map), size_(size) {}
+  MachineRegion(void* map, int fd) : map_(map), fd_(fd) {}
   void* map_ = nullptr;
-  std::size_t size_ = 0;
+  int fd_ = -1;
 };
+
+// Why a region's contents cannot be trusted (every field a program or a
+// display reads is checked against its range), or empty when they can.
+std::string validate_region(const MachineState& state);
+// The same for raw bytes: a region is exactly sizeof(MachineState) of them.
+std::string validate_region(const void* bytes, std::size_t size);
+
+// The key script tr5 read, sealed in an anonymous file so that every
+// program of the cycle plays the very same text.
+class HandedKeyScript {
+ public:
+  explicit HandedKeyScript(const std::string& text);
+  HandedKeyScript(const HandedKeyScript&) = delete;
+  HandedKeyScript& operator=(const HandedKeyScript&) = delete;
+  ~HandedKeyScript();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The text of a handed key script. Throws std::runtime_error when the
+// descriptor is not one (not sealed against change).
+std::string read_handed_key_script(int fd);
 
 }  // namespace console

@@ -12,7 +12,7 @@
 //   console::MonitorOptions options;
 //   options.disk_dir = disk_dir;                  // F12 screenshots go here
 //   auto monitor = console::open_monitor(console::DisplayKind::window, state, options);
-//   ... start each program with TR5_MACHINE=<region>, wait for it ...
+//   ... start each program with TR5_MACHINE=<region descriptor>, wait for it ...
 //   if (monitor->switched_off()) stop the cycle;  // the window was closed
 //
 // Closing the window (or Ctrl+C, SIGINT, SIGTERM or SIGHUP in the terminal)

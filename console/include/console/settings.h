@@ -16,12 +16,13 @@ struct Settings {
   std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
   std::string sound_log;         // TR5_SOUND_LOG
   std::string disk_dir = ".";    // the current directory of the programs
-  std::string shared_state;      // TR5_MACHINE: the region of a running tr5
-  bool create_shared = false;    // tr5: make the region (else attach to it)
+  int keys_fd = -1;              // TR5_KEY_SCRIPT_FD: the script tr5 read, handed on
+  int machine_fd = -1;           // TR5_MACHINE: the region of a running tr5, to attach to
+  bool create_shared = false;    // tr5: make a region for the programs it starts
 };
 
 // TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_KEYS,
-// TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE. Throws std::invalid_argument
+// TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE, TR5_KEY_SCRIPT_FD. Throws std::invalid_argument
 // with a clear message for a bad value.
 Settings settings_from_environment();
 

@@ -63,6 +63,8 @@ struct HeadlessProgress {
 struct MachineState {
   std::uint32_t magic;
   std::uint32_t layout_version;
+  std::uint32_t size;   // sizeof(MachineState) where it was made
+  std::int32_t owner;   // the process that shares it (tr5), 0 when not shared
 
   // Adapter
   VideoMode mode;
@@ -121,7 +123,7 @@ struct MachineState {
 };
 
 inline constexpr std::uint32_t kStateMagic = 0x54523535;  // "TR55"
-inline constexpr std::uint32_t kStateLayout = 1;
+inline constexpr std::uint32_t kStateLayout = 2;
 
 // Puts a freshly reset machine into `state` (constructed in place).
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter);

@@ -1,0 +1,229 @@
+// The region tr5 shares with the programs it starts: made, handed on by
+// descriptor, and refused when it cannot be trusted.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "console/machine.h"
+#include "console/machine_region.h"
+#include "console/testing.h"
+
+namespace {
+
+using console::MachineState;
+
+// tr5's side: a machine whose region the programs attach to.
+std::unique_ptr<console::Machine> make_owner() {
+  console::Settings s;
+  s.create_shared = true;
+  return std::make_unique<console::Machine>(s, "tr5");
+}
+
+// A program's side; the message it is refused with, or empty.
+std::string attach_refusal(int fd, const std::string& keys = {}) {
+  console::Settings s;
+  s.machine_fd = fd;
+  s.keys_script = keys;
+  try {
+    console::Machine program(s, "menu");
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// A process that is gone: its number is free.
+pid_t dead_process() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(MachineRegion, AProgramGoesOnWithTheStateOfTheCycle) {
+  auto owner = make_owner();
+  owner->screen().print_at(3, 5, "ciao");
+  EXPECT_EQ(attach_refusal(owner->region()->fd()), "");
+  console::Settings s;
+  s.machine_fd = owner->region()->fd();
+  console::Machine program(s, "menu");
+  EXPECT_EQ(program.screen().char_at(3, 5), 'c');
+  program.screen().print_at(4, 1, "x");
+  EXPECT_EQ(owner->screen().char_at(4, 1), 'x');
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(MachineState&)> apply;
+};
+
+// Each damage alone, in a region whose header is sound.
+const Damage kDamages[] = {
+    {"layout", [](MachineState& s) { s.layout_version = 1; }},
+    {"size", [](MachineState& s) { s.size = 12; }},
+    {"mode", [](MachineState& s) { s.mode = static_cast<console::VideoMode>(7); }},
+    {"columns", [](MachineState& s) { s.columns = 200; }},
+    {"text40 columns", [](MachineState& s) { s.mode = console::VideoMode::text40; }},
+    {"cursor row", [](MachineState& s) { s.cursor_row = 0; }},
+    {"cursor row below", [](MachineState& s) { s.cursor_row = 26; }},
+    {"cursor column", [](MachineState& s) { s.cursor_col = 82; }},
+    {"negative cursor", [](MachineState& s) { s.cursor_col = -3; }},
+    {"foreground", [](MachineState& s) { s.foreground = 32; }},
+    {"border", [](MachineState& s) { s.border = 16; }},
+    {"palette", [](MachineState& s) { s.palette = 2; }},
+    {"text colour", [](MachineState& s) { s.graphics_text_colour = 4; }},
+    {"cursor shape", [](MachineState& s) { s.cursor_end = 200; }},
+    {"glyph state", [](MachineState& s) { s.glyph_intact[24][39] = 3; }},
+    {"key ring", [](MachineState& s) { s.keys.tail.store(s.keys.head.load() + 16); }},
+    {"key ring behind", [](MachineState& s) { s.keys.tail.store(s.keys.head.load() - 1); }},
+    {"tone ring", [](MachineState& s) { s.tone_tail.store(s.tone_head.load() + 65); }},
+    {"tone", [](MachineState& s) {
+       s.tones[0].seconds = NAN;
+       s.tone_tail.store(s.tone_head.load() + 1);
+     }},
+    {"tempo", [](MachineState& s) { s.music.tempo = 0; }},
+    {"note length", [](MachineState& s) { s.music.length = 0; }},
+    {"octave", [](MachineState& s) { s.music.octave = 9; }},
+    {"virtual clock", [](MachineState& s) { s.headless.virtual_seconds = 1e300; }},
+    {"virtual clock NaN", [](MachineState& s) { s.headless.virtual_seconds = NAN; }},
+    {"wait end", [](MachineState& s) { s.headless.wait_until = -5; }},
+    {"time of day", [](MachineState& s) { s.start_time_of_day = 90000; }},
+    {"start in the future", [](MachineState& s) { s.host_start_monotonic = 1e15; }},
+    {"sound queue", [](MachineState& s) { s.sound_busy_until = INFINITY; }},
+    {"program name", [](MachineState& s) { std::memset(s.program_name, 'x', sizeof s.program_name); }},
+    {"power switch", [](MachineState& s) { s.power_off.store(7); }},
+};
+
+TEST(MachineRegion, EveryFieldOutOfRangeIsRefusedAtAttach) {
+  for (const Damage& d : kDamages) {
+    auto owner = make_owner();
+    EXPECT_EQ(console::validate_region(owner->state()), "") << d.what;
+    d.apply(owner->state());
+    EXPECT_NE(console::validate_region(owner->state()), "") << d.what;
+    // The bytes alone say the same (what a fuzzer feeds).
+    EXPECT_NE(console::validate_region(&owner->state(), sizeof(MachineState)), "") << d.what;
+    const std::string why = attach_refusal(owner->region()->fd());
+    EXPECT_NE(why.find("damaged"), std::string::npos) << d.what << ": " << why;
+  }
+}
+
+TEST(MachineRegion, ThePlaceInTheKeyScriptMustFitTheScript) {
+  const std::string keys = "keys ab\nkey Enter\nsnap one @5\n";  // two steps, one scheduled snapshot
+  struct Place {
+    const char* what;
+    std::uint32_t step, character, in_keys;
+    std::uint64_t scheduled;
+    bool fits;
+  };
+  const Place places[] = {
+      {"start", 0, 0, 0, 0, true},
+      {"inside keys", 1, 1, 1, 0, true},
+      {"used up", 2, 0, 0, 1, true},
+      {"past the last step", 3, 0, 0, 0, false},
+      {"far past", 1u << 31, 0, 0, 0, false},
+      {"character past the text", 1, 2, 1, 0, false},
+      {"keys before any step", 0, 0, 1, 0, false},
+      {"keys in a key step", 2, 0, 1, 0, false},
+      {"unknown scheduled snapshot", 0, 0, 0, 2, false},
+  };
+  for (const Place& p : places) {
+    auto owner = make_owner();
+    auto& h = owner->state().headless;
+    h.next_step = p.step;
+    h.next_char = p.character;
+    h.in_keys_step = p.in_keys;
+    h.scheduled_done = p.scheduled;
+    const std::string why = attach_refusal(owner->region()->fd(), keys);
+    if (p.fits)
+      EXPECT_EQ(why, "") << p.what;
+    else
+      EXPECT_NE(why.find("key script"), std::string::npos) << p.what << ": " << why;
+  }
+}
+
+TEST(MachineRegion, ARegionWhoseOwnerIsGoneIsRefused) {
+  const pid_t sleeper = ::fork();
+  if (sleeper == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const struct {
+    pid_t owner;
+    const char* says;
+  } cases[] = {{dead_process(), "is gone"}, {sleeper, "did not start this program"}, {0, "is gone"}};
+  for (const auto& c : cases) {
+    auto owner = make_owner();
+    owner->state().owner = c.owner;
+    const std::string why = attach_refusal(owner->region()->fd());
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.owner << ": " << why;
+    EXPECT_NE(why.find(std::to_string(c.owner)), std::string::npos) << why;
+  }
+  ::kill(sleeper, SIGKILL);
+  ::waitpid(sleeper, nullptr, 0);
+}
+
+TEST(MachineRegion, ADescriptorThatIsNoRegionIsRefused) {
+  console::testing::TempDir dir;
+  console::testing::write_file(dir / "machine", std::string(sizeof(MachineState), '\0'));
+  const int file = ::open((dir / "machine").c_str(), O_RDWR | O_CLOEXEC);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+  const int unsealed = ::memfd_create("other", MFD_CLOEXEC);
+  ASSERT_EQ(::ftruncate(unsealed, sizeof(MachineState)), 0);
+  for (const int fd : {file, pipe_ends[0], unsealed})
+    EXPECT_NE(attach_refusal(fd).find("not a machine region"), std::string::npos) << fd;
+  for (const int fd : {file, pipe_ends[0], pipe_ends[1], unsealed}) ::close(fd);
+}
+
+TEST(MachineRegion, NobodyCanCutTheRegionUnderTheOthers) {
+  auto owner = make_owner();
+  EXPECT_NE(::ftruncate(owner->region()->fd(), 4096), 0);
+  EXPECT_NE(::ftruncate(owner->region()->fd(), 2 * static_cast<off_t>(sizeof(MachineState))), 0);
+}
+
+// Makes a region under a file size limit that leaves no room for it.
+void create_in_full_memory() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny{};
+  tiny.rlim_cur = tiny.rlim_max = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
+  try {
+    console::MachineRegion::create();
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    std::exit(2);
+  }
+  std::exit(0);
+}
+
+TEST(MachineRegion, AFullMemoryIsAMessageNotACrash) {
+  // The region is allocated whole at the start: no room is an error there,
+  // never a SIGBUS at some later write.
+  EXPECT_EXIT(create_in_full_memory(), ::testing::ExitedWithCode(2), "cannot allocate the machine's memory");
+}
+
+TEST(HandedKeyScript, EveryProgramReadsTheSameTextAndNoneCanChangeIt) {
+  const std::string text = "keys ciao\nkey Enter\n";
+  console::HandedKeyScript script(text);
+  EXPECT_EQ(console::read_handed_key_script(script.fd()), text);
+  EXPECT_LT(::pwrite(script.fd(), "x", 1, 0), 0);
+  EXPECT_EQ(console::read_handed_key_script(script.fd()), text);
+
+  const int unsealed = ::memfd_create("other", MFD_CLOEXEC);
+  ASSERT_EQ(::write(unsealed, "keys x\n", 7), 7);
+  EXPECT_THROW(console::read_handed_key_script(unsealed), std::runtime_error);
+  ::close(unsealed);
+}
+
+}  // namespace
