@@ -1,37 +1,15 @@
 #include "audio_output.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/futex.h"
+#include "quiet_stderr.h"
 #include "realtime_display.h"
 #include "rings.h"
 
 namespace console::realtime {
 
 namespace {
-// Sound libraries may report a missing card on standard error; that would
-// scribble over a terminal monitor, so they speak to /dev/null meanwhile.
-class QuietStderr {
- public:
-  QuietStderr() {
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      dup2(saved_, 2);
-      close(saved_);
-    }
-  }
-
- private:
-  int saved_ = -1;
-};
-
 bool tones_waiting(const MachineState& s) {
   return s.tone_head.load(std::memory_order_acquire) != s.tone_tail.load(std::memory_order_acquire);
 }

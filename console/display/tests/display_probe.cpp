@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
                                     m.state(), options);
   } catch (const console::MonitorUnavailable& e) {
     std::ofstream(out / "unavailable") << e.what() << "\n";
+    std::fprintf(stderr, "%s\n", e.what());
     return 4;
   }
   monitor->sync();

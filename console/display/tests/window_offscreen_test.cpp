@@ -7,6 +7,7 @@
 
 #include "console/machine.h"
 #include "console/monitor.h"
+#include "probe_support.h"
 #include "scenes.h"
 #include "window/window_frame.h"
 
@@ -124,3 +125,15 @@ TEST(WindowWithoutSession, IsRefused) {
 }
 
 }  // namespace
+
+// Without a graphical session the user reads why, first; the complaints of
+// the libraries SDL tries on the way (Wayland without XDG_RUNTIME_DIR) are
+// not put ahead of it.
+TEST(WindowWithoutAScreen, SaysWhyAndNothingElse) {
+  const auto dir = display_tests::fresh_dir("noscreen");
+  const std::string said = display_tests::run_output(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + std::string(TR5_DISPLAY_PROBE) +
+      " window text " + dir.string() + " 2>&1");
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(said, "no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)\n");
+}

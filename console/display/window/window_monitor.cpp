@@ -14,6 +14,7 @@
 
 #include "../realtime/audio_output.h"
 #include "../realtime/monitor_thread.h"
+#include "../realtime/quiet_stderr.h"
 #include "../realtime/realtime_display.h"
 #include "../realtime/rings.h"
 #include "console/snapshot.h"
@@ -91,7 +92,12 @@ class WindowMonitor : public realtime::MonitorThread {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window's own pixels, sent with shared memory: no GL context to feed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int failed;
+    {
+      realtime::QuietStderr quiet;
+      failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (failed != 0) {
       report_started(std::string("no window can be opened: ") + SDL_GetError());
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
@@ -104,7 +110,12 @@ class WindowMonitor : public realtime::MonitorThread {
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
-    if (!open_window()) {
+    bool opened;
+    {
+      realtime::QuietStderr quiet;
+      opened = open_window();
+    }
+    if (!opened) {
       report_started(std::string("no window can be opened: ") + SDL_GetError());
       close_window();
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
