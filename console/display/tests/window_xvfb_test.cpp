@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "console/machine.h"
 #include "console/snapshot.h"
 #include "probe_support.h"
@@ -69,6 +71,67 @@ class XvfbTest : public ::testing::Test {
     window_.erase(window_.find_last_not_of("\n ") + 1);
     return !window_.empty();
   }
+  // Waits (up to 5 s) until the window on the server shows `scene` laid out
+  // for the window's size; `why` says what differs when it does not.
+  bool wait_for_picture(const std::string& scene, std::string& why) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+      if (picture_matches(scene, why)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
+  }
+  bool picture_matches(const std::string& scene, std::string& why) {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) {
+      why = "no X server";
+      return false;
+    }
+    const Window win = std::stoul(window_);
+    XWindowAttributes attrs{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(x, win, &attrs))
+      image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
+                        AllPlanes, ZPixmap);
+    if (!image) {
+      XCloseDisplay(x);
+      why = "no picture of the window";
+      return false;
+    }
+    console::Settings s;
+    console::Machine m(s, "t");
+    draw_scene(m, scene);
+    int pw = 0, ph = 0;
+    const auto png = console::render_rgb(m.state(), pw, ph);
+    const auto l = console::window::fit_layout(attrs.width, attrs.height);
+    int bad = 0;
+    std::ostringstream first;
+    for (int y = 0; y < 200; ++y)
+      for (int xx = 0; xx < 320; ++xx) {
+        const int sx = l.picture.x + static_cast<int>((xx + 0.5) * l.picture.w / 320);
+        const int sy = l.picture.y + static_cast<int>((y + 0.5) * l.picture.h / 200);
+        const std::size_t i = (static_cast<std::size_t>(2 * y) * pw + 2 * xx) * 3;
+        // Scaled by a fraction, a pixel's centre may take some of a neighbour's colour.
+        auto same = [&](int nx, int ny) {
+          if (nx < 0 || ny < 0 || nx >= 320 || ny >= 200) return true;
+          const std::size_t j = (static_cast<std::size_t>(2 * ny) * pw + 2 * nx) * 3;
+          return png[i] == png[j] && png[i + 1] == png[j + 1] && png[i + 2] == png[j + 2];
+        };
+        if ((l.picture.w % 320 != 0 || l.picture.h % 200 != 0) && !(same(xx - 1, y) && same(xx + 1, y) && same(xx, y - 1) && same(xx, y + 1)))
+          continue;
+        const unsigned long p = XGetPixel(image, sx, sy);
+        const int dr = static_cast<int>((p >> 16) & 255) - png[i], dg = static_cast<int>((p >> 8) & 255) - png[i + 1],
+                  db = static_cast<int>(p & 255) - png[i + 2];
+        if ((std::abs(dr) > 2 || std::abs(dg) > 2 || std::abs(db) > 2) && ++bad == 1)
+          first << "pixel " << xx << "," << y << " got " << std::hex << p;
+      }
+    XDestroyImage(image);
+    XCloseDisplay(x);
+    why = std::to_string(attrs.width) + " x " + std::to_string(attrs.height) + " window, " + std::to_string(bad) +
+          " pixels differ, first " + first.str();
+    return bad == 0;
+  }
+
   void xdotool(const std::string& args) {
     std::system(("DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
   }
@@ -94,36 +157,31 @@ TEST_F(XvfbTest, KeysFromTheXServerArriveAsBiosCodes) {
 
 TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
   ASSERT_TRUE(start("graphics")) << read_text(dir_ / "unavailable");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Display* x = XOpenDisplay(display_.c_str());
-  ASSERT_NE(x, nullptr);
-  const Window win = std::stoul(window_);
-  XWindowAttributes attrs{};
-  ASSERT_TRUE(XGetWindowAttributes(x, win, &attrs));
-  XImage* image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
-                            AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  console::Settings s;
-  console::Machine m(s, "t");
-  draw_scene(m, "graphics");
-  int pw = 0, ph = 0;
-  const auto png = console::render_rgb(m.state(), pw, ph);
-  const auto l = console::window::fit_layout(attrs.width, attrs.height);
-  int bad = 0;
-  for (int y = 0; y < 200; ++y)
-    for (int xx = 0; xx < 320; ++xx) {
-      const int sx = l.picture.x + static_cast<int>((xx + 0.5) * l.picture.w / 320);
-      const int sy = l.picture.y + static_cast<int>((y + 0.5) * l.picture.h / 200);
-      const unsigned long p = XGetPixel(image, sx, sy);
-      const std::size_t i = (static_cast<std::size_t>(2 * y) * pw + 2 * xx) * 3;
-      const int dr = static_cast<int>((p >> 16) & 255) - png[i], dg = static_cast<int>((p >> 8) & 255) - png[i + 1],
-                db = static_cast<int>(p & 255) - png[i + 2];
-      if ((std::abs(dr) > 2 || std::abs(dg) > 2 || std::abs(db) > 2) && ++bad <= 5)
-        ADD_FAILURE() << "pixel " << xx << "," << y << " got " << std::hex << p;
-    }
-  EXPECT_EQ(bad, 0);
-  XDestroyImage(image);
-  XCloseDisplay(x);
+  std::string why;
+  EXPECT_TRUE(wait_for_picture("graphics", why)) << why;
+}
+
+// Without a window manager a fullscreen request leaves the window as it
+// is; the picture is laid out for the window's true size all the same,
+// after F11, after F11 again and after a resize.
+TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
+  ASSERT_TRUE(start("graphics")) << read_text(dir_ / "unavailable");
+  xdotool("windowfocus --sync " + window_);
+  std::string why;
+  int keys = 0;
+  for (const char* step : {"key F11", "key F11", "key alt+Return", "windowsize --sync ", "key alt+Return"}) {
+    std::string command = step;
+    if (command.rfind("windowsize", 0) == 0) command += window_ + " 700 500";
+    xdotool(command);
+    // A key after it: once that has come, so has the step, and a picture
+    // asked for then is drawn after the step's.
+    xdotool("key a");
+    wait_for_keys(dir_, ++keys, 5);
+    fs::remove(dir_ / "frame.ppm");
+    std::ofstream(dir_ / "dump") << "\n";
+    ASSERT_TRUE(wait_for_file(dir_ / "frame.ppm", 5)) << step;
+    EXPECT_TRUE(wait_for_picture("graphics", why)) << step << ": " << why;
+  }
 }
 
 TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {

@@ -1,6 +1,9 @@
 #include "window_monitor.h"
 
 #include <SDL.h>
+#ifdef TR5_HAVE_X11
+#include <SDL_syswm.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +61,28 @@ std::filesystem::path next_screenshot(const std::string& dir) {
     if (!std::filesystem::exists(p, ec)) return p;
   }
   return std::filesystem::path(dir) / "tr5.png";
+}
+
+// The part of a window surface of `w` x `h` that is on the screen. Under an
+// X server without a window manager a fullscreen request changes nothing
+// but SDL's idea of the window's size, which stays when the request is
+// taken back: the surface is then larger than the window, and a picture
+// laid out for the surface would be cropped. The X server knows better.
+void shown_size(SDL_Window* window, int& w, int& h) {
+#ifdef TR5_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attrs{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attrs) && attrs.width > 0 &&
+        attrs.height > 0) {
+      w = std::min(w, attrs.width);
+      h = std::min(h, attrs.height);
+    }
+  }
+#else
+  (void)window, (void)w, (void)h;
+#endif
 }
 
 class WindowMonitor : public realtime::MonitorThread {
@@ -224,11 +249,12 @@ class WindowMonitor : public realtime::MonitorThread {
         std::lock_guard lock(mutex_);
         capture = capture_requests_ > captured_;
       }
-      if (dirty || version != drawn_version || phase_changed || capture) {
+      if (dirty || relayout_ || version != drawn_version || phase_changed || capture) {
         if (version != drawn_version || dirty) changed_at = t;
         // Only the cursor blinked: one cell to redo.
         const bool cursor_only = !dirty && !capture && version == drawn_version && phase.text_on == drawn_phase.text_on;
-        draw(phase, capture, dirty, cursor_only);
+        draw(phase, capture, dirty || relayout_, cursor_only && !relayout_);
+        relayout_ = false;
         drawn_version = version;
         drawn_phase = phase;
         dirty = false;
@@ -277,6 +303,8 @@ class WindowMonitor : public realtime::MonitorThread {
   void toggle_fullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // No event need follow (nothing changed on the screen): lay out anew.
+    relayout_ = true;
   }
 
   void screenshot() {
@@ -299,22 +327,27 @@ class WindowMonitor : public realtime::MonitorThread {
       render_frame(state_, phase, frame_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (whole || surface != surface_) painter_.invalidate();
+    if (whole || surface != surface_) {
+      painter_.invalidate();
+      shown_w_ = surface->w;
+      shown_h_ = surface->h;
+      shown_size(window_, shown_w_, shown_h_);
+    }
     surface_ = surface;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     std::vector<Rect> rects;
     if (surface->format->BytesPerPixel == 4) {
       Target t;
       t.pixels = static_cast<std::uint8_t*>(surface->pixels);
-      t.width = surface->w;
-      t.height = surface->h;
+      t.width = std::min(shown_w_, surface->w);
+      t.height = std::min(shown_h_, surface->h);
       t.pitch = surface->pitch;
       t.red_shift = surface->format->Rshift;
       t.green_shift = surface->format->Gshift;
       t.blue_shift = surface->format->Bshift;
       rects = painter_.paint(frame_, border_colour(state_), t);
     }
-    if (capture) read_back(surface);
+    if (capture) read_back(surface, std::min(shown_w_, surface->w), std::min(shown_h_, surface->h));
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (rects.empty()) return;
     std::vector<SDL_Rect> update;
@@ -322,16 +355,17 @@ class WindowMonitor : public realtime::MonitorThread {
     SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
   }
 
-  void read_back(SDL_Surface* surface) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(surface->w) * surface->h);
+  // The shown part, `w` x `h`, of the surface.
+  void read_back(SDL_Surface* surface, int w, int h) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel == 4) {
-      for (int y = 0; y < surface->h; ++y) {
+      for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
                                                                  static_cast<std::size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < w; ++x) {
           const std::uint32_t p = row[x];
-          pixels[static_cast<std::size_t>(y) * surface->w + x] =
+          pixels[static_cast<std::size_t>(y) * w + x] =
               (((p >> f->Rshift) & 255) << 16) | (((p >> f->Gshift) & 255) << 8) | ((p >> f->Bshift) & 255);
         }
       }
@@ -340,8 +374,8 @@ class WindowMonitor : public realtime::MonitorThread {
     }
     std::lock_guard lock(mutex_);
     capture_ = std::move(pixels);
-    capture_w_ = surface->w;
-    capture_h_ = surface->h;
+    capture_w_ = w;
+    capture_h_ = h;
     captured_ = capture_requests_;
     cv_.notify_all();
   }
@@ -357,6 +391,8 @@ class WindowMonitor : public realtime::MonitorThread {
   // Monitor thread only.
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  int shown_w_ = 0, shown_h_ = 0;  // of the surface, on the screen
+  bool relayout_ = false;
   Painter painter_;
   Frame frame_;
   realtime::AudioOutput* audio_ = nullptr;
