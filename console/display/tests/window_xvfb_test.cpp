@@ -184,6 +184,38 @@ TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
   }
 }
 
+// Lines 0 to 9 of an 8-line cell: a block, from the top of the cell down.
+TEST_F(XvfbTest, TallCursorIsABlock) {
+  ASSERT_TRUE(start("cursor")) << read_text(dir_ / "unavailable");
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  const Window win = std::stoul(window_);
+  XWindowAttributes attrs{};
+  ASSERT_TRUE(XGetWindowAttributes(x, win, &attrs));
+  const auto l = console::window::fit_layout(attrs.width, attrs.height);
+  const std::uint32_t yellow = console::window::rgb_of(14);
+  // The cursor blinks: look until it is seen lit, for up to 2 s.
+  int lit_lines = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (lit_lines < 8 && std::chrono::steady_clock::now() < until) {
+    XImage* image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int lit = 0;
+    for (int line = 0; line < 8; ++line) {
+      // The middle of cell (3, 5), scan line `line`, in a 640 x 200 picture.
+      const int sx = l.picture.x + static_cast<int>((4 * 8 + 4) * l.picture.w / 640.0);
+      const int sy = l.picture.y + static_cast<int>((2 * 8 + line + 0.5) * l.picture.h / 200.0);
+      lit += (XGetPixel(image, sx, sy) & 0xFFFFFF) == yellow;
+    }
+    XDestroyImage(image);
+    lit_lines = std::max(lit_lines, lit);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(x);
+  EXPECT_EQ(lit_lines, 8);
+}
+
 TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {
   ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
   // What a window manager sends when the user clicks the close button.
