@@ -64,4 +64,31 @@ TerminalKey key_from_char(char32_t ch) {
   return {};
 }
 
+void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
+                  const std::function<void(const TerminalKey&)>& emit) {
+  // A run of Escs is taken one after the other, not by going deeper.
+  for (;;) {
+    if (read.result == KEY_CODE_YES) {
+      emit(key_from_curses(static_cast<int>(read.code), false));
+      return;
+    }
+    if (read.code != 27) {
+      emit(key_from_char(static_cast<char32_t>(read.code)));
+      return;
+    }
+    const TerminalRead after = next();
+    if (after.result == KEY_CODE_YES) {
+      const TerminalKey alt = key_from_curses(static_cast<int>(after.code), true);
+      if (alt.kind == TerminalKey::Kind::key && after.code >= static_cast<std::uint32_t>(KEY_F(1)) &&
+          after.code <= static_cast<std::uint32_t>(KEY_F(10))) {
+        emit(alt);
+        return;
+      }
+    }
+    emit(key(27, 0));
+    if (after.result == ERR) return;
+    read = after;
+  }
+}
+
 }  // namespace console::terminal

@@ -328,35 +328,18 @@ class TerminalMonitor : public realtime::MonitorThread {
   }
 
   void handle_key(int r, wint_t ch) {
-    TerminalKey k;
-    if (r == KEY_CODE_YES) {
-      k = key_from_curses(static_cast<int>(ch), false);
-    } else if (ch == 27) {
-      // Terminals send Alt+key as Esc and the key: look for one at once.
+    auto next = [] {
       wtimeout(stdscr, 0);
-      wint_t next = 0;
-      const int r2 = wget_wch(stdscr, &next);
-      if (r2 == KEY_CODE_YES) {
-        TerminalKey alt = key_from_curses(static_cast<int>(next), true);
-        if (alt.kind == TerminalKey::Kind::key && next >= KEY_F(1) && next <= KEY_F(10)) {
-          push(alt.key);
-          return;
-        }
-        push(KeyEvent{27, 0});
-        handle_key(r2, next);
-        return;
-      }
-      push(KeyEvent{27, 0});
-      if (r2 != ERR) handle_key(r2, next);
-      return;
-    } else {
-      k = key_from_char(static_cast<char32_t>(ch));
-    }
-    if (k.kind == TerminalKey::Kind::switch_off) {
-      switch_off();
-    } else if (k.kind == TerminalKey::Kind::key) {
-      push(k.key);
-    }
+      wint_t after = 0;
+      const int result = wget_wch(stdscr, &after);
+      return TerminalRead{result, static_cast<std::uint32_t>(after)};
+    };
+    keys_of_read({r, static_cast<std::uint32_t>(ch)}, next, [this](const TerminalKey& k) {
+      if (k.kind == TerminalKey::Kind::switch_off)
+        switch_off();
+      else if (k.kind == TerminalKey::Kind::key)
+        push(k.key);
+    });
   }
 
   void push(KeyEvent key) {

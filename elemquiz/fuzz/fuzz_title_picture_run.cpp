@@ -1,0 +1,11 @@
+// The test's start on a damaged title picture: shown, or the text title.
+#include <cstdint>
+
+#include "elemquiz.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tr5_fuzz::ScratchDisk::get().reset({{"elemquiz.img", tr5_fuzz::bytes_of(data, size)}});
+  tr5_fuzz::run_headless("elemquiz", "snap title\nkeys h\nkeys xy\n", elemquiz::run);
+  return 0;
+}
