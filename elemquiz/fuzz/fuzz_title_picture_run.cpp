@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tr5_fuzz::ScratchDisk::get().reset({{"elemquiz.img", tr5_fuzz::bytes_of(data, size)}});
-  tr5_fuzz::run_headless("elemquiz", "snap title\nkeys h\nkeys xy\n", elemquiz::run);
+  tr5_fuzz::run_headless("elemquiz", "keys f\n", elemquiz::run);
   return 0;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       disk.reset({{"GRAFICO", rest}});
       tr5_fuzz::run_headless(
-          "plotfrac", "key Down\nkey Enter\nkey Right\nkey Down\nkeys B\nkey Enter\nwait 0.3\nkey Enter\nkeys P\nkey Enter\n",
+          "plotfrac", "key Down\nkey Enter\nkey Right\nkey Down\nkeys B\nkey Enter\nkey Esc\n",
           plotfrac::run);
       break;
     default: {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string picture = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
       disk.reset({{"FIG.DAT", params}, {"FIG", picture}});
       const std::string entry = data[0] % 3 == 1 ? "key Down\nkey Down\nkey Enter\n" : "key Up\nkey Enter\n";
-      tr5_fuzz::run_headless("plotfrac", entry + "keys FIG\nkey Enter\nkeys B\nkey Enter\nwait 0.3\nkey Esc\nkey Enter\n",
+      tr5_fuzz::run_headless("plotfrac", entry + "keys FIG\nkey Enter\nkeys B\nkey Enter\nkey Esc\nkey Enter\n",
                              plotfrac::run);
     }
   }

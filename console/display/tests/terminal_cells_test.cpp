@@ -2,6 +2,10 @@
 // small terminals, and the graphics screen in block characters.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "console/cp437.h"
 #include "console/machine.h"
 #include "scenes.h"
@@ -233,6 +237,51 @@ TEST(TerminalKeys, CursesKeysAndCharactersGiveBiosCodes) {
     EXPECT_EQ(k.key.scan, c.scan) << c.curses << " " << static_cast<int>(c.ch);
   }
   EXPECT_EQ(key_from_char(3).kind, TerminalKey::Kind::switch_off);  // Ctrl+C
+}
+
+// The keys of one read, where an Esc may begin Alt+F1-F10: each read is a
+// curses result and code, the reads after the first are what followed at once.
+std::string keys_of(const std::vector<TerminalRead>& reads) {
+  std::size_t next = 1;
+  std::string out;
+  keys_of_read(
+      reads.at(0), [&] { return next < reads.size() ? reads[next++] : TerminalRead{ERR, 0}; },
+      [&](const TerminalKey& k) {
+        if (k.kind == TerminalKey::Kind::key) out += std::to_string(k.key.code) + ":" + std::to_string(k.key.scan) + " ";
+        if (k.kind == TerminalKey::Kind::switch_off) out += "off ";
+      });
+  if (next != reads.size()) out += "(unread)";
+  return out;
+}
+
+TEST(TerminalKeys, EscBeginsAnAltKeyOnlyBeforeAFunctionKey) {
+  const TerminalRead esc{OK, 27};
+  const struct {
+    std::vector<TerminalRead> reads;
+    std::string keys;
+  } cases[] = {
+      {{{OK, 'a'}}, "97:0 "},
+      {{{KEY_CODE_YES, KEY_UP}}, "0:72 "},
+      {{esc}, "27:0 "},
+      {{esc, {KEY_CODE_YES, static_cast<std::uint32_t>(KEY_F(10))}}, "0:113 "},
+      {{esc, {KEY_CODE_YES, static_cast<std::uint32_t>(KEY_F(1))}}, "0:104 "},
+      {{esc, {KEY_CODE_YES, static_cast<std::uint32_t>(KEY_F(11))}}, "27:0 "},
+      {{esc, {KEY_CODE_YES, KEY_UP}}, "27:0 0:72 "},
+      {{esc, {OK, 'x'}}, "27:0 120:0 "},
+      {{esc, {OK, 3}}, "27:0 off "},
+      {{esc, esc, esc}, "27:0 27:0 27:0 "},
+      {{esc, esc, {KEY_CODE_YES, static_cast<std::uint32_t>(KEY_F(10))}}, "27:0 0:113 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keys_of(c.reads), c.keys);
+}
+
+TEST(TerminalKeys, APasteOfEscsGivesOneKeyEach) {
+  const std::vector<TerminalRead> reads(200000, TerminalRead{OK, 27});
+  std::size_t keys = 0;
+  std::size_t next = 1;
+  keys_of_read(reads[0], [&] { return next < reads.size() ? reads[next++] : TerminalRead{ERR, 0}; },
+               [&](const TerminalKey& k) { keys += k.kind == TerminalKey::Kind::key && k.key.code == 27; });
+  EXPECT_EQ(keys, reads.size());
 }
 
 }  // namespace
