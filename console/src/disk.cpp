@@ -1,16 +1,18 @@
 #include "console/disk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "console/cp437.h"
 #include "console/machine.h"
 #include "console/numbers.h"
+#include "private/pair_record.h"
+#include "private/whole_file.h"
 
 namespace console {
 namespace {
@@ -34,6 +36,12 @@ bool same_name(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// Read-only as the user set it: by the mode bits, which hold for root too.
+bool read_only(const std::filesystem::path& file, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return true;
+  return ::geteuid() != 0 && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -105,62 +113,37 @@ double InputFile::read_number() { return value_of(read_item()); }
 
 struct OutputFile::Impl {
   Disk* disk = nullptr;
-  std::filesystem::path target;
-  std::filesystem::path temp;
-  int fd = -1;
-  std::string data;
+  detail::PendingFile file;
+  std::string data;  // not yet written out
 
-  void abandon() {
-    if (fd >= 0) {
-      ::close(fd);
-      fd = -1;
-      ::unlink(temp.c_str());
-    }
+  [[noreturn]] void failed(int err) {
+    file.abandon();
+    throw Failure(error_from_errno(err), file.target().filename().string());
+  }
+
+  void write_out(bool durable) {
+    if (int err = file.write(data, durable)) failed(err);
+    data.clear();
   }
 
   void commit() {
-    if (fd < 0) return;
-    const char* p = data.data();
-    std::size_t left = data.size();
-    int err = 0;
-    while (left > 0) {
-      ssize_t n = ::write(fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err = errno;
-        break;
-      }
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    fd = -1;
-    if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-    if (err) {
-      ::unlink(temp.c_str());
-      throw Failure(error_from_errno(err), target.filename().string());
-    }
+    if (!file.is_open()) return;
+    write_out(true);
+    if (int err = file.put_in_place(true)) failed(err);
   }
 };
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
-    if (impl_) {
-      impl_->disk->closed(impl_.get());
-      impl_->abandon();
-    }
+    if (impl_) impl_->disk->closed(impl_.get());
     impl_ = std::move(other.impl_);
   }
   return *this;
 }
 
 OutputFile::~OutputFile() {
-  if (impl_) {
-    impl_->disk->closed(impl_.get());
-    impl_->abandon();
-  }
+  if (impl_) impl_->disk->closed(impl_.get());
 }
 
 void OutputFile::write(std::string_view utf8) {
@@ -178,6 +161,10 @@ void OutputFile::write_bytes(std::string_view bytes) {
   impl_->data.append(bytes);
 }
 
+void OutputFile::flush() {
+  if (impl_) impl_->write_out(false);
+}
+
 void OutputFile::close() {
   if (!impl_) return;
   auto impl = std::move(impl_);
@@ -188,7 +175,9 @@ void OutputFile::close() {
 // ---- Disk -----------------------------------------------------------------
 
 Disk::Disk(Machine& machine, std::filesystem::path directory)
-    : machine_(machine), directory_(std::move(directory)) {}
+    : machine_(machine), directory_(std::move(directory)) {
+  detail::tidy_folder(directory_);
+}
 
 std::filesystem::path Disk::resolve(std::string_view name) {
   if (!valid_name(name)) machine_.fail(error::bad_file_name, std::string(name));
@@ -209,42 +198,50 @@ bool Disk::exists(std::string_view name) {
 }
 
 std::string Disk::read_bytes(std::string_view name) {
-  auto path = resolve(name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) machine_.fail(error::bad_file_name, std::string(name));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) machine_.fail(error_from_errno(errno), std::string(name));
+  const auto path = resolve(name);
+  // Not blocking while it is opened, so a FIFO or a device is refused at
+  // once instead of waiting for a writer that never comes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) machine_.fail(error_from_errno(errno), std::string(name));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    machine_.fail(error::bad_file_name, std::string(name));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    bytes.append(buf, n);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      machine_.fail(error_from_errno(err), std::string(name));
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
     if (bytes.size() > kLargestFile) {
-      std::fclose(f);
+      ::close(fd);
       machine_.fail(error::device_io_error, std::string(name) + ": too large");
     }
   }
-  bool bad = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (bad) machine_.fail(error_from_errno(err), std::string(name));
+  ::close(fd);
   return bytes;
 }
 
 InputFile Disk::open_input(std::string_view name) { return InputFile(std::string(name), read_bytes(name)); }
 
 OutputFile Disk::create(std::string_view name) {
-  auto target = resolve(name);
-  std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) machine_.fail(error::bad_file_name, std::string(name));
+  const auto target = resolve(name);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) machine_.fail(error::bad_file_name, std::string(name));
+    if (S_ISREG(st.st_mode) && read_only(target, st)) machine_.fail(error::permission_denied, std::string(name));
+  }
   auto impl = std::make_unique<OutputFile::Impl>();
   impl->disk = this;
-  impl->target = target;
-  static unsigned counter = 0;
-  impl->temp = directory_ / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(++counter));
-  impl->fd = ::open(impl->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (impl->fd < 0) machine_.fail(error_from_errno(errno), std::string(name));
+  if (int err = impl->file.open(target)) machine_.fail(error_from_errno(err), std::string(name));
   OutputFile file;
   file.impl_ = std::move(impl);
   opened(file.impl_.get());
@@ -260,6 +257,48 @@ void Disk::write_bytes(std::string_view name, std::string_view bytes) {
 void Disk::opened(OutputFile::Impl* file) { open_.push_back(file); }
 
 void Disk::closed(OutputFile::Impl* file) { std::erase(open_, file); }
+
+void Disk::close_together(std::initializer_list<OutputFile*> files) {
+  std::vector<std::unique_ptr<OutputFile::Impl>> group;
+  for (OutputFile* f : files) {
+    if (!f || !f->impl_) continue;
+    closed(f->impl_.get());
+    group.push_back(std::move(f->impl_));
+  }
+  int step = 0;
+  auto done = [&step] {
+    if (detail::pair_step_hook) detail::pair_step_hook(++step);
+  };
+  // Each whole and synced beside its old file; a failure leaves the old ones.
+  for (auto& impl : group) {
+    impl->write_out(true);
+    if (int err = impl->file.close_beside()) impl->failed(err);
+    done();
+  }
+  if (group.empty()) return;
+  std::vector<detail::PlannedRename> renames;
+  for (auto& impl : group)
+    renames.push_back({impl->file.temp().filename().string(), impl->file.target().filename().string()});
+  std::filesystem::path record;
+  if (int err = detail::write_pair_record(directory_, renames.front().target, renames, record))
+    group.front()->failed(err);
+  done();
+  // From here on the record stands for the new files: what is not renamed
+  // now is renamed by the next start.
+  for (auto& impl : group) {
+    if (::rename(impl->file.temp().c_str(), impl->file.target().c_str()) != 0) {
+      const int err = errno;
+      for (auto& left : group) left->file.release();
+      throw Failure(error_from_errno(err), impl->file.target().filename().string());
+    }
+    impl->file.release();
+    done();
+  }
+  const int err = detail::sync_folder(directory_);
+  ::unlink(record.c_str());
+  done();
+  if (err) throw Failure(error_from_errno(err), renames.front().target);
+}
 
 void Disk::close_all() {
   // Written out in the order they were opened; the handles become empty.

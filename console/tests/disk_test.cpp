@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <future>
 
 #include "console/machine.h"
 #include "console/numbers.h"
@@ -112,4 +115,39 @@ TEST_F(Disk, ACtrlZEndsTheFile) {
   auto in = disk.open_input("old.txt");
   EXPECT_EQ(in.read_line(), "riga");
   EXPECT_TRUE(in.at_end());
+}
+
+TEST_F(Disk, AReadOnlyFileIsRefusedAndAReplacedOneKeepsItsMode) {
+  // By the mode bits, so it holds when the tests run as root too.
+  namespace fs = std::filesystem;
+  write_file(dir / "LETFERMO.RES", "old");
+  fs::permissions(dir / "LETFERMO.RES", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(failure_of([&] { disk.write_bytes("letfermo.res", "new"); }), console::error::permission_denied);
+  EXPECT_EQ(read_file(dir / "LETFERMO.RES"), "old");
+
+  write_file(dir / "menu.ini", "old");
+  fs::permissions(dir / "menu.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  disk.write_bytes("menu.ini", "new");
+  EXPECT_EQ(read_file(dir / "menu.ini"), "new");
+  EXPECT_EQ(fs::status(dir / "menu.ini").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2) << "nothing left beside them";
+}
+
+TEST_F(Disk, OnlyRegularFilesAreReadAndAFifoIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo((dir / "livello.01").c_str(), 0644), 0);
+  fs::create_directory(dir / "GRAFICO");
+  write_file(dir / "vero", "dati");
+  fs::create_symlink("vero", dir / "collegato");
+  for (const char* name : {"livello.01", "GRAFICO"}) {
+    // Bounded, so that a read that waits for a writer fails instead of hanging.
+    auto read = std::async(std::launch::async, [&] { return failure_of([&] { disk.read_bytes(name); }); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      std::ofstream unblock(dir / name);
+      ADD_FAILURE() << name << " was waited on";
+    }
+    EXPECT_EQ(read.get(), console::error::bad_file_name) << name;
+  }
+  EXPECT_EQ(disk.read_bytes("collegato"), "dati") << "a link the user made in the folder is followed";
 }

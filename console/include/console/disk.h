@@ -2,9 +2,12 @@
 // Files of the current directory: CR LF text lines, items, pictures.
 // Names match without regard to case; a name that would leave the directory
 // fails as a bad file name. A replaced file is written beside the old one and
-// renamed over it when closed, so it is written whole or not at all.
+// renamed over it when closed, so it is written whole or not at all; it keeps
+// its permission bits, and one made read-only is refused (permission denied).
+// Only regular files are read: anything else fails at once as a bad file name.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +51,9 @@ class OutputFile {
   void write(std::string_view utf8);
   void write_line(std::string_view utf8 = {});
   void write_bytes(std::string_view bytes);
+  // Writes what the file holds so far out beside the old one (a full disk
+  // fails here); the file is put in place only when it is closed.
+  void flush();
   // Writes the file out and puts it in place.
   void close();
   bool is_open() const { return impl_ != nullptr; }
@@ -60,6 +66,8 @@ class OutputFile {
 
 class Disk {
  public:
+  // A start in the folder finishes or drops what processes that are gone
+  // left half-saved there.
   Disk(Machine& machine, std::filesystem::path directory);
 
   bool exists(std::string_view name);
@@ -67,6 +75,9 @@ class Disk {
   OutputFile create(std::string_view name);
   // Closes every file still open: outputs are written out.
   void close_all();
+  // Closes several files at once: whatever the moment of a crash, the next
+  // start finds either all of them replaced or none.
+  void close_together(std::initializer_list<OutputFile*> files);
 
   std::string read_bytes(std::string_view name);
   void write_bytes(std::string_view name, std::string_view bytes);

@@ -1,0 +1,34 @@
+#pragma once
+// Files put in place together (a figure's picture and its parameters). Each
+// file is first written whole beside its target and synced; then a record
+// listing the renames (".NAME.pairPID-N", ended by "end") is written and
+// synced; then the renames are done and the record is removed. A process
+// killed before the record is complete leaves only files beside the targets,
+// which the next start removes: the old files stay. One killed after it
+// leaves the record, which the next start carries out: all the files are new.
+// The files keep their names and formats, so any other reader reads them.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace console::detail {
+
+struct PlannedRename {
+  std::string temp;    // names inside the folder
+  std::string target;
+};
+
+// Writes the record of `renames` beside `first_target`, synced with its
+// folder, and gives its path. 0 or errno.
+int write_pair_record(const std::filesystem::path& folder, const std::string& first_target,
+                      const std::vector<PlannedRename>& renames, std::filesystem::path& record);
+
+// What a start does in a disk folder: carries out the complete records of
+// processes that are gone, then removes their other leftovers (files beside
+// a target, incomplete records). Leftovers of running processes stay.
+void tidy_folder(const std::filesystem::path& folder);
+
+// Tests: called with 1, 2, ... after each step of putting files in place together.
+extern void (*pair_step_hook)(int step);
+
+}  // namespace console::detail
