@@ -28,16 +28,20 @@ void decode_picture(std::string_view file, GraphicsBuffer& buffer) {
     throw Failure(error::bad_file_mode, "not a picture file");
   const std::size_t length =
       static_cast<unsigned char>(file[5]) | (static_cast<std::size_t>(static_cast<unsigned char>(file[6])) << 8);
-  const std::size_t used = std::min<std::size_t>(length, kGraphicsBytes);
+  // More than the screen holds would run past its buffer.
+  if (length > kGraphicsBytes) throw Failure(error::bad_file_mode, "picture file longer than the screen");
+  const std::size_t used = length;
   if (file.size() < kHeader + used) throw Failure(error::input_past_end, "picture file shorter than its header says");
   std::copy_n(reinterpret_cast<const std::uint8_t*>(file.data()) + kHeader, used, buffer.begin());
 }
 
-void save_picture(Machine& machine, std::string_view name) {
+std::string screen_picture(Machine& machine) {
   GraphicsBuffer buffer;
   std::copy_n(machine.screen().graphics_buffer(), kGraphicsBytes, buffer.begin());
-  machine.disk().write_bytes(name, encode_picture(buffer));
+  return encode_picture(buffer);
 }
+
+void save_picture(Machine& machine, std::string_view name) { machine.disk().write_bytes(name, screen_picture(machine)); }
 
 void load_picture(Machine& machine, std::string_view name) {
   std::string bytes = machine.disk().read_bytes(name);

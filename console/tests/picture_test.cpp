@@ -43,8 +43,11 @@ TEST(Picture, AShortOrForeignFileFailsAndLeavesTheScreen) {
   std::string cut = console::encode_picture(buffer).substr(0, 1000);
   console::testing::write_file(dir / "CUT", cut);
   console::testing::write_file(dir / "TEXT", "hello, not a picture");
+  std::string longer = console::encode_picture(buffer) + std::string(16384, '\0');
+  longer[5] = 0x01;  // 16 385 bytes announced, and there
+  console::testing::write_file(dir / "LONG", longer);
   for (auto [name, code] : {std::pair{"CUT", console::error::input_past_end}, {"TEXT", console::error::bad_file_mode},
-                            {"NONE", console::error::file_not_found}}) {
+                            {"LONG", console::error::bad_file_mode}, {"NONE", console::error::file_not_found}}) {
     try {
       console::load_picture(m, name);
       FAIL() << name;

@@ -1,4 +1,6 @@
 // Whole runs of the test, key by key, as a user meets them.
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -337,6 +339,11 @@ TEST(TestRun, CursorHiddenUntilTheFirstAnswerPrompt) {
   EXPECT_TRUE(run.snap("help_again").cursor_visible);
 }
 
+void make_fifo(const std::filesystem::path& path) {
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+}
+
 // Every failure brings the text title page, for the rest of the run.
 TEST(ErrorPath, EveryFailureShowsTheTextTitle) {
   struct Case {
@@ -359,6 +366,10 @@ TEST(ErrorPath, EveryFailureShowsTheTextTitle) {
       {"short bookmark", [](const QuizDisk& d) { write_file(d.dir, "indice.liv", "1\r\n3\r\n"); }, "s"},
       {"bookmark cannot be written",
        [](const QuizDisk& d) { std::filesystem::create_directory(d.dir / "indice.liv"); }, "iafs"},
+      // Refused at once: nothing will ever write into them.
+      {"picture is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "elemquiz.img"); }, ""},
+      {"question file is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "livello.01"); }, "i"},
+      {"bookmark is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "indice.liv"); }, "s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,8 @@
 #include "figure_files.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "console/cp437.h"
@@ -24,26 +26,47 @@ std::string params_file(std::string_view name) { return std::string(name) + ".DA
 
 // 17 digits where 16 would not read back as the same double: a continued
 // figure must use exactly the steps and origins it was started with.
-void write_figure_params(console::Machine& m, std::string_view file_name, const FigureParams& f) {
-  console::OutputFile out = m.disk().create(file_name);
+void write_figure_params(console::OutputFile& out, const FigureParams& f) {
   out.write_line(console::print_single(f.column));
   out.write_line(console::print_single(f.row));
   out.write_line(console::print_double_exact(f.step_re));
   out.write_line(console::print_double_exact(f.step_im));
   out.write_line(console::print_double_exact(f.origin_re));
   out.write_line(console::print_double_exact(f.origin_im));
+}
+
+void write_figure_params(console::Machine& m, std::string_view file_name, const FigureParams& f) {
+  console::OutputFile out = m.disk().create(file_name);
+  write_figure_params(out, f);
   out.close();
 }
 
-FigureParams read_figure_params(console::Machine& m, std::string_view file_name) {
-  console::InputFile in = m.disk().open_input(file_name);
+namespace {
+
+// The number input of the machine: a value beyond the range of a single is
+// an overflow (one beyond a double's already reads as the largest double).
+float single_value(console::InputFile& in) {
+  const double v = in.read_number();
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) throw console::Failure(console::error::overflow, in.name());
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+FigureParams parse_figure_params(console::InputFile& in) {
   FigureParams f;
-  f.column = static_cast<float>(in.read_number());
-  f.row = static_cast<float>(in.read_number());
+  f.column = single_value(in);
+  f.row = single_value(in);
   f.step_re = in.read_number();
   f.step_im = in.read_number();
   f.origin_re = in.read_number();
   f.origin_im = in.read_number();
+  return f;
+}
+
+FigureParams read_figure_params(console::Machine& m, std::string_view file_name) {
+  console::InputFile in = m.disk().open_input(file_name);
+  const FigureParams f = parse_figure_params(in);
   in.close();
   return f;
 }
@@ -61,9 +84,14 @@ void save_figure(console::Machine& m, const FigureParams& figure) {
   } while (console::text_length(name) > kSaveNameMax);
   for (int row = 24; row >= 1; --row) screen.print_at(row, 27, std::string(13, ' '));
   m.at(location::save_picture);
-  console::save_picture(m, name);
+  console::OutputFile picture = m.disk().create(name);
+  picture.write_bytes(console::screen_picture(m));
+  picture.flush();
   m.at(location::save_params);
-  write_figure_params(m, params_file(name), figure);
+  console::OutputFile params = m.disk().create(params_file(name));
+  write_figure_params(params, figure);
+  // Both or neither: a picture never meets the parameters of another figure.
+  m.disk().close_together({&picture, &params});
   screen.print_at(20, 27, "Figura salvata");
   m.clock().pause(2.0);
 }

@@ -10,7 +10,11 @@
 namespace plotfrac {
 
 // The parameter file's six lines.
+void write_figure_params(console::OutputFile& out, const FigureParams& figure);
 void write_figure_params(console::Machine& m, std::string_view file_name, const FigureParams& figure);
+// The six values of a parameter file's text; a value beyond the range of its
+// precision fails as an overflow, as the machine's number input does.
+FigureParams parse_figure_params(console::InputFile& in);
 FigureParams read_figure_params(console::Machine& m, std::string_view file_name);
 
 // The save dialog of plotting: asks for a name, saves the picture with an

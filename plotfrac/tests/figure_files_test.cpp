@@ -147,7 +147,7 @@ TEST(FigureFilesTest, ContinuationRefusesAFinishedFigure) {
 
 // A damaged parameter file: a row far below any int starts the figure from its first row.
 TEST(FigureFilesTest, ContinuationOfARowBeyondAnyIntStartsAtTheTop) {
-  for (const char* row : {" -1E39 ", " -3E+09 "}) {
+  for (const char* row : {" -3E+09 ", " -3.4E+38 "}) {
     ScriptRun r;
     install_figures(r);
     r.write("WILD", r.read("GRAFICO"));
@@ -157,6 +157,40 @@ TEST(FigureFilesTest, ContinuationOfARowBeyondAnyIntStartsAtTheTop) {
     r.run(kToContinue + "keys WILD\nkey Enter\nsnap started\nkey Esc\n");
     EXPECT_EQ(r.snap("started").mode, "graphics") << row;
     EXPECT_EQ(r.text("started", 24, 27, 12), "X=  1  Y=  1") << row;
+  }
+}
+
+// Values beyond a single's range and a picture longer than the screen end
+// with the machine's error and the location, as any other bad file.
+TEST(FigureFilesTest, OutOfRangeFilesEndWithTheirErrorNumbers) {
+  struct Case {
+    const char* what;
+    std::string params;   // of figure BAD
+    bool long_picture;    // its picture announces 16 385 bytes
+    const char* numbers;  // shown at the cursor
+  };
+  const std::string steps = " .0128205128205128 \r\n .0128205128205128 \r\n-2 \r\n-1.25 \r\n";
+  const Case cases[] = {
+      {"a row beyond a single", " 20 \r\n-1E39 \r\n" + steps, false, " 6  4050 "},
+      {"a column beyond a single", " 3.5E+38 \r\n 20 \r\n" + steps, false, " 6  4050 "},
+      {"a picture longer than the screen", " 20 \r\n 20 \r\n" + steps, true, " 54  4080 "},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r;
+    install_figures(r);
+    std::string picture = r.read("GRAFICO");
+    if (c.long_picture) {
+      picture[5] = 0x01;
+      picture += std::string(16, '\0');
+    }
+    r.write("BAD", picture);
+    r.write("BAD.DAT", c.params);
+    const int status = r.run(kToContinue + "keys BAD\nkey Enter\nsnap error\nkeys z\n");
+    EXPECT_EQ(status, 0) << c.what;
+    bool shown = false;
+    for (int row = 1; row <= 25; ++row) shown = shown || r.text("error", row, 1, 80).find(c.numbers) != std::string::npos;
+    EXPECT_TRUE(shown) << c.what;
+    EXPECT_EQ(r.snap("final").mode, "text80") << c.what;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -110,6 +111,9 @@ TEST(TypeFile, ShowsCp437TextUpToTheEndMark) {
   EXPECT_EQ(s.row(4), "");
   tr5::type_file(*s.machine, "manca.txt");
   EXPECT_EQ(s.row(4), "File non trovato");
+  ASSERT_EQ(::mkfifo((s.path / "tubo.txt").c_str(), 0644), 0);
+  tr5::type_file(*s.machine, "tubo.txt");  // refused at once, not waited on
+  EXPECT_EQ(s.row(5), "Nome di file errato");
 }
 
 TEST(RunCycle, GoesRoundWhileTheBatchFileSaysTr5) {

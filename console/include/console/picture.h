@@ -16,10 +16,13 @@ using GraphicsBuffer = std::array<std::uint8_t, kGraphicsBytes>;
 
 // The file's bytes for a buffer: 0xFD, 0xB800, 0, 16384, then the buffer.
 std::string encode_picture(const GraphicsBuffer& buffer);
-// Copies the announced bytes (at most 16 384) to the start of `buffer`;
-// fails with bad file mode for a wrong mark, input past end for a short file.
+// Copies the announced bytes to the start of `buffer`; fails with bad file
+// mode for a wrong mark or a length beyond the screen's 16 384 bytes, input
+// past end for a file shorter than its length.
 void decode_picture(std::string_view file, GraphicsBuffer& buffer);
 
+// The picture file of the graphics screen.
+std::string screen_picture(Machine& machine);
 // Writes the graphics screen to a picture file of the current directory.
 void save_picture(Machine& machine, std::string_view name);
 // Loads a picture file onto the graphics screen (the screen is unchanged
