@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [JOBS] [RUNS]}"
 jobs="${2:-$(nproc)}"
 runs="${3:--1}"
-out=build/fuzz
+out="${TR5_FUZZ_BUILD:-build/fuzz}"  # another copy of the fuzz build may be run meanwhile
 manifest="$out/fuzz_targets.txt"
 [[ -f "$manifest" ]] || { echo "no $manifest: build the fuzz preset first" >&2; exit 2; }
 

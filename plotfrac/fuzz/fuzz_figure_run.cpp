@@ -3,11 +3,15 @@
 // the parameter file, a NUL byte, then the picture file).
 #include <cstdint>
 
+#include "figure_computer.h"
 #include "fuzz_support.h"
 #include "plotfrac.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  // One fuzzing job is one core: the figure is computed on the plotting thread.
+  static const bool alone = (plotfrac::set_compute_workers(0), true);
+  (void)alone;
   const std::string rest = tr5_fuzz::bytes_of(data + 1, size - 1);
   auto& disk = tr5_fuzz::ScratchDisk::get();
   switch (data[0] % 3) {
