@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
+#include "../realtime/cursor_shape.h"
 #include "console/cp437.h"
 #include "console/picture.h"
 #include "console/snapshot.h"
-#include "../realtime/cursor_shape.h"
 
 namespace console::terminal {
 
@@ -24,12 +25,17 @@ int distance(std::uint8_t a, std::uint8_t b) {
   return dr * dr + dg * dg + db * db;
 }
 
+bool line_character(std::uint8_t code) { return code >= 0xB0 && code <= 0xDF; }
+
+// Lines and blocks that reach the cell's right (or bottom) edge run on into
+// the next cell of a wider (or taller) character; letters do not.
 bool reaches_right_edge(std::uint8_t code) {
-  if (code < 0xB0 || code > 0xDF) return false;
+  if (!line_character(code)) return false;
   for (unsigned char row : glyph(code))
     if (row & 1) return true;
   return false;
 }
+bool reaches_bottom_edge(std::uint8_t code) { return line_character(code) && glyph(code)[7] != 0; }
 
 void put_message(TermScreen& t, const std::vector<std::string>& lines) {
   t.message.clear();
@@ -58,8 +64,6 @@ void compose_text(const MachineState& s, TermScreen& t) {
         t.at(top + r, left + c) = tc;
       } else {
         t.at(top + r, left + 2 * c) = tc;
-        // Lines and blocks that reach the cell's right edge run on through
-        // the second half; letters and vertical lines do not.
         if (!reaches_right_edge(cell.ch)) tc.ch = U' ';
         t.at(top + r, left + 2 * c + 1) = tc;
       }
@@ -76,25 +80,32 @@ void compose_text(const MachineState& s, TermScreen& t) {
   }
 }
 
-void compose_half_blocks(const MachineState& s, TermScreen& t) {
+// The graphics screen in the cells of `area`, each cell two colours in 2 x 2
+// quadrants. A quadrant shows the rarest pixel value of the pixels under
+// it, so that a line or the one-pixel cursor stays in view where a cell
+// covers several pixels; the characters printed show as characters on top.
+void compose_graphics(const MachineState& s, TermScreen& t, const CellRect& area) {
   const auto colours = graphics_colours(s);
-  const int top = (t.rows - kGraphicsHeight / 2) / 2, left = (t.cols - kGraphicsWidth) / 2;
-  for (int r = 0; r < kGraphicsHeight / 2; ++r)
-    for (int x = 0; x < kGraphicsWidth; ++x) {
-      const std::uint8_t up = colours[pixel_value(s.graphics, x, 2 * r)],
-                         down = colours[pixel_value(s.graphics, x, 2 * r + 1)];
-      t.at(top + r, left + x) = up == down ? TermCell{U' ', up, up, false} : TermCell{U'\u2580', up, down, false};
-    }
-}
-
-// Cells of 2 x 2 quadrants from a grid of colours twice the cells' size.
-template <class QuadrantColour>
-void compose_quadrant_cells(TermScreen& t, int cell_cols, int cell_rows, QuadrantColour quadrant) {
-  const int top = (t.rows - cell_rows) / 2, left = (t.cols - cell_cols) / 2;
-  for (int r = 0; r < cell_rows; ++r)
-    for (int c = 0; c < cell_cols; ++c) {
+  // Pixels [x0, x1) of quadrant column q of 2 * cols, at least one each.
+  auto span = [](int q, int quadrants, int pixels, int& p0, int& p1) {
+    p0 = q * pixels / quadrants;
+    p1 = std::max(p0 + 1, (q + 1) * pixels / quadrants);
+  };
+  for (int r = 0; r < area.rows; ++r)
+    for (int c = 0; c < area.cols; ++c) {
       std::uint8_t px[4];
-      for (int i = 0; i < 4; ++i) px[i] = quadrant(2 * c + (i & 1), 2 * r + (i >> 1));
+      for (int i = 0; i < 4; ++i) {
+        int x0, x1, y0, y1;
+        span(2 * c + (i & 1), 2 * area.cols, kGraphicsWidth, x0, x1);
+        span(2 * r + (i >> 1), 2 * area.rows, kGraphicsHeight, y0, y1);
+        int count[4] = {};
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) ++count[pixel_value(s.graphics, x, y)];
+        int rarest = -1;
+        for (int v = 3; v >= 0; --v)  // on a tie the background gives way
+          if (count[v] && (rarest < 0 || count[v] < count[rarest])) rarest = v;
+        px[i] = colours[rarest];
+      }
       // Two colours a cell: the most frequent as background, the next as
       // foreground; a rare third takes the nearer of the two.
       int count[16] = {};
@@ -108,41 +119,72 @@ void compose_quadrant_cells(TermScreen& t, int cell_cols, int cell_rows, Quadran
       int mask = 0;
       for (int i = 0; i < 4; ++i)
         if (px[i] != bg && (px[i] == fg || distance(px[i], fg) < distance(px[i], bg))) mask |= 1 << i;
-      t.at(top + r, left + c) = mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{quadrant_character(mask), fg, bg, false};
+      t.at(area.row + r, area.col + c) =
+          mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{quadrant_character(mask), fg, bg, false};
     }
-}
-
-void compose_quadrants(const MachineState& s, TermScreen& t) {
-  const auto colours = graphics_colours(s);
-  compose_quadrant_cells(t, kGraphicsWidth / 2, kGraphicsHeight / 4,
-                         [&](int x, int y) { return colours[pixel_value(s.graphics, x, y)]; });
-}
-
-// 80 x 25: a cell per half of an 8 x 8 character cell, a quadrant per
-// 2 x 4 pixels. A quadrant shows its rarest pixel value, so that a line
-// or the one-pixel cursor stays in view; the characters printed show as
-// characters, two cells each, as on a 40-column screen.
-void compose_coarse(const MachineState& s, TermScreen& t) {
-  const auto colours = graphics_colours(s);
-  compose_quadrant_cells(t, 2 * kGraphicsColumns, kTextRows, [&](int qx, int qy) {
-    int count[4] = {};
-    for (int y = 4 * qy; y < 4 * qy + 4; ++y)
-      for (int x = 2 * qx; x < 2 * qx + 2; ++x) ++count[pixel_value(s.graphics, x, y)];
-    int rarest = -1;
-    for (int v = 3; v >= 0; --v)  // on a tie the background gives way
-      if (count[v] && (rarest < 0 || count[v] < count[rarest])) rarest = v;
-    return colours[rarest];
-  });
-  const int top = (t.rows - kTextRows) / 2, left = (t.cols - 2 * kGraphicsColumns) / 2;
+  // Each character cell of the screen is `wide` x `high` terminal cells: the
+  // character in the first, lines running on through the rest.
+  const int wide = area.cols / kGraphicsColumns, high = area.rows / kTextRows;
   for (int r = 0; r < kTextRows; ++r)
     for (int c = 0; c < kGraphicsColumns; ++c) {
       if (!s.glyph_intact[r][c]) continue;
       const Cell cell = s.graphics_text[r][c];
-      TermCell tc{cell_character(cell.ch), colours[cell.attr & 3], colours[0], false};
-      t.at(top + r, left + 2 * c) = tc;
-      if (!reaches_right_edge(cell.ch)) tc.ch = U' ';
-      t.at(top + r, left + 2 * c + 1) = tc;
+      const bool right = reaches_right_edge(cell.ch), down = reaches_bottom_edge(cell.ch);
+      for (int dy = 0; dy < high; ++dy)
+        for (int dx = 0; dx < wide; ++dx) {
+          const bool shown = (dx == 0 || right) && (dy == 0 || down);
+          t.at(area.row + r * high + dy, area.col + c * wide + dx) =
+              TermCell{shown ? cell_character(cell.ch) : U' ', colours[cell.attr & 3], colours[0], false};
+        }
     }
+}
+
+void compose_image_area(const MachineState& s, TermScreen& t, const CellRect& image) {
+  const std::uint8_t background = graphics_colours(s)[0];
+  for (int r = image.row; r < image.row + image.rows && r < t.rows; ++r)
+    for (int c = image.col; c < image.col + image.cols && c < t.cols; ++c) t.at(r, c) = TermCell{U' ', background, background, false};
+  t.image = image;
+}
+
+// The screen in a terminal of at least 80 x 25.
+void compose_screen(const MachineState& s, TermScreen& t, double cell_aspect) {
+  if (s.mode == VideoMode::graphics)
+    compose_graphics(s, t, graphics_cells(t.cols, t.rows, cell_aspect));
+  else
+    compose_text(s, t);
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
+
+// A sum of each machine row as it shows, to see which rows changed.
+std::vector<std::uint64_t> row_sums(const MachineState& s) {
+  std::vector<std::uint64_t> sums(kTextRows);
+  for (int r = 0; r < kTextRows; ++r) {
+    std::uint64_t h = mix(0xCBF29CE484222325ull, static_cast<std::uint64_t>(s.mode));
+    if (s.mode == VideoMode::graphics) {
+      for (int y = 8 * r; y < 8 * r + 8; ++y)
+        for (int x = 0; x < kGraphicsWidth; x += 4) h = mix(h, s.graphics[(y & 1) * 8192 + (y >> 1) * 80 + x / 4]);
+    } else {
+      for (int c = 0; c < kMaxColumns; ++c) h = mix(h, s.text[r][c].ch | (s.text[r][c].attr << 8));
+    }
+    sums[static_cast<std::size_t>(r)] = h;
+  }
+  return sums;
+}
+
+bool last_row_holds_something(const MachineState& s) {
+  if (s.mode == VideoMode::graphics) {
+    for (int y = kGraphicsHeight - 8; y < kGraphicsHeight; ++y)
+      for (int x = 0; x < kGraphicsWidth; ++x)
+        if (pixel_value(s.graphics, x, y) != 0) return true;
+    return false;
+  }
+  const int cols = s.columns == 40 ? 40 : 80;
+  for (int c = 0; c < cols; ++c) {
+    const std::uint8_t ch = s.text[kTextRows - 1][c].ch;
+    if (ch != 0 && ch != ' ' && ch != 255) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -155,34 +197,85 @@ char32_t quadrant_character(int mask) {
   return kBlocks[mask & 15];
 }
 
-GraphicsDetail graphics_detail(int cols, int rows) {
-  if (cols >= kGraphicsWidth && rows >= kGraphicsHeight / 2) return GraphicsDetail::half_blocks;
-  if (cols >= kGraphicsWidth / 2 && rows >= kGraphicsHeight / 4) return GraphicsDetail::quadrants;
-  if (cols >= 2 * kGraphicsColumns && rows >= kTextRows) return GraphicsDetail::coarse;
-  return GraphicsDetail::too_small;
+CellRect graphics_cells(int cols, int rows, double cell_aspect) {
+  // A 4:3 picture is this many times as wide as high in cells.
+  const double wanted = 4.0 / 3.0 * cell_aspect;
+  int best_w = 2 * kGraphicsColumns, best_h = kTextRows;
+  for (int high = 1; high * kTextRows <= rows; ++high)
+    for (int wide = 2; wide * kGraphicsColumns <= cols; ++wide) {
+      const int w = wide * kGraphicsColumns, h = high * kTextRows;
+      const double off = std::abs(std::log(static_cast<double>(w) / h / wanted));
+      if (off <= std::log(1.25) && w * h > best_w * best_h) {
+        best_w = w;
+        best_h = h;
+      }
+    }
+  return CellRect{(rows - best_h) / 2, (cols - best_w) / 2, best_h, best_w};
 }
 
-TermScreen compose(const MachineState& s, int cols, int rows) {
+void TerminalView::follow_changes(const MachineState& s) {
+  std::vector<std::uint64_t> sums = row_sums(s);
+  const bool first = row_sums_.size() != sums.size();
+  auto changed = [&](int row) { return first || sums[static_cast<std::size_t>(row - 1)] != row_sums_[static_cast<std::size_t>(row - 1)]; };
+  const bool cursor = s.mode != VideoMode::graphics && s.cursor_visible &&
+                      realtime::cursor_lines(s.cursor_start, s.cursor_end) != 0;
+  if (cursor && s.cursor_row == kTextRows)
+    top_ = 1;
+  else if (cursor && s.cursor_row <= 1)
+    top_ = 0;
+  else if (changed(1))
+    top_ = 0;  // a new page, or its first line: the top
+  else if (changed(kTextRows))
+    top_ = 1;
+  row_sums_ = std::move(sums);
+}
+
+TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, double seconds, const CellRect& image) {
   TermScreen t;
   t.cols = std::max(cols, 1);
   t.rows = std::max(rows, 1);
   t.cells.assign(static_cast<std::size_t>(t.cols) * t.rows, TermCell{U' ', 7, 0, false});
-  const std::string size = std::to_string(cols) + " \u00D7 " + std::to_string(rows);
-  if (s.mode == VideoMode::graphics) {
-    switch (graphics_detail(cols, rows)) {
-      case GraphicsDetail::half_blocks: compose_half_blocks(s, t); break;
-      case GraphicsDetail::quadrants: compose_quadrants(s, t); break;
-      case GraphicsDetail::coarse: compose_coarse(s, t); break;
-      case GraphicsDetail::too_small: break;
-    }
-    if (graphics_detail(cols, rows) != GraphicsDetail::too_small) return t;
-  }
-  if (cols < 80 || rows < kTextRows) {
-    put_message(t, {"Il terminale deve avere almeno 80 \u00D7 25 caratteri", "(ora " + size + ")."});
+  if (cols < kMinColumns || rows < kMinRows) {
+    put_message(t, {"The terminal needs at least 80 \u00D7 24 characters",
+                    "(it has " + std::to_string(cols) + " \u00D7 " + std::to_string(rows) + ")."});
     return t;
   }
-  compose_text(s, t);
+  if (s.mode == VideoMode::graphics && image.rows > 0 && image.cols > 0) {
+    compose_image_area(s, t, image);
+    return t;
+  }
+  if (rows >= kTextRows) {
+    compose_screen(s, t, cell_aspect_);
+    return t;
+  }
+  // 24 rows: the screen is composed whole and shown from row top_ + 1.
+  follow_changes(s);
+  TermScreen whole;
+  whole.cols = t.cols;
+  whole.rows = kTextRows;
+  whole.cells.assign(static_cast<std::size_t>(whole.cols) * whole.rows, TermCell{U' ', 7, 0, false});
+  compose_screen(s, whole, cell_aspect_);
+  std::copy(whole.cells.begin() + static_cast<std::ptrdiff_t>(top_) * whole.cols,
+            whole.cells.begin() + static_cast<std::ptrdiff_t>(top_ + t.rows) * whole.cols, t.cells.begin());
+  t.cursor_block = whole.cursor_block;
+  t.cursor_col = whole.cursor_col;
+  t.cursor_row = whole.cursor_row - top_;
+  t.cursor_shown = whole.cursor_shown && t.cursor_row >= 0 && t.cursor_row < t.rows;
+  if (top_ == 0 && !noted_ && last_row_holds_something(s)) {
+    noted_ = true;
+    note_until_ = seconds + kNoteSeconds;
+  }
+  if (note_until_ > 0 && seconds >= note_until_) note_until_ = 0;
+  if (note_until_ > 0) {
+    const std::string note = kNote;
+    const int left = std::max(0, (t.cols - static_cast<int>(note.size())) / 2);
+    for (std::size_t i = 0; i < note.size() && left + static_cast<int>(i) < t.cols; ++i)
+      t.at(t.rows - 1, left + static_cast<int>(i)) = TermCell{static_cast<char32_t>(note[i]), 0, 7, false};
+    if (t.cursor_row == t.rows - 1) t.cursor_shown = false;
+  }
   return t;
 }
+
+TermScreen compose(const MachineState& state, int cols, int rows) { return TerminalView().compose(state, cols, rows); }
 
 }  // namespace console::terminal

@@ -3,6 +3,7 @@
 // Unicode characters, the 16 CGA colours, and the graphics screen in block
 // characters. No curses here, so every cell can be checked.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ struct TermCell {
   bool operator==(const TermCell&) const = default;
 };
 
-enum class GraphicsDetail { half_blocks, quadrants, coarse, too_small };
-// How finely a terminal of `cols` x `rows` can draw the 320 x 200 screen.
-GraphicsDetail graphics_detail(int cols, int rows);
+// A rectangle of terminal cells (0-based).
+struct CellRect {
+  int row = 0, col = 0, rows = 0, cols = 0;
+  bool operator==(const CellRect&) const = default;
+};
 
 struct TermScreen {
   int cols = 0;
@@ -32,12 +35,53 @@ struct TermScreen {
   int cursor_col = 0;
   bool cursor_block = false;  // else an underline
   std::string message;        // set instead of the picture when it does not fit
+  // Graphics shown as an image (see terminal_image.h): the cells it covers,
+  // blank here. Empty when the picture is in the cells.
+  CellRect image;
   TermCell& at(int r, int c) { return cells[static_cast<std::size_t>(r) * cols + c]; }
   const TermCell& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
 };
 
-// The picture for a terminal of `cols` x `rows`, centred; too small a
-// terminal gets a short message in the middle instead.
+// The smallest terminal the disk is shown in; below it, a message.
+inline constexpr int kMinColumns = 80;
+inline constexpr int kMinRows = kTextRows - 1;
+
+// The cells the graphics screen takes in a terminal of `cols` x `rows`
+// (at least 80 x 25): a whole number of cells per character cell each way,
+// as large as fits with the picture near 4:3 on cells `cell_aspect` times
+// as high as wide.
+CellRect graphics_cells(int cols, int rows, double cell_aspect = 2.0);
+
+// How the monitor shows the screen, kept from one picture to the next: a
+// terminal of 24 rows shows 24 of the 25, following the cursor or the
+// latest change, and says once that row 25 is out of view.
+class TerminalView {
+ public:
+  // `cell_aspect`: height / width of the terminal's cells (2 when unknown).
+  explicit TerminalView(double cell_aspect = 2.0) : cell_aspect_(cell_aspect) {}
+
+  // The picture for a terminal of `cols` x `rows` at `seconds` (any clock
+  // that only goes forward); `image`: the graphics screen may be an image
+  // covering these cells (empty: in cells).
+  TermScreen compose(const MachineState& state, int cols, int rows, double seconds = 0,
+                     const CellRect& image = {});
+  // When the picture changes by itself (the note goes), on the same clock.
+  double changes_at() const { return note_until_ > 0 ? note_until_ : std::numeric_limits<double>::infinity(); }
+
+  static constexpr double kNoteSeconds = 4.0;
+  static constexpr const char* kNote = " Row 25 of the screen is hidden: the terminal has 24 rows. ";
+
+ private:
+  void follow_changes(const MachineState& state);
+
+  double cell_aspect_;
+  int top_ = 0;  // first machine row shown in a 24-row terminal
+  std::vector<std::uint64_t> row_sums_;  // of the screen last composed, per machine row
+  bool noted_ = false;
+  double note_until_ = 0;
+};
+
+// The picture in a fresh view (tests).
 TermScreen compose(const MachineState& state, int cols, int rows);
 
 // The Unicode character a text cell shows (code 0 as a blank).

@@ -306,6 +306,7 @@ class TerminalMonitor : public realtime::MonitorThread {
         r = wget_wch(stdscr, &ch);
       }
       wtimeout(stdscr, seconds() - changed_at < 1.0 || !held_.empty() ? kFrameMs : kRestingFrameMs);
+      if (clock_seconds() >= view_.changes_at()) dirty = true;
       play_bells();
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
@@ -343,6 +344,11 @@ class TerminalMonitor : public realtime::MonitorThread {
   }
 
   void push(KeyEvent key) {
+    // Keys typed while the screen is out of view wait until it is back.
+    if (!last_.message.empty()) {
+      if (held_.size() < kMaxHeldKeys) held_.push_back(key);
+      return;
+    }
     if (held_.empty() && realtime::push_key(state_, key)) return;
     // Text pasted into the terminal arrives all at once, faster than any
     // typist: what the 15-key buffer cannot take yet waits here and follows
@@ -359,6 +365,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   }
 
   void release_held_keys() {
+    if (!last_.message.empty()) return;
     while (!held_.empty() && realtime::push_key(state_, held_.front())) held_.pop_front();
   }
 
@@ -369,10 +376,14 @@ class TerminalMonitor : public realtime::MonitorThread {
       if (beep_like(*t)) beep();
   }
 
+  static double clock_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+
   void draw() {
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const TermScreen t = compose(state_, cols, rows);
+    const TermScreen t = view_.compose(state_, cols, rows, clock_seconds());
     const bool full = t.cols != last_.cols || t.rows != last_.rows;
     if (full) {
       wattrset(stdscr, A_NORMAL);
@@ -425,6 +436,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   std::map<int, int> pairs_;
   char* cursor_shape_cap_ = nullptr;
   bool cursor_block_ = false;
+  TerminalView view_;
   TermScreen last_;
   std::deque<KeyEvent> held_;
   bool burst_ = false;

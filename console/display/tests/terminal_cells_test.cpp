@@ -60,11 +60,62 @@ TEST(TerminalCells, TextCellsAreTheSnapshotsCells) {
 TEST(TerminalCells, SmallTerminalGetsAMessage) {
   Settings s;
   Machine m(s, "t");
-  const TermScreen t = compose(m.state(), 79, 25);
-  EXPECT_NE(t.message.find("80 \u00D7 25"), std::string::npos);
-  EXPECT_NE(t.message.find("79 \u00D7 25"), std::string::npos);
-  EXPECT_FALSE(t.cursor_shown);
-  EXPECT_FALSE(compose(m.state(), 80, 24).message.empty());
+  for (auto [cols, rows] : {std::pair{79, 25}, std::pair{80, 23}}) {
+    const TermScreen t = compose(m.state(), cols, rows);
+    EXPECT_NE(t.message.find("at least 80 \u00D7 24"), std::string::npos) << t.message;
+    EXPECT_NE(t.message.find(std::to_string(cols) + " \u00D7 " + std::to_string(rows)), std::string::npos);
+    EXPECT_FALSE(t.cursor_shown);
+  }
+  EXPECT_TRUE(compose(m.state(), 80, 24).message.empty());
+  m.screen().set_mode(VideoMode::graphics);
+  EXPECT_TRUE(compose(m.state(), 80, 24).message.empty());
+  EXPECT_FALSE(compose(m.state(), 79, 25).message.empty());
+}
+
+// 24 rows: rows 1-24, or 2-25 when the cursor or the latest change is on
+// row 25, and a note, once, while row 25 holds something out of view.
+TEST(TerminalCells, TwentyFourRowsFollowTheCursorAndTheLatestChange) {
+  Settings s;
+  Machine m(s, "t");
+  auto& scr = m.screen();
+  scr.print_at(1, 1, "prima riga");
+  scr.print_at(24, 1, "riga 24");
+  TerminalView view;
+  auto first_row = [](const TermScreen& t) {
+    std::string text;
+    for (int c = 0; c < 10; ++c) text += static_cast<char>(t.at(0, c).ch);
+    return text;
+  };
+  TermScreen t = view.compose(m.state(), 80, 24, 0);
+  EXPECT_EQ(first_row(t), "prima riga");
+  EXPECT_EQ(t.at(23, 0).ch, U'r');  // nothing on row 25, so no note
+  scr.print_at(25, 1, "ultima riga");
+  t = view.compose(m.state(), 80, 24, 1);
+  EXPECT_EQ(first_row(t), "          ");  // rows 2-25: the change on row 25 is in view
+  EXPECT_EQ(t.at(22, 0).ch, U'r');
+  EXPECT_EQ(t.at(23, 0).ch, U'u');
+  scr.print_at(1, 1, "PRIMA");
+  t = view.compose(m.state(), 80, 24, 2);
+  EXPECT_EQ(first_row(t), "PRIMA riga");
+  // Row 25 holds something out of view: said once on the last row.
+  std::string last;
+  for (int c = 0; c < 80; ++c) last += static_cast<char>(t.at(23, c).ch);
+  EXPECT_NE(last.find("Row 25 of the screen is hidden"), std::string::npos) << last;
+  t = view.compose(m.state(), 80, 24, 2 + TerminalView::kNoteSeconds);
+  EXPECT_EQ(t.at(23, 0).ch, U'r');
+  EXPECT_EQ(view.changes_at(), std::numeric_limits<double>::infinity());
+  // The cursor on row 25 brings it into view, on row 1 back out.
+  scr.show_cursor(true);
+  scr.locate(25, 12);
+  t = view.compose(m.state(), 80, 24, 10);
+  EXPECT_TRUE(t.cursor_shown);
+  EXPECT_EQ(t.cursor_row, 23);
+  scr.locate(1, 3);
+  t = view.compose(m.state(), 80, 24, 11);
+  EXPECT_EQ(t.cursor_row, 0);
+  EXPECT_EQ(first_row(t), "PRIMA riga");
+  // The note comes only once.
+  for (int r = 0; r < 24; ++r) EXPECT_EQ(t.at(r, 40).bg, 0) << r;
 }
 
 TEST(TerminalCells, CursorPositionAndShape) {
@@ -94,6 +145,14 @@ TEST(TerminalCells, CursorPositionAndShape) {
   EXPECT_FALSE(compose(m.state(), 80, 25).cursor_shown);
 }
 
+// The colour a cell shows in quadrant `q` (0 top left, 1 top right, 2 and 3 below).
+int quadrant_colour(const TermCell& c, int q) {
+  int mask = 0;
+  while (mask < 16 && quadrant_character(mask) != c.ch) ++mask;
+  EXPECT_LT(mask, 16) << "not a quadrant character";
+  return (mask >> q) & 1 ? c.fg : c.bg;
+}
+
 TEST(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
   Settings s;
   Machine m(s, "t");
@@ -105,34 +164,53 @@ TEST(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
   for (int r = 0; r < 100; ++r)
     for (int x = 0; x < 320; ++x) {
       const TermCell& c = t.at(r, x);
-      const int top = colour(pixel(m.state(), x, 2 * r)), bottom = colour(pixel(m.state(), x, 2 * r + 1));
-      if (c.ch == U'\u2580') {
-        ASSERT_EQ(c.fg, top);
-        ASSERT_EQ(c.bg, bottom);
-      } else {
-        ASSERT_EQ(c.ch, U' ');
-        ASSERT_EQ(c.bg, top);
-        ASSERT_EQ(top, bottom);
-      }
+      if (r / 4 == 11 && x >= 4 * 8 && x < 11 * 8) continue;  // "Grafica", as letters
+      ASSERT_EQ(quadrant_colour(c, 0), colour(pixel(m.state(), x, 2 * r))) << x << "," << r;
+      ASSERT_EQ(quadrant_colour(c, 2), colour(pixel(m.state(), x, 2 * r + 1))) << x << "," << r;
     }
 }
 
-TEST(TerminalCells, GraphicsDetailFollowsTheTerminalSize) {
-  EXPECT_EQ(graphics_detail(320, 100), GraphicsDetail::half_blocks);
-  EXPECT_EQ(graphics_detail(319, 100), GraphicsDetail::quadrants);
-  EXPECT_EQ(graphics_detail(160, 50), GraphicsDetail::quadrants);
-  EXPECT_EQ(graphics_detail(159, 50), GraphicsDetail::coarse);
-  EXPECT_EQ(graphics_detail(200, 49), GraphicsDetail::coarse);
-  EXPECT_EQ(graphics_detail(80, 25), GraphicsDetail::coarse);
-  EXPECT_EQ(graphics_detail(79, 25), GraphicsDetail::too_small);
-  EXPECT_EQ(graphics_detail(80, 24), GraphicsDetail::too_small);
+TEST(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
+  struct Case {
+    int cols, rows;
+    CellRect cells;
+  };
+  for (const Case& c : {Case{80, 24, {0, 0, 25, 80}}, Case{80, 25, {0, 0, 25, 80}}, Case{100, 30, {2, 10, 25, 80}},
+                        Case{159, 50, {0, 19, 50, 120}}, Case{160, 50, {0, 0, 50, 160}},
+                        Case{200, 60, {5, 20, 50, 160}}, Case{319, 100, {0, 19, 100, 280}},
+                        Case{320, 100, {0, 0, 100, 320}}}) {
+    const CellRect got = graphics_cells(c.cols, c.rows);
+    EXPECT_EQ(got, c.cells) << c.cols << " x " << c.rows << ": " << got.row << "," << got.col << " " << got.rows
+                            << " x " << got.cols;
+  }
+  // Cells as high as wide (a square font) keep the picture near 4:3 all the same.
+  const CellRect square = graphics_cells(200, 120, 1.0);
+  EXPECT_EQ(square.rows, 100);
+  EXPECT_NEAR(static_cast<double>(square.cols) / square.rows, 4.0 / 3.0, 4.0 / 3.0 * 0.25);
+}
+
+// Whatever the size, the picture is whole: its first and its last lines.
+TEST(TerminalCells, EveryTerminalSizeShowsTheWholePicture) {
   Settings s;
   Machine m(s, "t");
-  m.screen().set_mode(VideoMode::graphics);
-  EXPECT_TRUE(compose(m.state(), 80, 25).message.empty());
-  // The same size as for the text screens, so one message says it all.
-  const TermScreen small = compose(m.state(), 79, 25);
-  EXPECT_NE(small.message.find("80 \u00D7 25"), std::string::npos);
+  auto& scr = m.screen();
+  scr.set_mode(VideoMode::graphics);
+  scr.graphics_color(1, 1);
+  for (int x = 0; x < 320; ++x)
+    for (int y = 0; y < 8; ++y) {
+      scr.pset(x, y, 2);
+      scr.pset(x, 199 - y, 3);
+    }
+  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 30}, std::pair{160, 50}, std::pair{200, 60},
+                            std::pair{240, 75}, std::pair{319, 99}, std::pair{320, 100}, std::pair{400, 130}}) {
+    const TermScreen t = compose(m.state(), cols, rows);
+    const CellRect area = graphics_cells(cols, rows);
+    for (int c = area.col; c < area.col + area.cols; c += 7) {
+      ASSERT_EQ(quadrant_colour(t.at(area.row, c), 0), 13) << cols << " x " << rows << " column " << c;
+      ASSERT_EQ(quadrant_colour(t.at(area.row + area.rows - 1, c), 2), 15) << cols << " x " << rows << " column " << c;
+      ASSERT_EQ(quadrant_colour(t.at(area.row + area.rows / 2, c), 0), 1) << cols << " x " << rows << " column " << c;
+    }
+  }
 }
 
 // An ordinary 80 x 25 terminal: the picture at a quarter of its detail,
@@ -181,9 +259,10 @@ TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
   m.screen().set_mode(VideoMode::graphics);
   m.screen().graphics_color(0, 1);
   // A 2 x 2 group with the top left pixel set, one with the bottom row set.
+  // One pixel wide and two high a quadrant, at 160 x 50.
   m.screen().pset(0, 0, 3);
-  m.screen().pset(2, 1, 2);
-  m.screen().pset(3, 1, 2);
+  m.screen().pset(2, 2, 2);
+  m.screen().pset(3, 3, 2);
   const TermScreen t = compose(m.state(), 160, 50);
   ASSERT_TRUE(t.message.empty());
   EXPECT_EQ(t.at(0, 0).ch, U'\u2598');

@@ -13,6 +13,7 @@
 #include "console/snapshot.h"
 #include "probe_support.h"
 #include "scenes.h"
+#include "terminal/terminal_cells.h"
 
 namespace {
 
@@ -182,6 +183,38 @@ TEST_F(TmuxTest, TextScreenMatchesTheSnapshotCellByCell) {
   EXPECT_EQ(mismatches, 0);
 }
 
+// The graphics screen fills what the terminal offers, whole: in tmux the
+// cells are those composed for its size, top to bottom.
+TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
+  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
+    TearDown();
+    dir_ = fresh_dir("tmux");
+    ASSERT_TRUE(start("graphics", cols, rows)) << read_text(dir_ / "unavailable");
+    const auto seen = parse_capture(capture());
+    console::Settings s;
+    console::Machine m(s, "t");
+    draw_scene(m, "graphics");
+    const console::terminal::TermScreen want = console::terminal::compose(m.state(), cols, rows);
+    ASSERT_GE(seen.size(), static_cast<std::size_t>(rows));
+    int mismatches = 0;
+    for (int r = 0; r < rows; ++r) {
+      ASSERT_GE(seen[static_cast<std::size_t>(r)].size(), static_cast<std::size_t>(cols)) << "row " << r;
+      for (int c = 0; c < cols; ++c) {
+        const Seen& cell = seen[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        const auto& w = want.at(r, c);
+        std::string ch;
+        console::cp437::append_utf8(ch, w.ch);
+        const bool ok = cell.ch == ch && (w.ch == U' ' || close_to(cell.fg, console::cga_colour(w.fg))) &&
+                        close_to(cell.bg, console::cga_colour(w.bg));
+        if (!ok && ++mismatches <= 5)
+          ADD_FAILURE() << cols << " x " << rows << " cell " << r << "," << c << ": '" << cell.ch << "' want '" << ch
+                        << "'";
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << cols << " x " << rows;
+  }
+}
+
 TEST_F(TmuxTest, KeysArriveAsBiosCodes) {
   ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
   // One key at a time, so Esc is seen alone and not as an Alt prefix.
@@ -210,13 +243,36 @@ TEST_F(TmuxTest, PastedTextArrivesWhole) {
   EXPECT_EQ(got, want);
 }
 
-TEST_F(TmuxTest, SmallTerminalShowsAMessageAndResizeRedraws) {
+// Too small a terminal says so; keys typed meanwhile wait until the screen
+// is in view again, and a resize brings it back.
+TEST_F(TmuxTest, SmallTerminalShowsAMessageHoldsKeysAndResizeRedraws) {
   ASSERT_TRUE(start("text", 60, 20)) << read_text(dir_ / "unavailable");
-  EXPECT_NE(capture().find("80 \u00D7 25"), std::string::npos);
+  EXPECT_NE(capture().find("at least 80 \u00D7 24"), std::string::npos);
+  send("x y");
+  EXPECT_NE(capture().find("(it has 60 \u00D7 20)"), std::string::npos);
+  EXPECT_EQ(read_text(dir_ / "keys.txt"), "");
   std::system(("tmux -L " + socket_ + " resize-window -x 80 -y 25 >/dev/null 2>&1").c_str());
+  EXPECT_EQ(wait_for_keys(dir_, 2, 5), "120 0\n121 0\n");
   const std::string after = capture();
-  EXPECT_EQ(after.find("80 \u00D7 25"), std::string::npos);
+  EXPECT_EQ(after.find("80 \u00D7 24"), std::string::npos);
   EXPECT_NE(after.find("TR 5 prova dello schermo"), std::string::npos);
+}
+
+// The usual terminal window, 80 x 24: the screen's rows 1-24, and a word
+// on the last row, for a moment, that row 25 is out of view.
+TEST_F(TmuxTest, TwentyFourRowsShowTheScreenAndSaySoOnce) {
+  ASSERT_TRUE(start("text", 80, 24)) << read_text(dir_ / "unavailable");
+  const std::string screen = capture();
+  EXPECT_EQ(screen.find("at least"), std::string::npos);
+  EXPECT_NE(screen.find("TR 5 prova dello schermo"), std::string::npos);
+  EXPECT_NE(screen.find("Row 25 of the screen is hidden"), std::string::npos);
+  EXPECT_EQ(screen.find("ultima riga"), std::string::npos);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string later;
+  do later = capture();
+  while (later.find("Row 25") != std::string::npos && std::chrono::steady_clock::now() < until);
+  EXPECT_EQ(later.find("Row 25"), std::string::npos);
+  EXPECT_NE(later.find("TR 5 prova dello schermo"), std::string::npos);
 }
 
 // A terminal that cannot move the cursor gets a clear word, not a screen
