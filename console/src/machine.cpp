@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/interrupt.h"
+
 #include "private/failure_location.h"
 
 namespace console {
@@ -137,9 +139,10 @@ int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
 int run_program(std::string_view name, const std::function<int(Machine&)>& program) {
   try {
     Machine machine(settings_from_environment(), name);
-    return run_on(machine, program);
+    // A display that an interrupt switched off halts the program gracefully.
+    return interrupted_status(run_on(machine, program));
   } catch (const MachineHalt& halt) {
-    return halt.status;
+    return interrupted_status(halt.status);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), e.what());
     return 2;

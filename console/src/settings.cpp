@@ -74,6 +74,13 @@ Settings settings_from_environment() {
   s.snapshots_dir = env("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";
   s.sound_log = env("TR5_SOUND_LOG");
+  // Headless only for want of a window or a terminal, and no script to play:
+  // a run would show nothing to anyone.
+  if (display.empty() && s.display == DisplayKind::headless && s.keys_file.empty() && env("TR5_MACHINE").empty())
+    throw std::invalid_argument(
+        "nothing to show: there is no graphical session, no terminal and no key script; choose a display "
+        "with --display window or --display terminal (TR5_DISPLAY), or play a key script on the headless "
+        "display with TR5_KEYS=FILE");
   s.machine_fd = descriptor("TR5_MACHINE");
   s.keys_fd = descriptor("TR5_KEY_SCRIPT_FD");
   return s;

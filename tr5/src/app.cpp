@@ -1,19 +1,32 @@
 #include "app.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "console/interrupt.h"
 #include "console/machine.h"
 #include "console/machine_region.h"
 #include "cycle.h"
+#include "disk_lock.h"
 #include "run_child.h"
 
 namespace tr5 {
 namespace {
+
+// The machine an interrupt switches off, for as long as it is there.
+struct WatchedMachine {
+  explicit WatchedMachine(console::Machine& m) { console::watch_for_interrupts(&m.state()); }
+  ~WatchedMachine() { console::watch_for_interrupts(nullptr); }
+  WatchedMachine(const WatchedMachine&) = delete;
+  WatchedMachine& operator=(const WatchedMachine&) = delete;
+};
 
 // The key script, read once for the whole cycle.
 std::string read_key_script(const std::string& file) {
@@ -34,28 +47,47 @@ const char* display_name(console::DisplayKind kind) {
   return "headless";
 }
 
-std::filesystem::path prepare_disk_folder(const Options& options) {
+// The folder the programs run in: there, readable, and this tr5's alone.
+std::filesystem::path open_disk_folder(const Options& options, std::optional<DiskLock>& lock) {
   namespace fs = std::filesystem;
-  if (options.disk) {
-    const fs::path disk = fs::absolute(*options.disk).lexically_normal();
-    if (!fs::is_directory(disk)) throw std::runtime_error("the disk folder " + disk.string() + " does not exist");
-    return disk;
-  }
-  const fs::path disk = user_disk_folder();
-  const fs::path shipped = shipped_disk_folder();
-  if (!fs::is_directory(shipped))
-    std::fprintf(stderr, "tr5: the shipped disk %s is missing; using %s as it is\n", shipped.c_str(), disk.c_str());
-  fill_disk_folder(shipped, disk);
+  const fs::path disk = options.disk ? fs::absolute(*options.disk).lexically_normal() : user_disk_folder();
+  std::error_code ec;
+  if (!options.disk) fs::create_directories(disk, ec);
+  if (!fs::is_directory(disk, ec))
+    throw std::runtime_error("the disk folder " + disk.string() + (ec ? " cannot be read: " + ec.message() : " does not exist"));
+  if (::access(disk.c_str(), R_OK | X_OK) != 0)
+    throw std::runtime_error("the disk folder " + disk.string() + " cannot be read: " + std::strerror(errno));
+  lock.emplace(disk);
   return disk;
+}
+
+// Adds the shipped files the folder lacks, and says which.
+void fill_from_shipped_disk(const std::filesystem::path& disk) {
+  const std::filesystem::path shipped = shipped_disk_folder();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(shipped, ec)) {
+    std::fprintf(stderr, "tr5: the shipped disk %s is missing; using %s as it is\n", shipped.c_str(), disk.c_str());
+    return;
+  }
+  const std::vector<std::string> added = fill_disk_folder(shipped, disk);
+  if (added.empty()) return;
+  std::string names;
+  for (const std::string& name : added) names += (names.empty() ? "" : ", ") + name;
+  std::fprintf(stderr, "tr5: added to the disk folder %s the shipped files it lacked: %s\n", disk.c_str(),
+               names.c_str());
 }
 
 }  // namespace
 
 int run_tr5(const Options& options) {
+  // From here on an interrupt ends tr5 the orderly way, with its status.
+  console::InterruptCatcher interrupts;
   try {
-    const std::filesystem::path disk = prepare_disk_folder(options);
     export_machine_settings(options);
     console::Settings settings = console::settings_from_environment();
+    std::optional<DiskLock> lock;
+    const std::filesystem::path disk = open_disk_folder(options, lock);
+    fill_from_shipped_disk(disk);
     // Every program of the cycle opens the same machine, with the same settings.
     ::setenv("TR5_DISPLAY", display_name(settings.display), 1);
     if (!settings.snapshots_dir.empty()) {
@@ -70,16 +102,17 @@ int run_tr5(const Options& options) {
     settings.disk_dir = disk.string();
     settings.create_shared = true;
     console::Machine machine(settings, "tr5");
+    const WatchedMachine watched(machine);
     std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
     if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});
     const std::filesystem::path programs = executable_folder();
     const ProgramRunner runner = [&](const std::string& name) {
       return run_disk_program(programs, name, disk, handed);
     };
-    return run_disk(machine, runner);
+    return console::interrupted_status(run_disk(machine, runner));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());
-    return 2;
+    return console::interrupted_status(2);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "cycle.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "batch.h"
 
@@ -9,7 +11,46 @@ namespace {
 
 bool powered_off(console::Machine& m) { return m.state().power_off.load() != 0; }
 
+// A bad command stays in view as long as the hand-over's pause shows the
+// loading box, or until a key, which goes with it.
+constexpr double kBadCommandPause = 2;
+
 void show_line(console::Machine& m, std::string_view text) { m.screen().print_line(text); }
+
+void show_bad_command(console::Machine& m) {
+  show_line(m, kBadCommand);
+  m.keyboard().wait_for(kBadCommandPause);
+}
+
+// Waits for a key pressed from now on, not one typed before.
+void wait_for_new_key(console::Machine& m) {
+  m.keyboard().flush();
+  m.keyboard().wait();
+}
+
+// tr5's own word while it owns the screen: shown where the user looks (and
+// on standard error), with the key that goes on.
+void tell(console::Machine& m, const std::string& text, std::string_view key_does) {
+  std::fprintf(stderr, "tr5: %s\n", text.c_str());
+  console::Screen& s = m.screen();
+  if (s.col() > 1) s.line_end();
+  show_line(m, "tr5: " + text);
+  show_line(m, key_does);
+  wait_for_new_key(m);
+}
+
+// How a program that did not end normally ended, in tr5's words.
+std::string how_it_ended(const std::string& program, const ChildResult& r) {
+  switch (r.kind) {
+    case ChildResult::not_started: return program + " could not be started";
+    case ChildResult::died: {
+      const char* name = r.status > 0 ? ::strsignal(r.status) : nullptr;
+      return program + " was ended by signal " + std::to_string(r.status) + (name ? " (" + std::string(name) + ")" : "");
+    }
+    case ChildResult::exited: break;
+  }
+  return program + " did not end normally (status " + std::to_string(r.status) + ")";
+}
 
 }  // namespace
 
@@ -65,14 +106,20 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
       case CommandKind::nothing: break;
       case CommandKind::echo: show_line(m, command.text); break;
       case CommandKind::type: type_file(m, command.text); break;
-      case CommandKind::refused: show_line(m, kBadCommand); break;
+      case CommandKind::refused: show_bad_command(m); break;
       case CommandKind::again: return {BatchEnd::again, 0};  // a batch file called by name does not come back
       case CommandKind::program: {
         const ChildResult r = runner(command.text);
-        if (r.kind == ChildResult::not_started) show_line(m, kBadCommand);
+        if (r.kind == ChildResult::not_started) show_bad_command(m);
         if (r.kind == ChildResult::exited && r.status == kScriptUsedUp) return {BatchEnd::halted, kScriptUsedUp};
         if (powered_off(m)) return {BatchEnd::halted, r.kind == ChildResult::exited ? r.status : 0};
-        break;  // a program that died leaves the rest of the batch file to run
+        // A program's own failure message (status 1) stays until a key, as
+        // does tr5's word on any other end; then the batch file goes on.
+        if (r.kind == ChildResult::exited && r.status == 1)
+          wait_for_new_key(m);
+        else if (r.kind == ChildResult::died || (r.kind == ChildResult::exited && r.status != 0))
+          tell(m, how_it_ended(command.text, r), "Press a key to go on.");
+        break;
       }
     }
   }
@@ -87,8 +134,7 @@ int run_cycle(console::Machine& m, const ProgramRunner& runner) {
     if (launcher.kind != ChildResult::exited || launcher.status != 0) {
       // Without the launcher there is no cycle; an old program.bat is not run.
       if (launcher.kind == ChildResult::not_started) show_line(m, kBadCommand);
-      std::fprintf(stderr, "tr5: the menu did not end normally (%s %d)\n",
-                   launcher.kind == ChildResult::died ? "signal" : "status", launcher.status);
+      tell(m, how_it_ended("the menu", launcher), "Press a key to end.");
       return 1;
     }
     bool found = false;

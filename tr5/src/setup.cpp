@@ -1,6 +1,13 @@
 #include "setup.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <system_error>
 
@@ -20,6 +27,35 @@ void export_value(const char* name, const std::string& value) { ::setenv(name, v
 void export_path(const char* name) {
   const char* value = std::getenv(name);
   if (value && *value) export_value(name, absolute(value));
+}
+
+constexpr const char* kAlreadyThere = "already there";
+
+// Puts a copy of `from` at `to`, whole or not at all and never over a file
+// that is there: written aside, then linked into place. The reason it could
+// not be, or empty.
+std::string add_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  const fs::path aside = to.parent_path() / ("." + to.filename().string() + ".tmp" + std::to_string(::getpid()) + "-0");
+  std::error_code ec;
+  fs::copy_file(from, aside, fs::copy_options::overwrite_existing, ec);
+  // the copy is the user's own: writable whatever the shipped file's mode
+  if (!ec) fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (!ec) {
+    const int fd = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) ec = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+  }
+  std::string problem = ec ? ec.message() : std::string();
+  if (!ec && ::link(aside.c_str(), to.c_str()) != 0) {
+    // A folder without hard links takes a rename that keeps what is there.
+    const int err = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP
+                        ? (::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno)
+                        : errno;
+    problem = err == EEXIST ? kAlreadyThere : err ? std::strerror(err) : "";
+  }
+  fs::remove(aside, ec);
+  return problem;
 }
 
 }  // namespace
@@ -121,10 +157,12 @@ std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, 
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     if (present.count(lower(name))) continue;
-    const fs::path destination = target / name;
-    fs::copy_file(entry.path(), destination, fs::copy_options::skip_existing);
-    // the copy is the user's own: writable whatever the shipped file's mode
-    fs::permissions(destination, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    const std::string problem = add_file(entry.path(), target / name);
+    if (problem == kAlreadyThere) continue;
+    if (!problem.empty()) {
+      std::fprintf(stderr, "tr5: cannot add %s to %s: %s\n", name.c_str(), target.c_str(), problem.c_str());
+      continue;
+    }
     copied.push_back(name);
   }
   return copied;

@@ -10,12 +10,14 @@
 namespace {
 
 struct Scratch {
-  Scratch() {
+  // `keys`: the script of tr5's own machine, for the keys that go on.
+  explicit Scratch(const std::string& keys = {}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tr5-cycle-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
     console::Settings s;
     s.display = console::DisplayKind::headless;
     s.disk_dir = path.string();
+    s.keys_script = keys;
     machine = std::make_unique<console::Machine>(s, "tr5");
   }
   ~Scratch() {
@@ -77,28 +79,44 @@ TEST(RunBatch, CallingTr5StartsAgainAndDoesNotComeBack) {
 }
 
 TEST(RunBatch, AUsedUpScriptEndsAtOnceADeadProgramDoesNot) {
-  Scratch s;
+  // One key for each program that did not end normally, and one left over.
+  Scratch s("key Space\nkey Space\nkey Space\nsnap left\n");
   FakeRunner fake;
   fake.answer = [](const std::string& name) {
     if (name == "plotfrac") return tr5::ChildResult{tr5::ChildResult::died, 11};
     if (name == "prevo") return tr5::ChildResult{tr5::ChildResult::exited, 3};
+    if (name == "elemquiz") return tr5::ChildResult{tr5::ChildResult::exited, 2};
     return tr5::ChildResult{tr5::ChildResult::exited, 1};
   };
-  const tr5::BatchOutcome outcome =
-      tr5::run_batch(*s.machine, {"plotfrac", "letfermo", "ECHO dopo", "prevo", "elemquiz"}, fake.runner());
+  const tr5::BatchOutcome outcome = tr5::run_batch(
+      *s.machine, {"plotfrac", "letfermo", "ECHO dopo", "elemquiz", "prevo", "menu"}, fake.runner());
   EXPECT_EQ(outcome.end, tr5::BatchEnd::halted);
   EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(fake.started, (std::vector<std::string>{"plotfrac", "letfermo", "prevo"}));
-  EXPECT_EQ(s.row(1), "dopo");
+  EXPECT_EQ(fake.started, (std::vector<std::string>{"plotfrac", "letfermo", "elemquiz", "prevo"}));
+  // tr5's word on what happened, each with the key that goes on; a failed
+  // program's own message (status 1) only waits for the key
+  EXPECT_EQ(s.row(1), "tr5: plotfrac was ended by signal 11 (Segmentation fault)");
+  EXPECT_EQ(s.row(2), "Press a key to go on.");
+  EXPECT_EQ(s.row(3), "dopo");
+  EXPECT_EQ(s.row(4), "tr5: elemquiz did not end normally (status 2)");
+  EXPECT_EQ(s.row(5), "Press a key to go on.");
+  EXPECT_EQ(s.machine->find_snapshot("left"), nullptr);  // all three keys were taken
 }
 
-TEST(RunBatch, AMissingProgramIsABadCommand) {
-  Scratch s;
-  FakeRunner fake;
-  fake.answer = [](const std::string&) { return tr5::ChildResult{tr5::ChildResult::not_started, 0}; };
-  tr5::run_batch(*s.machine, {"elemquiz", "ECHO avanti"}, fake.runner());
-  EXPECT_EQ(s.row(1), std::string(tr5::kBadCommand));
-  EXPECT_EQ(s.row(2), "avanti");
+TEST(RunBatch, AMissingProgramIsABadCommandInViewForTwoSecondsOrUntilAKey) {
+  for (const std::string keys : {"", "wait 0.5\nkey Space\n"}) {
+    Scratch s(keys);
+    FakeRunner fake;
+    fake.answer = [](const std::string&) { return tr5::ChildResult{tr5::ChildResult::not_started, 0}; };
+    const double start = s.machine->clock().elapsed();
+    tr5::run_batch(*s.machine, {"elemquiz", "clinico", "ECHO avanti"}, fake.runner());
+    EXPECT_EQ(s.row(1), std::string(tr5::kBadCommand));
+    EXPECT_EQ(s.row(2), std::string(tr5::kBadCommand));
+    EXPECT_EQ(s.row(3), "avanti");
+    // each bad command pauses; a key ends its pause and goes with it
+    EXPECT_NEAR(s.machine->clock().elapsed() - start, keys.empty() ? 4 : 2.5, 0.01) << keys;
+    EXPECT_TRUE(s.machine->keyboard().empty());
+  }
 }
 
 TEST(TypeFile, ShowsCp437TextUpToTheEndMark) {
@@ -132,15 +150,31 @@ TEST(RunCycle, GoesRoundWhileTheBatchFileSaysTr5) {
   EXPECT_EQ(s.row(2), "Addio");
 }
 
-TEST(RunCycle, AFailedMenuDoesNotRunAnOldBatchFile) {
-  Scratch s;
-  s.write("program.bat", "prevo\r\ntr5\r\n");
-  for (const tr5::ChildResult result : {tr5::ChildResult{tr5::ChildResult::died, 11},
-                                        tr5::ChildResult{tr5::ChildResult::exited, 1}}) {
+TEST(RunCycle, AFailedMenuDoesNotRunAnOldBatchFileAndSaysWhyUntilAKey) {
+  const struct {
+    tr5::ChildResult result;
+    const char* says;
+  } cases[] = {
+      {{tr5::ChildResult::died, 11}, "tr5: the menu was ended by signal 11 (Segmentation fault)"},
+      {{tr5::ChildResult::died, 9}, "tr5: the menu was ended by signal 9 (Killed)"},
+      {{tr5::ChildResult::died, 15}, "tr5: the menu was ended by signal 15 (Terminated)"},
+      {{tr5::ChildResult::died, 6}, "tr5: the menu was ended by signal 6 (Aborted)"},
+      {{tr5::ChildResult::exited, 1}, "tr5: the menu did not end normally (status 1)"},
+      {{tr5::ChildResult::not_started, 0}, "tr5: the menu could not be started"},
+  };
+  for (const auto& c : cases) {
+    Scratch s("key Enter\n");
+    s.write("program.bat", "prevo\r\ntr5\r\n");
     FakeRunner fake;
-    fake.answer = [result](const std::string&) { return result; };
-    EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner()), 1);
+    fake.answer = [&](const std::string&) { return c.result; };
+    EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner()), 1) << c.says;
     EXPECT_EQ(fake.started, (std::vector<std::string>{"menu"}));
+    const int row = c.result.kind == tr5::ChildResult::not_started ? 2 : 1;  // after the bad command
+    EXPECT_EQ(s.row(row), c.says);
+    EXPECT_EQ(s.row(row + 1), "Press a key to end.");
+    // without the key, the headless run ends there
+    Scratch no_key;
+    EXPECT_THROW(tr5::run_cycle(*no_key.machine, fake.runner()), console::MachineHalt);
   }
 }
 

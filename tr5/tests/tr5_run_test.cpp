@@ -5,7 +5,13 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +36,12 @@ std::string read(const fs::path& p) {
   return ss.str();
 }
 void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// A row of the screen: the text and blanks to its end.
+std::string pad(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
 
 std::string repeat(const std::string& piece, int n) {
   std::string out;
@@ -120,9 +132,34 @@ Screen load_snapshot(const fs::path& file) {
 struct Tr5Run {
   int status = -1;
   std::string out;
+  std::string err;
   fs::path snapshots;
   Screen snap(const std::string& name) const { return load_snapshot(snapshots / (name + ".json")); }
 };
+
+// A tr5 started and not yet waited for.
+struct Started {
+  pid_t pid = -1;
+  fs::path out, err;
+};
+
+// Waits, a bounded time, for a state that another process brings about.
+bool eventually(const std::function<bool()>& state, double seconds = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!state()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A process that has ended (gone, or a zombie nobody reaped yet).
+bool gone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  std::string stat = read("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
 
 struct Scratch {
   Scratch() {
@@ -130,10 +167,19 @@ struct Scratch {
     path = ::mkdtemp(pattern.data());
     fs::create_directories(disk());
     fs::create_directories(path / "snaps");
+    fs::create_directories(tmp());
     fs::copy_file(fs::path(TR5_SOURCE_DISK) / "addio.txt", disk() / "addio.txt");
   }
-  ~Scratch() { fs::remove_all(path); }
+  ~Scratch() {
+    std::error_code ec;
+    fs::permissions(disk(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path);
+  }
   fs::path disk() const { return path / "disk"; }
+  // The temporary folder of every run here.
+  fs::path tmp() const { return path / "tmp"; }
+  fs::path snapshots_dir() const { return path / "snaps"; }
+  bool tmp_is_empty() const { return fs::is_empty(tmp()); }
   // Every data file of the disk, for runs that go into the programs.
   void copy_whole_disk() const {
     for (const auto& entry : fs::directory_iterator(TR5_SOURCE_DISK))
@@ -142,17 +188,40 @@ struct Scratch {
   }
   std::string file(const std::string& name) const { return read(disk() / name); }
 
-  // Runs bin/tr5 with the arguments, a key script and extra variables.
-  Tr5Run run(std::vector<std::string> args, const std::string& script,
-             std::map<std::string, std::string> vars = {}) const {
-    write(path / "keys.txt", script);
-    vars["TR5_KEYS"] = (path / "keys.txt").string();
-    vars["TR5_SNAPSHOTS"] = (path / "snaps").string();
+  // tr5 and the menu from a folder of this scratch, where programs can be
+  // stood in for.
+  void own_programs() {
+    bin = path / "bin";
+    fs::create_directories(bin);
+    for (const char* program : {"tr5", "menu"}) fs::copy_file(fs::path(TR5_BIN_DIR) / program, bin / program);
+  }
+  // `name` is the stand-in program, doing what `order` says.
+  void stand_in(const std::string& name, const std::string& order) const {
+    fs::copy_file(TR5_STAND_IN_PROGRAM, bin / name, fs::copy_options::overwrite_existing);
+    write(disk() / ("stand_in." + name), order + "\n");
+  }
+  // The process of a stand-in program once it runs attached, or -1.
+  pid_t stand_in_pid(const std::string& name) const {
+    const std::string text = read(disk() / ("stand_in." + name + ".pid"));
+    return text.empty() || text.back() != '\n' ? -1 : static_cast<pid_t>(std::stol(text));
+  }
+
+  // Starts bin/tr5 with the arguments, a key script (none: no TR5_KEYS)
+  // and extra variables.
+  Started start(std::vector<std::string> args, const std::optional<std::string>& script,
+                std::map<std::string, std::string> vars = {}) {
+    const int n = ++runs;
+    if (script) {
+      write(path / "keys.txt", *script);
+      vars["TR5_KEYS"] = (path / "keys.txt").string();
+    }
+    if (!vars.count("TR5_SNAPSHOTS")) vars["TR5_SNAPSHOTS"] = (path / "snaps").string();
     if (!vars.count("TR5_PRINTER")) vars["TR5_PRINTER"] = (path / "printer.txt").string();
+    vars["TMPDIR"] = tmp().string();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("TR5_", 0) != 0) env.push_back(entry);
+      if (entry.rfind("TR5_", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0) env.push_back(entry);
     }
     for (const auto& [k, v] : vars) env.push_back(k + "=" + v);
     const std::string exe = (bin / "tr5").string();
@@ -162,27 +231,45 @@ struct Scratch {
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string out_file = (path / "stdout.txt").string();
+    Started started;
+    started.out = path / ("stdout" + std::to_string(n) + ".txt");
+    started.err = path / ("stderr" + std::to_string(n) + ".txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
+    posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&started.pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+  }
+  Tr5Run finish(const Started& started) const {
     Tr5Run result;
     result.snapshots = path / "snaps";
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (started.pid > 0) {
       int status = 0;
-      waitpid(pid, &status, 0);
+      waitpid(started.pid, &status, 0);
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = read(out_file);
+    result.out = read(started.out);
+    result.err = read(started.err);
     return result;
   }
+  Tr5Run run(std::vector<std::string> args, const std::optional<std::string>& script,
+             std::map<std::string, std::string> vars = {}) {
+    return finish(start(std::move(args), script, std::move(vars)));
+  }
+  // The whole cycle on the headless display, in this scratch's disk folder.
+  Tr5Run run_headless(const std::string& script) { return run(headless_args(), script); }
+  std::vector<std::string> headless_args() const { return {"--display", "headless", "--disk", disk().string()}; }
   fs::path path;
   fs::path bin = TR5_BIN_DIR;  // where tr5 is, and so the programs it starts
+  int runs = 0;
 };
 
 const std::string kFarewell = repeat("key Down\n", 6) + "key Enter\n";
+
+// Keys that choose the menu's entry `entry` (from 0) and wait past the loading pause.
+std::string into_program(int entry) { return repeat("key Down\n", entry) + "key Enter\nwait 3\n"; }
 
 TEST(Tr5Run, HelpSaysHowToRunIt) {
   Scratch s;
@@ -200,7 +287,9 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
                          "snap menu1\n"
                          "key Enter\n"  // Il clinico: not on this disk
                          "snap loading\n"
-                         "wait 3\n"  // past the loading pause, into the next menu
+                         "wait 3\n"  // past the loading pause, into the batch file's
+                         "snap bad_command\n"
+                         "wait 2\n"  // past that, into the next menu
                          "snap menu2\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
@@ -213,6 +302,11 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
   EXPECT_EQ(loading.at(8, 35, 10), "  CARICO  ");
   EXPECT_EQ(loading.at(9, 35, 10), "Il clinico");
   EXPECT_EQ(loading.at(13, 25, 27), "Stampante 80 colonne (opz.)");
+  // the batch file cannot run it, and says so long enough to be read
+  const Screen bad_command = r.snap("bad_command");
+  ASSERT_TRUE(bad_command.found);
+  EXPECT_EQ(bad_command.at(1, 1, 16), "Ancora un attimo");
+  EXPECT_EQ(bad_command.at(2, 1, 33), "Comando o nome di file non valido");
   // back in the menu: the adverts go on with their second page
   const Screen menu2 = r.snap("menu2");
   ASSERT_TRUE(menu2.found);
@@ -234,14 +328,9 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
 // The loading text of the batch file is the screen the next program starts on.
 TEST(Tr5Run, EchoOfTheBatchFileStaysWhileTheProgramLoads) {
   Scratch s;
-  s.bin = s.path / "bin";
-  fs::create_directories(s.bin);
-  fs::copy_file(fs::path(TR5_BIN_DIR) / "tr5", s.bin / "tr5");
-  fs::copy_file(fs::path(TR5_BIN_DIR) / "menu", s.bin / "menu");
+  s.own_programs();
   fs::copy_file(TR5_FIRST_READ_PROGRAM, s.bin / "prevo");  // draws nothing before its first key
-  const Tr5Run r = s.run({"--display", "headless", "--disk", s.disk().string()},
-                         repeat("key Down\n", 4) + "key Enter\nwait 3\nsnap loading\nkey Space\nsnap menu2\n" +
-                             kFarewell);
+  const Tr5Run r = s.run_headless(into_program(4) + "snap loading\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
   const Screen loading = r.snap("loading");
   ASSERT_TRUE(loading.found);
@@ -365,9 +454,167 @@ TEST(Tr5Run, DefaultDiskFolderIsFilledOnceAndKeepsTheUsersFiles) {
 
 TEST(Tr5Run, AScriptUsedUpInTheMenuEndsWithThree) {
   Scratch s;
-  const Tr5Run r = s.run({"--display", "headless", "--disk", s.disk().string()}, "key Down\n");
+  const Tr5Run r = s.run_headless("key Down\n");
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(r.snap("final").found);
+}
+
+// The headless run of a menu that blocks: tr5 is running it until told.
+Started start_with_blocking_menu(Scratch& s, const std::string& order = "block") {
+  s.own_programs();
+  s.stand_in("menu", order);
+  return s.start(s.headless_args(), "");
+}
+
+TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
+  Scratch s;
+  const Started first = start_with_blocking_menu(s);
+  ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+  // the second is refused, and says which process holds the folder
+  const Tr5Run second = s.run_headless(kFarewell);
+  EXPECT_EQ(second.status, 2);
+  EXPECT_NE(second.err.find("in use by another tr5 (process " + std::to_string(first.pid)), std::string::npos)
+      << second.err;
+  EXPECT_FALSE(fs::exists(s.snapshots_dir() / "final.json"));
+  // a tr5 that crashes leaves the folder free
+  const pid_t menu = s.stand_in_pid("menu");
+  ::kill(first.pid, SIGKILL);
+  s.finish(first);
+  ASSERT_TRUE(eventually([&] { return gone(menu); }));
+  write(s.disk() / "stand_in.menu", "end\n");
+  EXPECT_EQ(s.run_headless("").status, 0);
+}
+
+TEST(Tr5Run, AKilledTr5LeavesNothingBehind) {
+  Scratch s;
+  const Started tr5 = start_with_blocking_menu(s);
+  ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+  const pid_t menu = s.stand_in_pid("menu");
+  ::kill(tr5.pid, SIGKILL);
+  s.finish(tr5);
+  // the program it ran ends with it, and the temporary folder stays empty
+  EXPECT_TRUE(eventually([&] { return gone(menu); }));
+  EXPECT_TRUE(s.tmp_is_empty());
+}
+
+TEST(Tr5Run, AnInterruptEndsTheCycleWith128AndTheSignal) {
+  const struct {
+    int sig;
+    const char* menu;
+  } cases[] = {{SIGINT, "block"}, {SIGTERM, "block"}, {SIGHUP, "block"}, {SIGTERM, "deaf"}};
+  for (const auto& c : cases) {
+    Scratch s;
+    const Started tr5 = start_with_blocking_menu(s, c.menu);
+    ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+    const pid_t menu = s.stand_in_pid("menu");
+    ::kill(tr5.pid, c.sig);
+    const Tr5Run r = s.finish(tr5);
+    EXPECT_EQ(r.status, 128 + c.sig) << c.sig << " " << c.menu;
+    // no program is left running, nothing is left in the temporary folder
+    EXPECT_TRUE(gone(menu)) << c.menu;
+    EXPECT_TRUE(s.tmp_is_empty());
+  }
+}
+
+// A program that ends badly: what happened stays on the screen until a key.
+TEST(Tr5Run, AMenuThatDiesSaysSoOnTheScreenUntilAKey) {
+  const struct {
+    int sig;
+    const char* says;
+  } cases[] = {{SIGSEGV, "signal 11 (Segmentation fault)"},
+               {SIGKILL, "signal 9 (Killed)"},
+               {SIGTERM, "signal 15 (Terminated)"},
+               {SIGABRT, "signal 6 (Aborted)"}};
+  for (const auto& c : cases) {
+    Scratch s;
+    s.own_programs();
+    s.stand_in("menu", "signal " + std::to_string(c.sig));
+    const Tr5Run r = s.run_headless("snap said\nkey Enter\n");
+    EXPECT_EQ(r.status, 1);
+    const Screen said = r.snap("said");
+    ASSERT_TRUE(said.found) << c.says;
+    EXPECT_EQ(said.at(1, 1, 80), pad("tr5: the menu was ended by " + std::string(c.says)));
+    EXPECT_EQ(said.at(2, 1, 80), pad("Press a key to end."));
+    EXPECT_NE(r.err.find(c.says), std::string::npos);
+  }
+}
+
+TEST(Tr5Run, AProgramsFailureStaysOnTheScreenUntilAKey) {
+  Scratch s;
+  s.own_programs();
+  s.stand_in("letfermo", "fail 64");
+  const Tr5Run r = s.run_headless(into_program(2) + "snap failed\nkey Space\nsnap menu2\n" + kFarewell);
+  EXPECT_EQ(r.status, 0);
+  const Screen failed = r.snap("failed");
+  ASSERT_TRUE(failed.found);
+  EXPECT_TRUE(failed.row_has(2, "Nome di file errato (errore 64"));
+  const Screen menu2 = r.snap("menu2");
+  ASSERT_TRUE(menu2.found);
+  EXPECT_EQ(menu2.at(1, 1, 1), "╔");
+}
+
+TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {
+  Scratch s;
+  s.own_programs();
+  s.stand_in("prevo", "rewrite");  // rewrites the script file, then reads a key
+  const Tr5Run r = s.run_headless(into_program(4) + "key Space\nsnap menu2\n" + kFarewell);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.snap("menu2").at(1, 1, 1), "╔");
+  EXPECT_TRUE(r.snap("final").row_has(4, "Grazie per aver usato il dischetto di TR 5 !"));
+}
+
+TEST(Tr5Run, NothingToShowIsSaidAndNothingIsWritten) {
+  Scratch s;
+  const fs::path data = s.path / "data";
+  // no graphical session, no terminal (the output is a file), no key script
+  const Tr5Run r = s.run({}, std::nullopt,
+                         {{"XDG_DATA_HOME", data.string()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                          {"TR5_SNAPSHOTS", ""}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("nothing to show"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--display"), std::string::npos);
+  EXPECT_NE(r.err.find("TR5_KEYS"), std::string::npos);
+  EXPECT_FALSE(fs::exists(data));
+  EXPECT_TRUE(fs::is_empty(s.snapshots_dir()));
+  EXPECT_FALSE(fs::exists(s.path / "final.json"));
+}
+
+TEST(Tr5Run, AnUnreadableDiskFolderSaysSo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  Scratch s;
+  fs::permissions(s.disk(), fs::perms::none);
+  const Tr5Run r = s.run_headless(kFarewell);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the disk folder " + s.disk().string() + " cannot be read: Permission denied"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
+  Scratch s;
+  write(s.disk() / "ADDIO.TXT", "Ciao, a presto\r\n");  // the user's own, in another case
+  fs::remove(s.disk() / "addio.txt");
+  write(s.disk() / "livello.01", "mine");
+  const Tr5Run r = s.run_headless(kFarewell);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(s.file("ADDIO.TXT"), "Ciao, a presto\r\n");
+  EXPECT_EQ(s.file("livello.01"), "mine");
+  EXPECT_FALSE(fs::exists(s.disk() / "addio.txt"));
+  std::vector<std::string> added;
+  for (const auto& entry : fs::directory_iterator(TR5_SOURCE_DISK)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "addio.txt" || name == "livello.01") {
+      EXPECT_EQ(r.err.find(name), std::string::npos) << name;
+      continue;
+    }
+    EXPECT_EQ(s.file(name), read(entry.path())) << name;
+    EXPECT_NE(r.err.find(name), std::string::npos) << name;
+  }
+  // nothing half-copied is left aside
+  for (const auto& entry : fs::directory_iterator(s.disk()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  // a second run has nothing to add
+  EXPECT_EQ(s.run_headless(kFarewell).err, "");
 }
 
 }  // namespace

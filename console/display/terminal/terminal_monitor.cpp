@@ -2,6 +2,7 @@
 
 #include "../realtime/monitor_thread.h"
 #include "../realtime/rings.h"
+#include "console/interrupt.h"
 #include "console/snapshot.h"
 #include "terminal_cells.h"
 #include "terminal_keys.h"
@@ -73,6 +74,7 @@ void on_stop_signal(int sig) {
   // monitor gives the terminal back; the monitor thread enforces a limit.
   g_restore.signal.store(sig);
   if (MachineState* s = g_restore.state.load()) realtime::power_off(*s);
+  note_interrupt(sig);  // the process's exit status and tr5's wait
 }
 
 void at_exit_restore() { restore_now(); }
