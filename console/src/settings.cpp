@@ -70,6 +70,11 @@ Settings settings_from_environment() {
     throw std::invalid_argument("TR5_ADAPTER must be colour or mono, not '" + adapter + "'");
 
   s.printer = env("TR5_PRINTER");
+  const std::string encoding = env("TR5_PRINTER_ENCODING");
+  if (encoding == "cp437")
+    s.printer_encoding = PrinterEncoding::cp437;
+  else if (!encoding.empty() && encoding != "utf8" && encoding != "utf-8")
+    throw std::invalid_argument("TR5_PRINTER_ENCODING must be utf8 or cp437, not '" + encoding + "'");
   s.keys_file = env("TR5_KEYS");
   s.snapshots_dir = env("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "console/machine.h"
 #include "console/testing.h"
@@ -21,6 +24,60 @@ TEST(Printer, TabsAndBreaksLongLines) {
   p.tab(2);  // left of the head: a new line first
   p.print_line("c");
   EXPECT_EQ(read_file(dir / "lpt1"), std::string(47, ' ') + "Spettabile\r\nx\r\n" + std::string(80, 'a') + "\r\naaaaa\r\nab\r\n c\r\n");
+}
+
+TEST(Printer, LettersAreUtf8UnlessThePrintersOwnBytesAreAskedFor) {
+  TempDir dir;
+  for (auto [encoding, expected] : {std::pair{console::PrinterEncoding::utf8, std::string("Forlì ½ \x0c\r\n")},
+                                    {console::PrinterEncoding::cp437, std::string("Forl\x8D \xAB \x0c\r\n")}}) {
+    console::Settings s;
+    s.printer = (dir / "lpt1").string();
+    s.printer_encoding = encoding;
+    std::filesystem::remove(s.printer);
+    console::Machine m(s, "test");
+    m.printer().print_line("Forlì ½ \f");
+    EXPECT_EQ(read_file(s.printer), expected);
+  }
+}
+
+TEST(Printer, TheDiskFoldersPrinterFileIsNeverALink) {
+  TempDir outside, disk;
+  console::Settings s;
+  s.disk_dir = disk.str();
+  const auto printer = disk / "stampante.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [&] { std::filesystem::create_symlink(outside / "kept.txt", printer); }},
+      {"a dangling link", [&] { std::filesystem::create_symlink(outside / "none.txt", printer); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(printer.c_str(), 0644), 0); }},
+      {"a folder", [&] { std::filesystem::create_directory(printer); }},
+  };
+  for (const Case& c : cases) {
+    console::testing::write_file(outside / "kept.txt", "mine\n");
+    c.make();
+    console::Machine m(s, "test");
+    try {
+      m.printer().print_line("lettera");
+      ADD_FAILURE() << c.what;
+    } catch (const console::Failure& f) {
+      EXPECT_EQ(f.code(), console::error::printer_not_ready) << c.what;
+    }
+    EXPECT_EQ(read_file(outside / "kept.txt"), "mine\n") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(outside / "none.txt")) << c.what;
+    std::filesystem::remove(printer);
+  }
+  // A regular file there is written; one the user names may be a link.
+  console::Machine m(s, "test");
+  m.printer().print_line("lettera");
+  EXPECT_EQ(read_file(printer), "lettera\r\n");
+  std::filesystem::create_symlink(outside / "kept.txt", outside / "link.txt");
+  s.printer = (outside / "link.txt").string();
+  console::Machine named(s, "test");
+  named.printer().print_line("lettera");
+  EXPECT_EQ(read_file(outside / "kept.txt"), "mine\nlettera\r\n");
 }
 
 TEST(Printer, OffMeansNotReady) {

@@ -167,7 +167,7 @@ TEST_P(Letter, PrintsFortyThreeLines) {
   if (c.invoice) script += typed(c.codice);
   script += "key Space\nsnap menu\n";
   MenuRun run = run_menu(script);
-  const std::vector<std::string> printed = cp437_lines(read_bytes(run.printer_path));
+  const std::vector<std::string> printed = printed_lines(read_bytes(run.printer_path));
   const std::vector<std::string> expected =
       expected_letter(c.payment, c.invoice, c.nome, c.cognome, c.indirizzo, c.localita, c.codice);
   ASSERT_EQ(expected.size(), 43u);
@@ -217,7 +217,7 @@ TEST(Letter, LongSignatureStartsAtColumnOne) {
     const std::string nome(static_cast<std::size_t>(c.nome), 'A'), cognome(static_cast<std::size_t>(c.cognome), 'B');
     MenuRun run = run_menu(kToOffer + "keys 1\nkeys n\n" + typed(nome) + typed(cognome) + typed("Via Roma 1") +
                            typed("00100 Roma") + "key Space\nsnap menu\n");
-    const std::vector<std::string> printed = cp437_lines(read_bytes(run.printer_path));
+    const std::vector<std::string> printed = printed_lines(read_bytes(run.printer_path));
     ASSERT_GE(printed.size(), c.tail.size());
     const std::vector<std::string> tail(printed.end() - static_cast<std::ptrdiff_t>(c.tail.size()), printed.end());
     EXPECT_EQ(tail, c.tail) << c.nome << " + " << c.cognome;

@@ -79,19 +79,19 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::vector<std::string> cp437_lines(const std::string& bytes) {
+std::vector<std::string> printed_lines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::string line;
   for (char c : bytes) {
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(console::cp437::to_utf8(line));
+      lines.push_back(line);
       line.clear();
     } else {
       line += c;
     }
   }
-  if (!line.empty()) lines.push_back(console::cp437::to_utf8(line));
+  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 

@@ -49,8 +49,8 @@ MenuRun open_menu(const std::string& script, const RunOptions& options = {});
 
 std::string read_bytes(const std::filesystem::path& path);
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);
-// A file's lines (CR LF or LF), CP437 turned into UTF-8.
-std::vector<std::string> cp437_lines(const std::string& bytes);
+// The lines (CR LF or LF) of the printer file, which holds UTF-8.
+std::vector<std::string> printed_lines(const std::string& bytes);
 
 using console::repeat;
 

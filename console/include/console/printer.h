@@ -1,6 +1,8 @@
 #pragma once
-// The printer port: 80-column lines into the file named by TR5_PRINTER;
-// "off" makes every print fail as printer not ready.
+// The printer port: 80-column lines into the file named by TR5_PRINTER
+// (default "stampante.txt" in the disk folder), in UTF-8 unless
+// TR5_PRINTER_ENCODING says cp437; "off" makes every print fail as printer
+// not ready.
 #include <string>
 #include <string_view>
 

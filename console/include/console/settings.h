@@ -5,12 +5,16 @@
 namespace console {
 
 enum class DisplayKind { window, terminal, headless };
+// How the printer file holds the letters: UTF-8 for any editor, or the
+// printer's own CP437 bytes.
+enum class PrinterEncoding { utf8, cp437 };
 
 struct Settings {
   DisplayKind display = DisplayKind::headless;
   int memory_kb = 640;           // TR5_MEMORY_KB
   bool mono_adapter = false;     // TR5_ADAPTER=mono
   std::string printer;           // TR5_PRINTER: a file, or "off"
+  PrinterEncoding printer_encoding = PrinterEncoding::utf8;  // TR5_PRINTER_ENCODING
   std::string keys_file;         // TR5_KEYS
   std::string keys_script;       // the script itself (tests), used when set
   std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
@@ -21,7 +25,7 @@ struct Settings {
   bool create_shared = false;    // tr5: make a region for the programs it starts
 };
 
-// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_KEYS,
+// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_PRINTER_ENCODING, TR5_KEYS,
 // TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE, TR5_KEY_SCRIPT_FD. Throws std::invalid_argument
 // with a clear message for a bad value.
 Settings settings_from_environment();
