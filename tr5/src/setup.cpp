@@ -67,7 +67,7 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
   };
   const Named named[] = {{"--display", &options.display}, {"--memory", &options.memory},
                          {"--adapter", &options.adapter}, {"--printer", &options.printer},
-                         {"--disk", &options.disk}};
+                         {"--printer-encoding", &options.printer_encoding}, {"--disk", &options.disk}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -100,13 +100,15 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
       return "--memory must be a number of kilobytes from 0 to 65535";
   }
   if (options.printer && options.printer->empty()) return "--printer needs a file name or off";
+  if (options.printer_encoding && *options.printer_encoding != "utf8" && *options.printer_encoding != "cp437")
+    return "--printer-encoding must be utf8 or cp437";
   if (options.disk && options.disk->empty()) return "--disk needs a folder";
   return {};
 }
 
 std::string help_text() {
   return "Usage: tr5 [--display window|terminal|headless] [--memory KB] [--adapter colour|mono]\n"
-         "           [--printer FILE|off] [--disk DIR]\n"
+         "           [--printer FILE|off] [--printer-encoding utf8|cp437] [--disk DIR]\n"
          "\n"
          "Runs the TR 5 program disk: starts the menu in the disk folder and, when it ends,\n"
          "runs the program.bat it wrote (ECHO, one of the disk's programs, tr5, Type), again\n"
@@ -117,12 +119,16 @@ std::string help_text() {
          "  --memory    base memory the BIOS reports, in KB (default 640)\n"
          "  --adapter   colour or mono display adapter (default colour)\n"
          "  --printer   file the printer port writes to, or off: printer not ready\n"
+         "  --printer-encoding\n"
+         "              utf8 (default): the printer file opens right in any editor;\n"
+         "              cp437: the printer's own bytes\n"
          "  --disk      the disk folder; default $XDG_DATA_HOME/tr5-disk or\n"
          "              ~/.local/share/tr5-disk, filled on first use from the shipped disk\n"
          "              (only missing files are copied; your files stay between runs)\n"
          "\n"
-         "The TR5_* variables (TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_KEYS,\n"
-         "TR5_SNAPSHOTS, TR5_SOUND_LOG) are read too; the options win over them.\n";
+         "The TR5_* variables (TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER,\n"
+         "TR5_PRINTER_ENCODING, TR5_KEYS, TR5_SNAPSHOTS, TR5_SOUND_LOG) are read too; the\n"
+         "options win over them.\n";
 }
 
 void export_machine_settings(const Options& options) {
@@ -130,6 +136,7 @@ void export_machine_settings(const Options& options) {
   if (options.memory) export_value("TR5_MEMORY_KB", *options.memory);
   if (options.adapter) export_value("TR5_ADAPTER", *options.adapter);
   if (options.printer) export_value("TR5_PRINTER", *options.printer);
+  if (options.printer_encoding) export_value("TR5_PRINTER_ENCODING", *options.printer_encoding);
   const char* printer = std::getenv("TR5_PRINTER");
   if (printer && *printer && std::string(printer) != "off") export_path("TR5_PRINTER");
   export_path("TR5_KEYS");

@@ -12,6 +12,7 @@ struct Options {
   std::optional<std::string> memory;   // kilobytes
   std::optional<std::string> adapter;  // colour, mono
   std::optional<std::string> printer;  // a file, or off
+  std::optional<std::string> printer_encoding;  // utf8, cp437
   std::optional<std::string> disk;     // the folder the programs run in
   bool help = false;
 };

@@ -275,7 +275,7 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
   Scratch s;
   const Tr5Run r = s.run({"--help"}, "");
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"--display", "--memory", "--adapter", "--printer", "--disk", "tr5-disk"})
+  for (const char* word : {"--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "tr5-disk"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_EQ(s.run({"--display", "tv"}, "").status, 2);
   EXPECT_EQ(s.run({"--disk", (s.path / "nowhere").string()}, "").status, 2);
@@ -421,16 +421,25 @@ TEST(Tr5Run, MachineSettingsReachTheMenu) {
   EXPECT_EQ(graphics.at(12, 25, 28), "ca:se il vostro computer non");
 }
 
-TEST(Tr5Run, PrinterOptionTakesTheLetter) {
-  Scratch s;
-  const std::string printer = (s.path / "lettera.txt").string();
-  const Tr5Run r = s.run({"--display", "headless", "--printer", printer, "--disk", s.disk().string()},
-                         repeat("key Down\n", 5) + "key Enter\nkeys 1\nkeys n\n" +
-                             repeat("keys X\nkey Enter\n", 4) + "key Space\n" + kFarewell);
-  EXPECT_EQ(r.status, 0);
-  const std::string letter = read(printer);
-  EXPECT_EQ(std::count(letter.begin(), letter.end(), '\n'), 43);
-  EXPECT_NE(letter.find("X X"), std::string::npos);
+TEST(Tr5Run, PrinterOptionTakesTheLetterInTheEncodingAskedFor) {
+  struct Case {
+    std::vector<std::string> encoding;
+    std::string name;  // as the letter holds it
+  };
+  const Case cases[] = {{{}, "Niccolò"}, {{"--printer-encoding", "utf8"}, "Niccolò"},
+                        {{"--printer-encoding=cp437"}, "Niccol\x95"}};
+  for (const Case& c : cases) {
+    Scratch s;
+    const std::string printer = (s.path / "lettera.txt").string();
+    std::vector<std::string> args = {"--display", "headless", "--printer", printer, "--disk", s.disk().string()};
+    args.insert(args.end(), c.encoding.begin(), c.encoding.end());
+    const Tr5Run r = s.run(args, repeat("key Down\n", 5) + "key Enter\nkeys 1\nkeys n\nkeys Niccolò\nkey Enter\n" +
+                                     repeat("keys X\nkey Enter\n", 3) + "key Space\n" + kFarewell);
+    EXPECT_EQ(r.status, 0);
+    const std::string letter = read(printer);
+    EXPECT_EQ(std::count(letter.begin(), letter.end(), '\n'), 43);
+    EXPECT_NE(letter.find(c.name + " X"), std::string::npos) << c.name;
+  }
 }
 
 TEST(Tr5Run, DefaultDiskFolderIsFilledOnceAndKeepsTheUsersFiles) {
