@@ -33,7 +33,7 @@ std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings
     case DisplayKind::window:
     case DisplayKind::terminal:
 #ifdef TR5_HAVE_REALTIME
-      return realtime::make_realtime_display(machine.state(), settings);
+      return realtime::make_realtime_display(machine.state(), machine.screen(), settings);
 #else
       break;
 #endif

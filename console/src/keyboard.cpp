@@ -35,27 +35,16 @@ std::optional<Key> Keyboard::pop() {
   return Key{e.code, e.scan};
 }
 
-std::uint32_t Keyboard::poll_display() {
-  auto packed = [](std::optional<Key> k) {
-    return k ? (k->code | std::uint32_t{k->scan} << 8 | kPolledKey) : std::uint32_t{0};
-  };
-  // Text printed in graphics mode gets its pixels now and then, so that a
-  // display sees it while a program polls in a busy loop. (Quiet polls come
-  // from a display that looks only through snapshots, which draw it.)
-  if (machine_.state().glyphs_pending && (++polls_ & 63) == 0) machine_.screen().flush_glyphs();
-  if (auto k = pop()) return packed(k);
-  auto& display = machine_.display();
-  if (display.quiet_poll()) return 0;
-  display.keyboard_empty(false);
-  if (empty()) display.idle_poll();
-  return packed(pop());
+std::uint32_t Keyboard::take() {
+  const auto k = pop();
+  return k ? (k->code | std::uint32_t{k->scan} << 8 | kTaken) : std::uint32_t{0};
 }
 
 Key Keyboard::wait() {
   machine_.screen().flush_glyphs();
   for (;;) {
     if (auto k = pop()) return *k;
-    machine_.display().keyboard_empty(true);
+    machine_.display().keyboard_empty(KeyRead::wait);
     if (auto k = pop()) return *k;
     machine_.display().wait(Display::forever, true);
   }
@@ -66,7 +55,7 @@ std::optional<Key> Keyboard::wait_for(double seconds) {
   const double deadline = machine_.display().now() + seconds;
   for (;;) {
     if (auto k = pop()) return k;
-    machine_.display().keyboard_empty(false);
+    machine_.display().keyboard_empty(KeyRead::timed_wait);
     if (auto k = pop()) return k;
     if (machine_.display().now() >= deadline) return std::nullopt;
     machine_.display().wait(deadline, true);

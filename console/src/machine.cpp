@@ -68,6 +68,7 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   if (!settings_.snapshots_dir.empty() && !std::filesystem::is_directory(settings_.snapshots_dir))
     throw std::invalid_argument("the snapshot folder " + settings_.snapshots_dir + " does not exist");
   display_ = make_display(*this, settings_);
+  keyboard_.bind(display_.get());
   detail::location_opened(location_);
 }
 

@@ -27,27 +27,12 @@ HeadlessDisplay::~HeadlessDisplay() { settle_quiet_polls(); }
 
 void HeadlessDisplay::count_quiet_polls() {
   if (quiet_allowed_ == 0) return;
-  const std::uint32_t made = quiet_allowed_ - machine_.keyboard().quiet_polls_left();
-  machine_.state().headless.virtual_seconds = quiet_start_ + made * kPollStep;
+  machine_.state().headless.virtual_seconds = quiet_start_ + (quiet_allowed_ - polls_answered_) * kPollStep;
 }
 
 void HeadlessDisplay::settle_quiet_polls() {
   count_quiet_polls();
-  machine_.keyboard().allow_quiet_polls(0);
-  quiet_allowed_ = 0;
-}
-
-// As many polls as fit before `until`, one step each from now.
-void HeadlessDisplay::allow_quiet_polls(double until) {
-  const double start = machine_.state().headless.virtual_seconds;
-  constexpr double kMost = 1 << 30;
-  double n = std::min(kMost, std::floor((until - start) / kPollStep));
-  while (n > 0 && !before(start + n * kPollStep, until)) --n;
-  while (n < kMost && before(start + (n + 1) * kPollStep, until)) ++n;
-  if (!(n > 0)) return;
-  quiet_start_ = start;
-  quiet_allowed_ = static_cast<std::uint32_t>(n);
-  machine_.keyboard().allow_quiet_polls(quiet_allowed_);
+  quiet_allowed_ = polls_answered_ = 0;
 }
 
 void HeadlessDisplay::update_next_scheduled() {
@@ -103,8 +88,19 @@ void HeadlessDisplay::wait(double deadline, bool wake_on_key) {
   advance_to(deadline);
 }
 
-void HeadlessDisplay::keyboard_empty(bool waiting) {
+void HeadlessDisplay::found_empty(KeyRead read) {
+  if (read == KeyRead::poll) {
+    settle_quiet_polls();
+    if (quiet_poll()) return;
+    next_step(false);
+    if (machine_.keyboard().empty()) advance_to(machine_.state().headless.virtual_seconds + kPollStep);
+    return;
+  }
   settle_quiet_polls();
+  next_step(read == KeyRead::wait);
+}
+
+void HeadlessDisplay::next_step(bool waiting) {
   auto& p = machine_.state().headless;
   auto& keyboard = machine_.keyboard();
   for (;;) {
@@ -157,23 +153,22 @@ void HeadlessDisplay::keyboard_empty(bool waiting) {
   }
 }
 
-// Polls during a "wait" step, with no snapshot due, only let time pass.
 bool HeadlessDisplay::quiet_poll() {
-  settle_quiet_polls();
   auto& p = machine_.state().headless;
   const double t = p.virtual_seconds + kPollStep;
-  if (p.wait_until >= 0 && before(t, p.wait_until) && before(t, next_scheduled_)) {
-    p.virtual_seconds = t;
-    // Until the wait or the next scheduled snapshot, the keyboard may do this alone.
-    allow_quiet_polls(std::min(p.wait_until, next_scheduled_));
-    return true;
+  if (p.wait_until < 0 || !before(t, p.wait_until) || !before(t, next_scheduled_)) return false;
+  p.virtual_seconds = t;
+  // As many polls as fit before the step's end or the snapshot, one step each from now.
+  const double until = std::min(p.wait_until, next_scheduled_);
+  constexpr double kMost = 1 << 30;
+  double n = std::min(kMost, std::floor((until - t) / kPollStep));
+  while (n > 0 && !before(t + n * kPollStep, until)) --n;
+  while (n < kMost && before(t + (n + 1) * kPollStep, until)) ++n;
+  if (n > 0) {
+    quiet_start_ = t;
+    quiet_allowed_ = polls_answered_ = static_cast<std::uint32_t>(n);
   }
-  return false;
-}
-
-void HeadlessDisplay::idle_poll() {
-  settle_quiet_polls();
-  advance_to(machine_.state().headless.virtual_seconds + kPollStep);
+  return true;
 }
 
 void HeadlessDisplay::sound(double, double) { count_quiet_polls(); }

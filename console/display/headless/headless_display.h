@@ -16,13 +16,11 @@ class HeadlessDisplay : public Display {
 
   double now() override;
   void wait(double deadline, bool wake_on_key) override;
-  void keyboard_empty(bool waiting) override;
-  void idle_poll() override;
-  bool quiet_poll() override;
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
 
  private:
+  void found_empty(KeyRead read) override;
   void advance_to(double t);
   void snapshot(const std::string& name, double time);
   [[noreturn]] void end_run(double time);
@@ -30,12 +28,15 @@ class HeadlessDisplay : public Display {
   KeyScript script_;
   double next_scheduled_ = Display::forever;
   void update_next_scheduled();
-  // Polls the keyboard answered alone stand for one poll step each from
-  // quiet_start_; every entry counts them into the clock first, and
-  // everything but a look at the clock also ends the allowance.
+  // Takes the script's next step; a waiting read lets a "wait" step pass.
+  void next_step(bool waiting);
+  // Polls during a "wait" step, with no snapshot due, only let time pass:
+  // until the step's end or the snapshot, each is one poll step from
+  // quiet_start_, answered ahead and counted into the clock when anything
+  // else comes (a look at the clock counts them and goes on).
+  bool quiet_poll();
   void count_quiet_polls();
   void settle_quiet_polls();
-  void allow_quiet_polls(double until);
   double quiet_start_ = 0;
   std::uint32_t quiet_allowed_ = 0;
 };

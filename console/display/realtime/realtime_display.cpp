@@ -35,8 +35,8 @@ double host_monotonic() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor)
-    : state_(state), monitor_(std::move(monitor)) {
+RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen)
+    : state_(state), monitor_(std::move(monitor)), screen_(screen) {
   // A fresh machine starts its clock now; one attached to tr5's state keeps
   // the clock that started with the cycle.
   if (state_.host_start_monotonic == 0) {
@@ -74,10 +74,14 @@ void RealtimeDisplay::wait(double deadline, bool wake_on_key) {
   }
 }
 
-void RealtimeDisplay::keyboard_empty(bool) { check_power(); }
+void RealtimeDisplay::found_empty(KeyRead read) {
+  check_power();
+  if (read != KeyRead::poll) return;
+  if (screen_ && (++empty_polls_ & 63) == 0) screen_->flush_glyphs();
+  if (!key_waiting(state_)) idle_poll();
+}
 
 void RealtimeDisplay::idle_poll() {
-  check_power();
   const double t = now();
   const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
   const bool quick = t - last_poll_ < kQuickPollGap;

@@ -6,6 +6,7 @@
 
 #include "console/display.h"
 #include "console/monitor.h"
+#include "console/screen.h"
 #include "console/state.h"
 
 namespace console::realtime {
@@ -13,14 +14,14 @@ namespace console::realtime {
 class RealtimeDisplay : public Display {
  public:
   // `monitor`: the display of a program started alone (owned here), or
-  // null when a running tr5 shows the shared state.
-  RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor);
+  // null when a running tr5 shows the shared state. `screen`: the screen of
+  // the state, whose text printed in graphics mode gets its pixels while a
+  // program polls in a busy loop, so that it is seen.
+  RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen = nullptr);
   ~RealtimeDisplay() override;
 
   double now() override;
   void wait(double deadline, bool wake_on_key) override;
-  void keyboard_empty(bool waiting) override;
-  void idle_poll() override;
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
 
@@ -32,10 +33,15 @@ class RealtimeDisplay : public Display {
   static constexpr double kLongIdleSleep = 0.050;  // after a second of such polls
 
  private:
+  void found_empty(KeyRead read) override;
   void check_power() const;
+  // A poll found nothing: a loop that only polls sleeps a little.
+  void idle_poll();
 
   MachineState& state_;
   std::unique_ptr<Monitor> monitor_;
+  const Screen* screen_;
+  unsigned empty_polls_ = 0;
   double tone_end_ = -1e9;
   std::uint32_t seen_version_ = 0;
   int quick_polls_ = 0;

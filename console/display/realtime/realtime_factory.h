@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/display.h"
+#include "console/screen.h"
 #include "console/settings.h"
 #include "console/state.h"
 
@@ -12,6 +13,6 @@ namespace console::realtime {
 // any other opens its own monitor of the kind asked for. A window that
 // cannot be opened falls back to the terminal when there is one.
 // Throws std::invalid_argument with a clear message when neither works.
-std::unique_ptr<Display> make_realtime_display(MachineState& state, const Settings& settings);
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings);
 
 }  // namespace console::realtime

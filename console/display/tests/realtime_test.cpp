@@ -124,7 +124,7 @@ TEST(RealtimeTest, PowerOffHaltsWaitsAndPolls) {
   });
   EXPECT_THROW(d.wait(Display::forever, true), MachineHalt);
   off.join();
-  EXPECT_THROW(d.idle_poll(), MachineHalt);
+  EXPECT_THROW(d.keyboard_empty(KeyRead::poll), MachineHalt);
   EXPECT_THROW(d.wait(d.now() + 10, false), MachineHalt);
   EXPECT_THROW(d.sound(440, 1), MachineHalt);
 }
@@ -145,13 +145,13 @@ TEST(RealtimeTest, IdlePollingSleepsOnlyWhenNothingChanges) {
   auto begin = std::chrono::steady_clock::now();
   for (int i = 0; i < 2000; ++i) {
     f.state.screen_version.fetch_add(1);
-    d.idle_poll();
+    d.keyboard_empty(KeyRead::poll);
   }
   EXPECT_LT(seconds_since(begin), 2.0);  // 20 s if each slept
   // A loop that only polls sleeps, and a key wakes it at once.
-  for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.idle_poll();
+  for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.keyboard_empty(KeyRead::poll);
   begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < 20; ++i) d.idle_poll();
+  for (int i = 0; i < 20; ++i) d.keyboard_empty(KeyRead::poll);
   EXPECT_GE(seconds_since(begin), 20 * RealtimeDisplay::kIdleSleep * 0.8);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/display.h"
 #include "console/state.h"
 
 namespace console {
@@ -40,14 +41,13 @@ class Keyboard {
 
   // Non-waiting read: nothing, one character, or 0 + scan code.
   std::optional<Key> poll() {
-    if (quiet_polls_ != 0 && ring_->head.load(std::memory_order_relaxed) == ring_->tail.load(std::memory_order_acquire)) {
-      --quiet_polls_;
+    if (ring_->head.load(std::memory_order_relaxed) == ring_->tail.load(std::memory_order_acquire) &&
+        display_->keyboard_empty(KeyRead::poll))
       return std::nullopt;
-    }
     // A key comes back as one word, which the caller's test takes apart
     // more cheaply than an optional returned from afar.
-    const std::uint32_t key = poll_display();
-    if (!(key & kPolledKey)) return std::nullopt;
+    const std::uint32_t key = take();
+    if (!(key & kTaken)) return std::nullopt;
     return Key{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
   }
   // Waiting read of one key, without echo.
@@ -66,25 +66,18 @@ class Keyboard {
   bool push(Key key);
   bool empty() const;
 
-  // A display that knows that no key can come for the next `polls`
-  // non-waiting reads lets them find nothing without asking it; it takes
-  // back what is left, and so learns how many were made, before anything
-  // else it does.
-  void allow_quiet_polls(std::uint32_t polls) { quiet_polls_ = polls; }
-  std::uint32_t quiet_polls_left() const { return quiet_polls_; }
-
-  // The machine hands over its state once it has one.
+  // The machine hands over its state and its display once it has them.
   void bind(MachineState* state) { ring_ = &state->keys; }
+  void bind(Display* display) { display_ = display; }
 
  private:
   std::optional<Key> pop();
-  // Code | scan << 8 | kPolledKey, or 0 when the display brought none.
-  static constexpr std::uint32_t kPolledKey = 1u << 16;
-  std::uint32_t poll_display();
+  // Code | scan << 8 | kTaken, or 0 when the buffer is empty.
+  static constexpr std::uint32_t kTaken = 1u << 16;
+  std::uint32_t take();
   Machine& machine_;
   KeyRing* ring_ = nullptr;
-  std::uint32_t quiet_polls_ = 0;
-  unsigned polls_ = 0;
+  Display* display_ = nullptr;
 };
 
 }  // namespace console
