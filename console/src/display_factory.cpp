@@ -9,6 +9,9 @@
 #ifdef TR5_HAVE_REALTIME
 #include "../display/realtime/realtime_factory.h"
 #endif
+#ifdef TR5_HAVE_WEB
+#include "../display/web/page_displays.h"
+#endif
 
 namespace console {
 
@@ -24,7 +27,11 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
     all << in.rdbuf();
     text = all.str();
   }
+#ifdef TR5_HAVE_WEB
+  return web::make_page_headless_display(machine, parse_key_script(text));
+#else
   return std::make_unique<HeadlessDisplay>(machine, parse_key_script(text));
+#endif
 }
 
 std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings) {
@@ -36,6 +43,12 @@ std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings
       return realtime::make_realtime_display(machine.state(), machine.screen(), settings);
 #else
       break;
+#endif
+    case DisplayKind::web:
+#ifdef TR5_HAVE_WEB
+      return web::make_page_display(machine);
+#else
+      throw std::invalid_argument("only the browser build has the web display");
 #endif
   }
   throw std::invalid_argument("this build has no window or terminal display; use TR5_DISPLAY=headless");

@@ -1,6 +1,7 @@
 #include "console/futex.h"
 
 #include <linux/futex.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,5 +35,7 @@ void futex_wake_all(const std::atomic<std::uint32_t>& word) { futex_wake(word, I
 void futex_wake(const std::atomic<std::uint32_t>& word, int sleepers) {
   syscall(SYS_futex, word_address(word), FUTEX_WAKE, sleepers, nullptr, nullptr, 0);
 }
+
+void yield_processor() { sched_yield(); }
 
 }  // namespace console

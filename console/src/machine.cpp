@@ -45,7 +45,10 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
       clock_(*this) {
   const auto memory = static_cast<std::uint16_t>(settings.memory_kb < 0 ? 0 : settings.memory_kb > 65535 ? 65535 : settings.memory_kb);
   bool fresh = true;
-  if (settings.create_shared || settings.machine_fd >= 0) {
+  if (settings.running_state) {
+    state_ = settings.running_state;
+    fresh = false;
+  } else if (settings.create_shared || settings.machine_fd >= 0) {
     region_ = std::make_unique<MachineRegion>(settings.create_shared ? MachineRegion::create()
                                                                      : MachineRegion::attach(settings.machine_fd));
     state_ = &region_->state();
@@ -137,16 +140,34 @@ int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
   }
 }
 
+namespace {
+// A machine that could not be opened, or a program stopped by something
+// other than a failure of the machine: the reason, and status 2.
+int stopped(std::string_view name, const std::exception& e) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), e.what());
+  return 2;
+}
+}  // namespace
+
 int run_program(std::string_view name, const std::function<int(Machine&)>& program) {
+  Settings settings;
   try {
-    Machine machine(settings_from_environment(), name);
+    settings = settings_from_environment();
+  } catch (const std::exception& e) {
+    return stopped(name, e);
+  }
+  return run_program(name, settings, program);
+}
+
+int run_program(std::string_view name, const Settings& settings, const std::function<int(Machine&)>& program) {
+  try {
+    Machine machine(settings, name);
     // A display that an interrupt switched off halts the program gracefully.
     return interrupted_status(run_on(machine, program));
   } catch (const MachineHalt& halt) {
     return interrupted_status(halt.status);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), e.what());
-    return 2;
+    return stopped(name, e);
   }
 }
 

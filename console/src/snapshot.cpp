@@ -1,7 +1,5 @@
 #include "console/snapshot.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -202,37 +200,6 @@ std::vector<unsigned char> render_rgb(const MachineState& s, int& width, int& he
   return rgb;
 }
 
-void write_png(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height) {
-  // Written aside and renamed, so that a reader never meets half a picture.
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(tmp.c_str());
-    throw std::runtime_error("cannot encode " + path);
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 3);
-  // Screens are flat runs of a few colours: one fixed filter packs them as
-  // well as trying all five on every row, in a fraction of the time.
-  png_set_filter(png, 0, PNG_FILTER_SUB);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error("cannot write " + path);
-  }
-}
-
 void write_snapshot_files(const MachineState& state, const Snapshot& snapshot, const std::string& dir) {
   const std::string base = dir + "/" + snapshot.name;
   {
@@ -244,9 +211,13 @@ void write_snapshot_files(const MachineState& state, const Snapshot& snapshot, c
     if (std::fclose(f) != 0 || std::rename(tmp.c_str(), (base + ".json").c_str()) != 0)
       throw std::runtime_error("cannot write snapshot " + base + ".json");
   }
+#ifndef __EMSCRIPTEN__  // the page's picture of the screen is its canvas
   int w = 0, h = 0;
   auto rgb = render_rgb(state, w, h);
   write_png(base + ".png", rgb, w, h);
+#else
+  (void)state;
+#endif
 }
 
 }  // namespace console

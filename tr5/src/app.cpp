@@ -42,7 +42,8 @@ const char* display_name(console::DisplayKind kind) {
   switch (kind) {
     case console::DisplayKind::window: return "window";
     case console::DisplayKind::terminal: return "terminal";
-    case console::DisplayKind::headless: break;
+    case console::DisplayKind::headless:
+    case console::DisplayKind::web: break;
   }
   return "headless";
 }

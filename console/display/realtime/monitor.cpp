@@ -49,7 +49,8 @@ std::unique_ptr<Monitor> open_monitor(DisplayKind kind, MachineState& state, con
       throw MonitorUnavailable(
           "this build has no terminal display (it was built without ncursesw: install libncurses-dev)");
 #endif
-    case DisplayKind::headless: break;
+    case DisplayKind::headless:
+    case DisplayKind::web: break;
   }
   throw MonitorUnavailable("the headless display has no monitor");
 }

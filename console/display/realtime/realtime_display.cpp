@@ -1,6 +1,5 @@
 #include "realtime_display.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +93,7 @@ void RealtimeDisplay::idle_poll() {
     ++quick_polls_;
   }
   if (quick_polls_ < kQuickPolls) {
-    sched_yield();
+    yield_processor();
   } else {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
     // A key wakes the sleep at once; only the clock's pace is coarser.

@@ -15,4 +15,8 @@ void futex_wake_all(const std::atomic<std::uint32_t>& word);
 // Wakes at most `sleepers` of them.
 void futex_wake(const std::atomic<std::uint32_t>& word, int sleepers);
 
+// Lets other threads run: a poll that found nothing. In the browser it lets
+// the page draw and take keys now and then.
+void yield_processor();
+
 }  // namespace console

@@ -86,6 +86,8 @@ class Machine {
 // number; a halted machine (key script used up, window closed) ends it with
 // the halt's status.
 int run_program(std::string_view name, const std::function<int(Machine&)>& program);
+// The same on a machine opened from given settings (the page's cycle).
+int run_program(std::string_view name, const Settings& settings, const std::function<int(Machine&)>& program);
 
 // Runs a program on a given machine with the same handling; for tests.
 int run_on(Machine& machine, const std::function<int(Machine&)>& program);

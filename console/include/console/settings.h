@@ -2,9 +2,12 @@
 // The machine settings: read from the environment by the console only.
 #include <string>
 
+#include "console/state.h"
+
 namespace console {
 
-enum class DisplayKind { window, terminal, headless };
+// web: the page of the browser build, which shows every machine of its cycle.
+enum class DisplayKind { window, terminal, headless, web };
 // How the printer file holds the letters: UTF-8 for any editor, or the
 // printer's own CP437 bytes.
 enum class PrinterEncoding { utf8, cp437 };
@@ -23,6 +26,9 @@ struct Settings {
   int keys_fd = -1;              // TR5_KEY_SCRIPT_FD: the script tr5 read, handed on
   int machine_fd = -1;           // TR5_MACHINE: the region of a running tr5, to attach to
   bool create_shared = false;    // tr5: make a region for the programs it starts
+  // The state of a machine of this process to go on with: the browser
+  // build runs the whole cycle in one process.
+  MachineState* running_state = nullptr;
 };
 
 // TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_PRINTER_ENCODING, TR5_KEYS,
