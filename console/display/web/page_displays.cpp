@@ -1,0 +1,37 @@
+#include "page_displays.h"
+
+#include "../headless/headless_display.h"
+#include "../realtime/realtime_display.h"
+#include "console/futex.h"
+#include "console/machine.h"
+
+namespace console::web {
+
+namespace {
+
+// Yielding changes nothing the run can see: its clock is virtual.
+class PageHeadlessDisplay : public HeadlessDisplay {
+ public:
+  using HeadlessDisplay::HeadlessDisplay;
+
+  void wait(double deadline, bool wake_on_key) override {
+    yield_processor();
+    HeadlessDisplay::wait(deadline, wake_on_key);
+  }
+  void keyboard_empty(bool waiting) override {
+    yield_processor();
+    HeadlessDisplay::keyboard_empty(waiting);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_page_display(Machine& machine) {
+  return std::make_unique<realtime::RealtimeDisplay>(machine.state(), nullptr);
+}
+
+std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script) {
+  return std::make_unique<PageHeadlessDisplay>(machine, std::move(script));
+}
+
+}  // namespace console::web

@@ -1,0 +1,120 @@
+#include "page_monitor.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "../realtime/rings.h"
+#include "../realtime/typed_keys.h"
+#include "web_keys.h"
+
+static_assert(sizeof(console::window::Rect) == 4 * sizeof(int), "the page reads rectangles as four ints");
+
+namespace console::web {
+
+void PageMonitor::show(MachineState& state) {
+  state_ = &state;
+  drawn_ = false;
+  painter_.invalidate();
+}
+
+const std::vector<window::Rect>& PageMonitor::paint(int width, int height, double seconds) {
+  rects_.clear();
+  if (!state_ || width <= 0 || height <= 0) return rects_;
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    painter_.invalidate();
+    drawn_ = false;
+  }
+  const std::uint32_t version = state_->screen_version.load(std::memory_order_acquire);
+  const window::BlinkPhase phase = window::blink_phase(seconds);
+  const bool blinks = window::frame_blinks(*state_);
+  const bool phase_changed = phase.text_on != drawn_phase_.text_on || phase.cursor_on != drawn_phase_.cursor_on;
+  if (drawn_ && version == drawn_version_ && !(blinks && phase_changed)) return rects_;
+  drawn_ = true;
+  drawn_version_ = version;
+  drawn_phase_ = phase;
+  window::render_frame(*state_, phase, frame_);
+  window::Target target;
+  target.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
+  target.width = width;
+  target.height = height;
+  target.pitch = width * 4;
+  // The canvas's byte order: red, green, blue, alpha.
+  target.red_shift = 0;
+  target.green_shift = 8;
+  target.blue_shift = 16;
+  rects_ = painter_.paint(frame_, window::border_colour(*state_), target);
+  for (const window::Rect& r : rects_)
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * width + r.x];
+      for (int x = 0; x < r.w; ++x) row[x] |= 0xFF000000u;
+    }
+  return rects_;
+}
+
+int PageMonitor::ms_to_next_change(double seconds) const {
+  if (!state_ || !window::frame_blinks(*state_)) return -1;
+  const double half = window::kCursorBlinkHalfPeriod;
+  const double next = (std::floor(seconds / half) + 1) * half;
+  return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
+}
+
+bool PageMonitor::key(KeyEvent key) { return state_ && realtime::push_key(*state_, key); }
+
+PageMonitor& page_monitor() {
+  static PageMonitor monitor;
+  return monitor;
+}
+
+}  // namespace console::web
+
+// What the page's script calls.
+using console::web::page_monitor;
+
+extern "C" {
+
+// A key by its name (KeyboardEvent.key): 0 not a key of the machine, 1 put
+// in the buffer, 2 dropped on a full buffer (the page beeps), 3 full screen.
+EMSCRIPTEN_KEEPALIVE int tr5_page_named_key(const char* name, int modifiers) {
+  if (console::web::command_from_name(name, modifiers) == console::web::PageCommand::fullscreen) return 3;
+  const auto key = console::web::key_from_name(name, modifiers);
+  if (!key) return 0;
+  return page_monitor().key(*key) ? 1 : 2;
+}
+
+// Typed text (UTF-8): 0 nothing the machine types, 1 put in the buffer, 2
+// some of it dropped on a full buffer.
+EMSCRIPTEN_KEEPALIVE int tr5_page_text(const char* utf8) {
+  const auto keys = console::realtime::keys_from_utf8(utf8);
+  if (keys.empty()) return 0;
+  bool dropped = false;
+  for (const console::KeyEvent& k : keys) dropped |= !page_monitor().key(k);
+  return dropped ? 2 : 1;
+}
+
+// Paints; the rectangles changed are at tr5_page_rects(), four ints each.
+EMSCRIPTEN_KEEPALIVE int tr5_page_paint(int width, int height, double seconds) {
+  return static_cast<int>(page_monitor().paint(width, height, seconds).size());
+}
+EMSCRIPTEN_KEEPALIVE const void* tr5_page_rects() { return page_monitor().rects().data(); }
+EMSCRIPTEN_KEEPALIVE const void* tr5_page_pixels() { return page_monitor().pixels(); }
+EMSCRIPTEN_KEEPALIVE int tr5_page_ms_to_change(double seconds) { return page_monitor().ms_to_next_change(seconds); }
+
+// The next tone the speaker queued: 1 and frequency, seconds and start
+// (machine seconds) in `out`, or 0.
+EMSCRIPTEN_KEEPALIVE int tr5_page_next_tone(double* out) {
+  auto* state = page_monitor().state();
+  if (!state) return 0;
+  const auto tone = console::realtime::pop_tone(*state);
+  if (!tone) return 0;
+  out[0] = tone->frequency;
+  out[1] = tone->seconds;
+  out[2] = tone->start;
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+// Sleeping and waking in the browser: one thread, which lets the page run
+// while it sleeps. A sleep on a counter ends when someone wakes it (a key
+// from the page) or at its timeout; the sleep yields to the browser, which
+// draws, plays and takes keys meanwhile.
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "console/futex.h"
+
+extern "C" {
+// page_host.js: these return when the page calls back.
+void tr5_host_sleep(const void* word, double milliseconds);
+void tr5_host_wake(const void* word);
+void tr5_host_yield();
+}
+
+namespace console {
+
+namespace {
+// A busy program lets the page look in once a frame.
+constexpr double kFrameMs = 16;
+double last_yield_ms = 0;
+}  // namespace
+
+void futex_wait(const std::atomic<std::uint32_t>& word, std::uint32_t expected, double seconds) {
+  if (!(seconds > 0) || word.load(std::memory_order_acquire) != expected) return;
+  tr5_host_sleep(&word, std::min(seconds, 3600.0) * 1000);
+  last_yield_ms = emscripten_get_now();
+}
+
+void futex_wake_all(const std::atomic<std::uint32_t>& word) { tr5_host_wake(&word); }
+
+void futex_wake(const std::atomic<std::uint32_t>& word, int) { tr5_host_wake(&word); }
+
+void yield_processor() {
+  if (emscripten_get_now() - last_yield_ms < kFrameMs) return;
+  tr5_host_yield();
+  last_yield_ms = emscripten_get_now();
+}
+
+}  // namespace console

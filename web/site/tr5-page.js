@@ -1,0 +1,478 @@
+// The disk in a browser: the page around the module (tr5-module.js). It
+// keeps the disk folder in IndexedDB, shows the machine on the canvas, takes
+// the keys, plays the speaker and, in test mode (?keys=FILE), publishes the
+// headless display's snapshots in window.tr5.
+(function () {
+  'use strict';
+
+  const params = new URLSearchParams(location.search);
+  const keysFile = params.get('keys');
+  const testMode = keysFile !== null;
+  const freshDisk = params.get('disk') === 'fresh';
+  const DISK = '/disk';
+  const SNAPSHOTS = '/snapshots';
+  const LARGEST_FILE = 64 << 20;  // as the machine's own reader
+
+  let M = null;  // the module, once it runs
+  let running = false;
+
+  const tr5 = (window.tr5 = {
+    snapshots: {},
+    exit: null,
+    files: () => (M ? diskNames() : []),
+    read: (name) => {
+      if (!M || !isDiskName(name) || !diskNames().includes(name)) return null;
+      return M.FS.readFile(DISK + '/' + name).slice();
+    },
+  });
+
+  const note = document.getElementById('note');
+  function say(text) { note.textContent = text; }
+
+  // ---- The disk folder in IndexedDB ---------------------------------------
+  // One record a file, keyed by its name; a file is replaced or removed in
+  // one transaction, so a closed tab leaves the old file or the new, whole.
+
+  const DB_NAME = 'tr5-disk';
+  const FILES = 'files';
+  const META = 'meta';
+
+  function request(r) {
+    return new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+
+  function done(tx) {
+    return new Promise((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onerror = tx.onabort = () => reject(tx.error || new Error('transaction aborted'));
+    });
+  }
+
+  function openDb() {
+    const r = indexedDB.open(DB_NAME, 1);
+    r.onupgradeneeded = () => {
+      r.result.createObjectStore(FILES);
+      r.result.createObjectStore(META);
+    };
+    return request(r);
+  }
+
+  // The stored files, or null when the disk was never laid out here.
+  async function loadStored(db) {
+    const tx = db.transaction([FILES, META], 'readonly');
+    const filled = await request(tx.objectStore(META).get('filled'));
+    if (!filled) return null;
+    const files = tx.objectStore(FILES);
+    const [names, values] = await Promise.all([request(files.getAllKeys()), request(files.getAll())]);
+    const out = new Map();
+    names.forEach((name, i) => out.set(name, new Uint8Array(values[i])));
+    return out;
+  }
+
+  async function storeAll(db, files) {
+    const tx = db.transaction([FILES, META], 'readwrite');
+    const store = tx.objectStore(FILES);
+    store.clear();
+    for (const [name, bytes] of files) store.put(bytes, name);
+    tx.objectStore(META).put(true, 'filled');
+    await done(tx);
+  }
+
+  async function shippedDisk() {
+    const names = await (await fetch('disk.json')).json();
+    const out = new Map();
+    await Promise.all(names.map(async (name) => {
+      const response = await fetch('disk/' + encodeURIComponent(name));
+      if (!response.ok) throw new Error('the shipped file ' + name + ' is missing');
+      out.set(name, new Uint8Array(await response.arrayBuffer()));
+    }));
+    return out;
+  }
+
+  // What was last stored of each file: MEMFS's node and its time and size.
+  const stored = new Map();
+  let db = null;
+  let syncing = false;
+  let syncAgain = false;
+
+  function signature(st) { return st.ino + ':' + st.mtime.getTime() + ':' + st.size; }
+
+  // A plain file name of the disk folder. Names starting with a dot are the
+  // files being written aside, not yet files of the disk.
+  function isDiskName(name) {
+    return typeof name === 'string' && name.length > 0 && name.length <= 255 && name[0] !== '.' &&
+      !/[\/\\:\0-\x1f]/.test(name);
+  }
+
+  function diskNames() {
+    return M.FS.readdir(DISK).filter((n) => isDiskName(n) && M.FS.isFile(M.FS.stat(DISK + '/' + n).mode)).sort();
+  }
+
+  // Stores what changed in the disk folder since the last time.
+  async function syncDisk() {
+    if (!M || !db) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    const now = new Map();
+    for (const name of diskNames()) now.set(name, signature(M.FS.stat(DISK + '/' + name)));
+    const changed = [];
+    for (const [name, sig] of now) if (stored.get(name) !== sig) changed.push(name);
+    const removed = [...stored.keys()].filter((name) => !now.has(name));
+    if (changed.length === 0 && removed.length === 0) return;
+    syncing = true;
+    try {
+      const tx = db.transaction([FILES], 'readwrite');
+      const store = tx.objectStore(FILES);
+      for (const name of changed) store.put(M.FS.readFile(DISK + '/' + name), name);
+      for (const name of removed) store.delete(name);
+      await done(tx);
+      for (const name of changed) stored.set(name, now.get(name));
+      for (const name of removed) stored.delete(name);
+      refreshFileList();
+    } catch (e) {
+      say('Il disco non si è potuto salvare nel browser: ' + e.message);
+    } finally {
+      syncing = false;
+    }
+    if (syncAgain) {
+      syncAgain = false;
+      syncDisk();
+    }
+  }
+
+  let syncTimer = 0;
+  function syncSoon() {
+    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; syncDisk(); }, 100);
+  }
+
+  async function askToKeepStorage() {
+    if (!navigator.storage || !navigator.storage.persist) return;
+    try {
+      if (await navigator.storage.persisted()) return;
+      if (!(await navigator.storage.persist()))
+        say('Il browser non promette di conservare il disco: con poco spazio potrebbe cancellarlo.');
+    } catch (e) {
+      say('Il browser non promette di conservare il disco: con poco spazio potrebbe cancellarlo.');
+    }
+  }
+
+  // ---- Sleeping, waking and yielding for the module (page_host.js) --------
+
+  const sleepers = [];
+  const yielded = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const resume = yielded.shift();
+    if (resume) resume();
+  };
+
+  const host = {
+    sleep(word, milliseconds, resume) {
+      const sleeper = { word, resume, timer: 0 };
+      sleeper.timer = setTimeout(() => wakeSleeper(sleeper), milliseconds);
+      sleepers.push(sleeper);
+      lookedIn();
+    },
+    wake(word) {
+      for (const sleeper of sleepers.slice()) if (sleeper.word === word) wakeSleeper(sleeper);
+      tonesWaiting();
+    },
+    yieldNow(resume) {
+      yielded.push(resume);
+      channel.port2.postMessage(0);
+      lookedIn();
+    },
+    ended(status) {
+      running = false;
+      publishSnapshots();
+      syncDisk();
+      requestPaint();
+      tr5.exit = status;
+    },
+  };
+
+  function wakeSleeper(sleeper) {
+    const i = sleepers.indexOf(sleeper);
+    if (i < 0) return;
+    sleepers.splice(i, 1);
+    clearTimeout(sleeper.timer);
+    // After the caller (a key handler inside the module) has returned.
+    queueMicrotask(sleeper.resume);
+  }
+
+  // The module has let the page run: show, store and publish what changed.
+  let lastPublished = 0;
+  function lookedIn() {
+    requestPaint();
+    syncSoon();
+    tonesWaiting();
+    if (testMode && performance.now() - lastPublished > 100) publishSnapshots();
+  }
+
+  // ---- Test mode: the snapshots of the headless display --------------------
+
+  const published = new Map();
+  function publishSnapshots() {
+    if (!testMode || !M) return;
+    lastPublished = performance.now();
+    for (const file of M.FS.readdir(SNAPSHOTS)) {
+      if (!file.endsWith('.json') || file[0] === '.') continue;
+      const text = M.FS.readFile(SNAPSHOTS + '/' + file, { encoding: 'utf8' });
+      if (published.get(file) === text) continue;
+      published.set(file, text);
+      tr5.snapshots[file.slice(0, -5)] = JSON.parse(text);
+    }
+  }
+
+  // ---- The canvas ---------------------------------------------------------
+
+  const canvas = document.getElementById('canvas');
+  const context = canvas.getContext('2d', { alpha: false });
+  let paintQueued = false;
+  let blinkTimer = 0;
+
+  function requestPaint() {
+    if (paintQueued) return;
+    paintQueued = true;
+    requestAnimationFrame(paint);
+  }
+
+  function paint() {
+    paintQueued = false;
+    if (!M) return;
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    const seconds = performance.now() / 1000;
+    const n = M._tr5_page_paint(w, h, seconds);
+    if (n > 0) {
+      const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, M._tr5_page_pixels(), w * h * 4);
+      const image = new ImageData(pixels, w, h);
+      const rects = new Int32Array(M.HEAPU8.buffer, M._tr5_page_rects(), n * 4);
+      for (let i = 0; i < n; ++i) context.putImageData(image, 0, 0, rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]);
+      if (!tr5.shownAt) tr5.shownAt = performance.now();
+    }
+    clearTimeout(blinkTimer);
+    const ms = M._tr5_page_ms_to_change(seconds);
+    if (ms >= 0) blinkTimer = setTimeout(requestPaint, ms);
+  }
+
+  new ResizeObserver(requestPaint).observe(canvas);
+
+  // ---- Keys ---------------------------------------------------------------
+
+  const encoder = new TextEncoder();
+  function withString(text, use) {
+    const bytes = encoder.encode(text);
+    const p = M._malloc(bytes.length + 1);
+    M.HEAPU8.set(bytes, p);
+    M.HEAPU8[p + bytes.length] = 0;
+    try {
+      return use(p);
+    } finally {
+      M._free(p);
+    }
+  }
+
+  function modifiers(ev) {
+    return (ev.shiftKey ? 1 : 0) | (ev.ctrlKey ? 2 : 0) | (ev.altKey ? 4 : 0);
+  }
+
+  // 0 not a key of the machine, 1 taken, 2 dropped (full buffer), 3 full screen.
+  function namedKey(name, mods) {
+    if (!M || !running || testMode) return 0;
+    return withString(name, (p) => M._tr5_page_named_key(p, mods));
+  }
+
+  function typed(text) {
+    if (!M || !running || testMode) return 0;
+    return withString(text, (p) => M._tr5_page_text(p));
+  }
+
+  function answer(result) {
+    if (result === 2) beep();
+    if (result === 3) toggleFullscreen();
+  }
+
+  window.addEventListener('keydown', (ev) => {
+    startSound();
+    if (ev.isComposing || ev.key === 'Process' || ev.key === 'Unidentified' || ev.key === 'Dead') return;
+    if (ev.target && ev.target.closest && ev.target.closest('#bar')) return;  // the page's own buttons
+    let result = namedKey(ev.key, modifiers(ev));
+    if (result === 0 && [...ev.key].length === 1 && !ev.metaKey &&
+        !(ev.ctrlKey && !ev.getModifierState('AltGraph'))) {
+      result = typed(ev.key);
+    }
+    // Keys the disk uses are the machine's, not the browser's (F1 help, F5
+    // reload, Backspace back, Tab focus, Space scroll).
+    if (result !== 0 || /^F([1-9]|10|11)$/.test(ev.key)) ev.preventDefault();
+    answer(result);
+  });
+
+  // The system keyboard of a touch screen types into a hidden field.
+  const typing = document.getElementById('typing');
+  typing.addEventListener('beforeinput', (ev) => {
+    startSound();
+    if (ev.inputType === 'insertText' && ev.data) answer(typed(ev.data));
+    else if (ev.inputType === 'deleteContentBackward') answer(namedKey('Backspace', 0));
+    else if (ev.inputType === 'insertLineBreak' || ev.inputType === 'insertParagraph') answer(namedKey('Enter', 0));
+    ev.preventDefault();
+  });
+
+  for (const button of document.querySelectorAll('#keys button[data-key], #keys button[data-text]')) {
+    button.addEventListener('pointerdown', (ev) => {
+      ev.preventDefault();
+      startSound();
+      answer(button.dataset.key ? namedKey(button.dataset.key, 0) : typed(button.dataset.text));
+    });
+  }
+  document.getElementById('keyboard').addEventListener('click', () => typing.focus());
+  window.addEventListener('touchstart', () => document.body.classList.add('touch'), { once: true, passive: true });
+  if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+  canvas.addEventListener('pointerdown', () => { startSound(); canvas.focus(); });
+
+  // ---- Full screen --------------------------------------------------------
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // ---- Sound ----------------------------------------------------------------
+
+  function startSound() {}
+  function beep() {}
+  function tonesWaiting() {
+    if (!M) return;
+    const out = M._malloc(24);
+    while (M._tr5_page_next_tone(out)) {
+      // played once the sound is there
+    }
+    M._free(out);
+  }
+
+  // ---- Files: download, upload, reset ---------------------------------------
+
+  const fileList = document.getElementById('files');
+  function refreshFileList() {
+    if (!M) return;
+    const names = diskNames();
+    const chosen = fileList.value;
+    fileList.replaceChildren(...names.map((n) => new Option(n, n)));
+    if (names.includes(chosen)) fileList.value = chosen;
+  }
+
+  document.getElementById('download').addEventListener('click', () => {
+    const name = fileList.value;
+    const bytes = tr5.read(name);
+    if (!bytes) return;
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  });
+
+  document.getElementById('upload').addEventListener('change', async (ev) => {
+    const file = ev.target.files[0];
+    ev.target.value = '';
+    if (!file || !M) return;
+    if (!isDiskName(file.name)) return say('Il nome ' + file.name + ' non è un nome di file del disco.');
+    if (file.size > LARGEST_FILE) return say('Il file ' + file.name + ' è troppo grande per il disco.');
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    // The disk's names are the same in either case: the file replaces its namesake.
+    const same = diskNames().find((n) => n.toLowerCase() === file.name.toLowerCase());
+    const name = same || file.name;
+    const aside = DISK + '/.' + name + '.upload';
+    M.FS.writeFile(aside, bytes);
+    M.FS.rename(aside, DISK + '/' + name);
+    await syncDisk();
+    refreshFileList();
+    say('Il file ' + name + ' è sul disco.');
+  });
+
+  document.getElementById('reset').addEventListener('click', async () => {
+    if (!confirm('Rimettere il disco come in origine? I file scritti dai programmi andranno persi.')) return;
+    try {
+      await storeAll(db || (await openDb()), await shippedDisk());
+      location.reload();
+    } catch (e) {
+      say('Il disco non si è potuto rimettere in origine: ' + e.message);
+    }
+  });
+
+  // ---- Start ----------------------------------------------------------------
+
+  async function start() {
+    let files = null;
+    try {
+      db = await openDb();
+      if (!freshDisk) files = await loadStored(db);
+    } catch (e) {
+      say('Il browser non conserva il disco (IndexedDB): i file durano finché la pagina è aperta.');
+      db = null;
+    }
+    if (!files) {
+      files = await shippedDisk();
+      if (db) await storeAll(db, files);
+    }
+    let script = null;
+    if (testMode) {
+      // Only a file of the page's own folder.
+      const url = new URL(keysFile, location.href);
+      const folder = new URL('.', location.href);
+      if (url.origin !== folder.origin || !url.pathname.startsWith(folder.pathname)) throw new Error('the key script must be in the page\'s folder');
+      const response = await fetch(url);
+      if (!response.ok) throw new Error('cannot read the key script ' + keysFile);
+      script = new Uint8Array(await response.arrayBuffer());
+    }
+    M = await createTr5Module({
+      tr5Host: host,
+      preRun: [(module) => {
+        const FS = module.FS;
+        FS.mkdir(DISK);
+        for (const [name, bytes] of files) {
+          if (!isDiskName(name)) continue;
+          FS.writeFile(DISK + '/' + name, bytes);
+          stored.set(name, signature(FS.stat(DISK + '/' + name)));
+        }
+        if (testMode) {
+          FS.mkdir(SNAPSHOTS);
+          FS.mkdir('/test');
+          FS.writeFile('/test/keys', script);
+          module.ENV.TR5_DISPLAY = 'headless';
+          module.ENV.TR5_KEYS = '/test/keys';
+          module.ENV.TR5_SNAPSHOTS = SNAPSHOTS;
+        }
+        M = module;
+        running = true;
+      }],
+    });
+    refreshFileList();
+    askToKeepStorage();
+  }
+
+  window.addEventListener('pagehide', () => syncDisk());
+  document.addEventListener('visibilitychange', () => { if (document.hidden) syncDisk(); });
+
+  const script = document.createElement('script');
+  script.src = 'tr5-module.js';
+  script.onload = () => start().catch((e) => {
+    say('La pagina non è partita: ' + e.message);
+    console.error(e);
+  });
+  document.head.append(script);
+})();

@@ -1,0 +1,77 @@
+// tr5 in the page: the disk's cycle, menu then the lines of program.bat,
+// with every program of the disk run in this one module. The page's script
+// lays out the disk folder and the settings (TR5_* variables) first.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "../../console/display/web/page_monitor.h"
+#include "console/machine.h"
+#include "cycle.h"
+#include "elemquiz.h"
+#include "figure_computer.h"
+#include "launcher.h"
+#include "letfermo.h"
+#include "plotfrac.h"
+#include "prevo.h"
+
+namespace {
+
+struct PageProgram {
+  std::string_view name;
+  int (*run)(console::Machine&);
+};
+
+constexpr PageProgram kPrograms[] = {
+    {"menu", menu::run},         {"prevo", prevo::run},       {"elemquiz", elemquiz::run},
+    {"plotfrac", plotfrac::run}, {"letfermo", letfermo::run},
+};
+
+constexpr const char* kDiskFolder = "/disk";
+
+// Each program opens its own machine on tr5's state, as a program that tr5
+// starts attaches to its region.
+tr5::ChildResult run_in_page(console::Machine& tr5_machine, const std::string& name) {
+  for (const PageProgram& program : kPrograms) {
+    if (program.name != name) continue;
+    console::Settings settings = tr5_machine.settings();
+    settings.running_state = &tr5_machine.state();
+    return {tr5::ChildResult::exited, console::run_program(name, settings, program.run)};
+  }
+  return {tr5::ChildResult::not_started, 0};
+}
+
+EM_JS(void, page_ended, (int status), { Module.tr5Host.ended(status); });
+
+int run_page() {
+  console::Settings settings;
+  try {
+    settings = console::settings_from_environment();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tr5: %s\n", e.what());
+    return 2;
+  }
+  // The page is the display unless a test asks for the headless one.
+  if (!std::getenv("TR5_DISPLAY")) settings.display = console::DisplayKind::web;
+  settings.disk_dir = kDiskFolder;
+  // One thread: the figures are computed on the plotting thread.
+  plotfrac::set_compute_workers(0);
+  try {
+    console::Machine machine(settings, "tr5");
+    console::web::page_monitor().show(machine.state());
+    return tr5::run_disk(machine, [&](const std::string& name) { return run_in_page(machine, name); });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tr5: %s\n", e.what());
+    return 2;
+  }
+}
+
+}  // namespace
+
+int main() {
+  const int status = run_page();
+  page_ended(status);
+  return status;
+}

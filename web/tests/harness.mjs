@@ -1,0 +1,69 @@
+// What the browser tests share: a static server of the site folder on the
+// loopback, which records every request, and headless Chromium (Debian's)
+// driven by puppeteer-core, with a profile of its own.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+export const root = resolve(here, '..', '..');
+export const site = resolve(process.env.TR5_SITE || join(root, 'build', 'web', 'site'));
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves `folder` as a plain static server does; `extra` maps a path to
+// bytes served besides (key scripts of a test).
+export async function serve(folder = site, extra = new Map()) {
+  const requests = [];
+  const server = createServer((req, res) => {
+    requests.push(req.url);
+    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (extra.has(path)) {
+      res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
+      return res.end(extra.get(path));
+    }
+    const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(folder + sep)) return res.writeHead(403).end();
+    try {
+      if (!statSync(file).isFile()) throw new Error('not a file');
+      res.writeHead(200, { 'content-type': types[extname(file)] || 'application/octet-stream' });
+      res.end(readFileSync(file));
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return { url, requests, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+export function chromiumPath() {
+  return process.env.TR5_CHROMIUM || '/usr/bin/chromium';
+}
+
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'tr5-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    '--autoplay-policy=no-user-gesture-required',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: profile });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
