@@ -3,8 +3,11 @@
 // from the page) or at its timeout; the sleep yields to the browser, which
 // draws, plays and takes keys meanwhile.
 #include <emscripten.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "console/futex.h"
 
@@ -40,3 +43,14 @@ void yield_processor() {
 }
 
 }  // namespace console
+
+// The page runs its programs in one module: no machine region is ever made
+// or handed on, and the calls that would do it fail as unsupported.
+extern "C" int memfd_create(const char*, unsigned) {
+  errno = ENOSYS;
+  return -1;
+}
+extern "C" int prctl(int, ...) {
+  errno = ENOSYS;
+  return -1;
+}
