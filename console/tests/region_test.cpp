@@ -152,6 +152,38 @@ TEST(MachineRegion, ThePlaceInTheKeyScriptMustFitTheScript) {
   }
 }
 
+TEST(MachineRegion, ARunningWaitAndTheLastKeyMustFitTheScriptAndTheClock) {
+  const std::string keys = "keys ab\nwait 2\nkey Enter\n";
+  struct Place {
+    const char* what;
+    std::uint32_t step;
+    double now, wait_until, last_key;
+    bool fits;
+  };
+  const Place places[] = {
+      {"in the wait", 2, 1.0, 2.5, 0.5, true},
+      {"the wait just over", 2, 2.5, 2.5, 0.5, true},
+      {"no wait", 3, 3.0, -1, 3.0, true},
+      {"a wait longer than its step", 2, 1.0, 4e8, 0.5, false},
+      {"a wait in a keys step", 1, 1.0, 2.0, 0.5, false},
+      {"a wait before any step", 0, 0.0, 1.0, 0.0, false},
+      {"a key still to come", 3, 1.0, -1, 5e11, false},
+  };
+  for (const Place& p : places) {
+    auto owner = make_owner();
+    auto& h = owner->state().headless;
+    h.next_step = p.step;
+    h.virtual_seconds = p.now;
+    h.wait_until = p.wait_until;
+    h.last_key_at = p.last_key;
+    const std::string why = attach_refusal(owner->region()->fd(), keys);
+    if (p.fits)
+      EXPECT_EQ(why, "") << p.what;
+    else
+      EXPECT_NE(why.find("key script"), std::string::npos) << p.what << ": " << why;
+  }
+}
+
 TEST(MachineRegion, ARegionWhoseOwnerIsGoneIsRefused) {
   const pid_t sleeper = ::fork();
   if (sleeper == 0) {

@@ -80,6 +80,15 @@ std::string validate_progress(const HeadlessProgress& p, const KeyScript& script
   }
   const std::size_t scheduled = script.scheduled.size();
   if (scheduled < 64 && (p.scheduled_done >> scheduled) != 0) return "scheduled snapshots done";
+  // A running wait is the wait step just taken, and a key came in the past:
+  // otherwise a polling program would spin towards a time no script asked for.
+  constexpr double kSlack = 1e-6;
+  if (p.wait_until >= 0) {
+    const ScriptStep* step = p.next_step > 0 ? &script.steps[p.next_step - 1] : nullptr;
+    if (!step || step->kind != ScriptStep::Kind::wait || p.wait_until - p.virtual_seconds > step->seconds + kSlack)
+      return "a wait until " + std::to_string(p.wait_until) + " s at step " + std::to_string(p.next_step);
+  }
+  if (p.last_key_at > p.virtual_seconds + kSlack) return "a key at " + std::to_string(p.last_key_at) + " s";
   return {};
 }
 
