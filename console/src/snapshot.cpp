@@ -1,10 +1,12 @@
 #include "console/snapshot.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "console/cp437.h"
 #include "console/picture.h"
+#include "private/whole_file.h"
 
 namespace console {
 namespace {
@@ -200,20 +202,23 @@ std::vector<unsigned char> render_rgb(const MachineState& s, int& width, int& he
   return rgb;
 }
 
+namespace {
+
+// Whole or not at all, as the disk's files, so that a full disk leaves the
+// last good snapshot and says so.
+void write_whole(const std::string& path, std::string_view bytes) {
+  if (int err = detail::write_whole_file(path, bytes, false))
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+}
+
+}  // namespace
+
 void write_snapshot_files(const MachineState& state, const Snapshot& snapshot, const std::string& dir) {
   const std::string base = dir + "/" + snapshot.name;
-  {
-    std::string json = snapshot_json(snapshot);
-    std::string tmp = base + ".json.tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write snapshot " + base + ".json");
-    std::fwrite(json.data(), 1, json.size(), f);
-    if (std::fclose(f) != 0 || std::rename(tmp.c_str(), (base + ".json").c_str()) != 0)
-      throw std::runtime_error("cannot write snapshot " + base + ".json");
-  }
+  write_whole(base + ".json", snapshot_json(snapshot));
 #ifndef __EMSCRIPTEN__  // the page's picture of the screen is its canvas
   int w = 0, h = 0;
-  auto rgb = render_rgb(state, w, h);
+  const auto rgb = render_rgb(state, w, h);
   write_png(base + ".png", rgb, w, h);
 #else
   (void)state;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +217,34 @@ INSTANTIATE_TEST_SUITE_P(Headless, QuietPolls,
                                            QuietPollCase{"snap mid @1.5\nwait 2\nkey Esc\n", 0, "2001", 2.0},
                                            QuietPollCase{"wait 0.0005\nkey Esc\n", 0, "2", 0.001},
                                            QuietPollCase{"wait 1\nwait 1\nkey Esc\n", 0, "2001", 2.0}));
+
+// A snapshot that cannot be written whole (here a file size limit stands for
+// a full disk) leaves the good one before it, and says so.
+TEST(Headless, ASnapshotThatCannotBeWrittenLeavesTheLastGoodOneAndSaysSo) {
+  TempDir dir;
+  console::testing::write_file(dir / "final.json", "{\"good\": true}\n");
+  console::testing::write_file(dir / "final.png", "good picture");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    console::Settings settings;
+    console::Machine m(settings, "test");
+    try {
+      console::write_snapshot_files(m.state(), console::take_snapshot(m.state(), "final", 0), dir.str());
+    } catch (const std::runtime_error& e) {
+      ::_exit(std::string(e.what()).find("final.json") != std::string::npos ? 0 : 1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure names the file";
+  EXPECT_EQ(console::testing::read_file(dir / "final.json"), "{\"good\": true}\n");
+  EXPECT_EQ(console::testing::read_file(dir / "final.png"), "good picture");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "nothing left beside them";
+}
 
 // The PNG of a snapshot holds the screen as the window shows it, pixel for
 // pixel, in both kinds of mode, and no file is left half written beside it.

@@ -33,6 +33,8 @@ std::string snapshot_json(const Snapshot& snapshot);
 // RGB pixels of the screen as the window shows it (blinking text shown),
 // 640 x 400: each text80 cell 8 x 16, each graphics pixel 2 x 2.
 std::vector<unsigned char> render_rgb(const MachineState& state, int& width, int& height);
+// Each file whole or not at all: a write that fails (a full disk) leaves the
+// old file and throws std::runtime_error saying why.
 void write_png(const std::string& path, const std::vector<unsigned char>& rgb, int width, int height);
 // Writes NAME.json and NAME.png into `dir`.
 void write_snapshot_files(const MachineState& state, const Snapshot& snapshot, const std::string& dir);
