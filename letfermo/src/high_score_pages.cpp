@@ -13,6 +13,11 @@ HighScoreTable read_high_scores(console::Machine& m) {
   return table;
 }
 
+void check_high_scores_writable(console::Machine& m) {
+  // Opened for writing and dropped: the old file stays as it was.
+  (void)m.disk().create(kHighScoreFile);
+}
+
 void write_high_scores(console::Machine& m, const HighScoreTable& table) {
   console::OutputFile file = m.disk().create(kHighScoreFile);
   for (const std::string& line : high_score_lines(table)) file.write_line(line);
@@ -54,6 +59,7 @@ void enter_high_score(console::Machine& m, const GameColours& colours, HighScore
   draw_name_box(m, colours);
   std::string name = ask_name(m);
   insert_entry(table, *place, HighScoreEntry{std::move(name), score, level});
+  write_high_scores(m, table);
   show_high_scores(m, colours, table);
 }
 

@@ -43,11 +43,16 @@ std::vector<std::string> high_score_lines(const HighScoreTable& table) {
 
 namespace {
 
+// Seven digits: the most the print form writes as digits and the table
+// page's column holds.
+constexpr double kMostPoints = 9999999;
+
 // A number line of the file: its leading number; nonsense (negative, not
-// finite, a level outside 0-9) reads as 0 so the table stays usable.
+// finite, beyond seven digits, a level outside 0-9) reads as 0 so the table
+// stays usable.
 float read_points(console::InputFile& file) {
   const double v = std::floor(console::value_of(file.read_line()));
-  return std::isfinite(v) && v >= 0 && v < 1e9 ? static_cast<float>(v) : 0.0f;
+  return std::isfinite(v) && v >= 0 && v <= kMostPoints ? static_cast<float>(v) : 0.0f;
 }
 
 int read_level(console::InputFile& file) {
@@ -63,7 +68,7 @@ HighScoreTable parse_high_scores(console::InputFile& file) {
   HighScoreTable table;
   for (HighScoreEntry& e : table.places) {
     if (file.at_end()) break;
-    e.name = file.read_line();
+    e.name = console::text_left(file.read_line(), kMaxNameLength);
     if (file.at_end()) break;
     e.points = read_points(file);
     if (file.at_end()) break;

@@ -40,7 +40,8 @@ std::string trim_blanks(const std::string& text);
 std::vector<std::string> high_score_lines(const HighScoreTable& table);
 
 // Reads the places in order; a file that ends early leaves the remaining
-// places empty, and a number line that makes no sense reads as 0.
+// places empty, a name longer than the field is cut to it, and a number line
+// that makes no sense reads as 0.
 HighScoreTable parse_high_scores(console::InputFile& file);
 
 }  // namespace letfermo

@@ -16,6 +16,7 @@ int run(console::Machine& m) {
   show_instruction_page(m);
   const GameOptions options = options_dialogue(m);
   Game g{m, options.colours, GameState{}, Board{}, read_high_scores(m)};
+  check_high_scores_writable(m);
   g.state.sound_on = options.sound_on;
 
   while (new_game(g) == Flow::go_on) {

@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "console/numbers.h"
 #include "headless.h"
@@ -237,17 +238,38 @@ TEST(LetfermoGame, MissingOrShortFileStillPlays) {
   EXPECT_EQ(read_file(cut.dir / "LETFERMO.RES"), lines_text(kept));
 }
 
-TEST(LetfermoGame, TableThatCannotBeWrittenStopsWithAFailure) {
-  GameRun g{testing::scratch_dir(), {}};
-  std::filesystem::create_directories(g.dir / "LETFERMO.RES" / "inside");
-  g.run = testing::run_script(g.dir, start(4) + "snap playing\nkey Esc\n", run);
-  EXPECT_NO_THROW(g.run.snap("playing")) << "the game was played first";
-  EXPECT_NE(g.run.status, 0);
-  EXPECT_NE(g.run.status, 3);
-  EXPECT_TRUE(std::filesystem::is_directory(g.dir / "LETFERMO.RES" / "inside"));
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(g.dir)) files += e.is_regular_file();
-  EXPECT_EQ(files, 0) << "no half-written file left";
+// Said at the start with the message its write would give, before a whole
+// game is played for a table that cannot be kept.
+TEST(LetfermoGame, TableThatCannotBeWrittenStopsBeforeTheFirstGame) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a folder in its place", [](const auto& file) { std::filesystem::create_directories(file / "inside"); },
+       "Nome di file errato"},
+      {"a file made read-only",
+       [](const auto& file) {
+         write_file(file, kSomeScores);
+         std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+       },
+       "Permesso negato"},
+  };
+  for (const Case& c : cases) {
+    GameRun g{testing::scratch_dir(), {}};
+    c.make(g.dir / "LETFERMO.RES");
+    g.run = testing::run_script(g.dir, start(4) + "snap playing\nkey Esc\n", run);
+    EXPECT_THROW(g.run.snap("playing"), std::runtime_error) << c.what << ": no game was played";
+    EXPECT_EQ(g.run.status, 1) << c.what;
+    bool shown = false;
+    for (int row = 1; row <= 25; ++row)
+      shown = shown || g.run.snap("final").text_at(row, 1, 80).find(c.message) != std::string::npos;
+    EXPECT_TRUE(shown) << c.what;
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(g.dir)) files += e.path().filename() != "LETFERMO.RES";
+    EXPECT_EQ(files, 0) << c.what << ": nothing left beside it";
+  }
 }
 
 // The board after the first step, and its letters typed one a step.

@@ -165,6 +165,16 @@ TEST(LetfermoHighScores, FileWrittenAndReadBack) {
   }
 }
 
+// On the disk as soon as the name is complete: a window closed on the table
+// page loses nothing.
+TEST(LetfermoHighScores, TheTableIsWrittenAsSoonAsTheNameIsComplete) {
+  const Entry e = enter(ranked_table(), 450, 6, "keys Mario\nkey Enter\n");
+  ASSERT_TRUE(e.finished);
+  EXPECT_EQ(e.run.status, 3) << "the machine was switched off on the table page";
+  const std::string bytes = read_file(e.run.machine->disk().directory() / "LETFERMO.RES");
+  EXPECT_NE(bytes.find(" 500 \r\n 3 \r\nMario\r\n 450 \r\n 6 \r\nGiocatore 4\r\n"), std::string::npos) << bytes;
+}
+
 TEST(LetfermoHighScores, MissingFileGivesAnEmptyTable) {
   HighScoreTable t = ranked_table();
   run_script(testing::scratch_dir(), "", [&](console::Machine& m) {

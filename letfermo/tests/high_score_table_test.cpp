@@ -108,6 +108,9 @@ TEST(LetfermoHighScoreTable, ShortFileKeepsWhatIsThere) {
        {{"Anna", 0, 0}, {"Bruno", 0, 3}}},
       {"out of order is put in order", "Anna\r\n 10 \r\n 1 \r\nBruno\r\n 40 \r\n 2 \r\n",
        {{"Bruno", 40, 2}, {"Anna", 10, 1}}},
+      {"a name cut to the field", std::string(3000, 'N') + "\r\n 50 \r\n 2 \r\n", {{std::string(25, 'N'), 50, 2}}},
+      {"points beyond seven digits are damage", "Anna\r\n 9999999 \r\n 2 \r\nBruno\r\n 10000000 \r\n 3 \r\n",
+       {{"Anna", 9999999, 2}, {"Bruno", 0, 3}}},
   };
   for (const Case& c : cases) {
     console::InputFile file("LETFERMO.RES", c.text);
