@@ -1,5 +1,6 @@
 #include "result_pages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/cp437.h"
@@ -10,11 +11,36 @@ namespace prevo {
 
 namespace {
 
+// The frame's right side stands at column 75.
+constexpr int kInsideRight = 74;
+
+// Where an amount starts: at its column, or as far left as keeps it inside
+// the frame, so that a figure too wide for its mask reads whole and the
+// frame stays whole.
+int amount_column(int col, const std::string& text) {
+  return std::min(col, kInsideRight + 1 - static_cast<int>(console::text_length(text)));
+}
+
 // Amounts are in thousands of lire: ",000" follows right behind the figure,
 // so a figure too wide for its mask still reads whole ("%8,012,392,000").
+std::string thousands(std::string_view mask, double value, std::string_view tail = ",000") {
+  return console::format_using(mask, {value}) + std::string(tail);
+}
+
 void print_thousands(console::Screen& screen, int row, int col, std::string_view mask, double value,
                      std::string_view tail = ",000") {
-  screen.print_line_at(row, col, console::format_using(mask, {value}) + std::string(tail));
+  const std::string text = thousands(mask, value, tail);
+  screen.print_line_at(row, amount_column(col, text), text);
+}
+
+// A "Lire" label and its amount, moved left together when the amount grows.
+void print_labelled_thousands(console::Screen& screen, int row, std::string_view label, double value,
+                              std::string_view tail) {
+  constexpr int kLabelCol = 55, kAmountCol = 61;
+  const std::string text = thousands("######,", value, tail);
+  const int shift = kAmountCol - amount_column(kAmountCol, text);
+  screen.print_line_at(row, kLabelCol - shift, label);
+  screen.print_line_at(row, kAmountCol - shift, text);
 }
 
 }  // namespace
@@ -98,14 +124,12 @@ void show_band_details(Session& session) {
                                        : "          I numeri segreti dell'Inps  ");
   SeparatorLine::draw(screen, 3);
   screen.print_line_at(5, 5, "  Retribuzione ultimi cinque anni");
-  screen.print_line_at(5, 55, "Lire         ,000 :");
-  print_thousands(screen, 5, 61, "######,", entry.total_revalued, ",000 :");
+  print_labelled_thousands(screen, 5, "Lire         ,000 :", entry.total_revalued, ",000 :");
   screen.print_line_at(7, 5, "  Periodo considerato (in settimane)");
   screen.print_line_at(7, 57, "                =");
   screen.print_line_at(7, 68, console::format_using("###,", {shown_weeks(entry.total_months)}));
   screen.print_line_at(9, 5, "  Retribuzione Media settimanale (R.M.S.)");
-  screen.print_line_at(9, 55, "Lire         ,000");
-  print_thousands(screen, 9, 61, "######,", r.weekly_average);
+  print_labelled_thousands(screen, 9, "Lire         ,000", r.weekly_average, ",000");
   SeparatorLine::draw(screen, 10);
 
   if (!in_bands) {

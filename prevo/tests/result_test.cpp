@@ -14,6 +14,11 @@ const std::vector<Line> kOverCeiling = {{"88", "12", "40000"}, {"89", "12", "430
 const std::vector<Line> kFourBands = {
     {"85", "12", "80000"}, {"86", "12", "80000"}, {"87", "12", "80000"}, {"88", "12", "80000"}, {"89", "12", "80000"}};
 
+struct Shown {
+  int row, col;
+  std::string text;
+};
+
 void expect_attr(const console::Snapshot& s, int row, int from, int to, int attr) {
   for (int col = from; col <= to; ++col) EXPECT_EQ(s.attr_at(row, col), attr) << "(" << row << ", " << col << ")";
 }
@@ -160,14 +165,30 @@ TEST(ResultPages, ZeroSalaryStopsTheListButCountsInTheTotal) {
   EXPECT_SHOWS(p.snap("detail2"), 7, 68, " 156");
 }
 
-TEST(ResultPages, AmountsTooWideForTheirMaskShowTheOverflowForm) {
-  const std::vector<Line> rich = {{"70", "12", "999999"}, {"71", "12", "999999"}};
-  const Played p = play(calculation("40", rich) + details_to_end());
-  const console::Snapshot& d1 = p.snap("detail1");
-  EXPECT_SHOWS(d1, 7, 62, "%8,012,392,000");
-  EXPECT_SHOWS(d1, 8, 62, "%7,622,592,000");
-  EXPECT_SHOWS(d1, 10, 62, "%15,634,984,000");
-  EXPECT_SHOWS(p.snap("detail2"), 5, 61, "%15,634,984");
+// Too wide for its mask, a figure shows in the overflow form and grows to
+// the left, whole, so that the frame's column 75 stays whole.
+TEST(ResultPages, AmountsTooWideForTheirMaskReadWholeInsideTheFrame) {
+  struct Case {
+    std::vector<Line> lines;
+    std::vector<Shown> detail1, detail2;
+  };
+  const Case cases[] = {
+      {{{"70", "12", "999999"}, {"71", "12", "999999"}},
+       {{7, 61, "%8,012,392,000"}, {8, 61, "%7,622,592,000"}, {10, 60, "%15,634,984,000"}},
+       {{5, 52, "Lire  %15,634,984,000 :"}}},
+      {{{"89", "12", "999999"}, {"88", "12", "999999"}},
+       {{7, 62, "999,999,000"}, {8, 62, "999,999,000"}, {10, 61, "%1,999,998,000"}},
+       {{5, 53, "Lire  %1,999,998,000 :"}}},
+  };
+  for (const Case& c : cases) {
+    const Played p = play(calculation("40", c.lines) + details_to_end());
+    for (const auto* page : {"detail1", "detail2"}) {
+      const console::Snapshot& s = p.snap(page);
+      for (const Shown& shown : page == std::string("detail1") ? c.detail1 : c.detail2)
+        EXPECT_SHOWS(s, shown.row, shown.col, shown.text);
+      for (int row = 2; row <= 21; ++row) EXPECT_EQ(s.char_at(row, 75), "║") << page << " row " << row;
+    }
+  }
 }
 
 }  // namespace
