@@ -48,7 +48,11 @@ InterruptCatcher::InterruptCatcher() {
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_interrupt;
   sa.sa_flags = SA_RESTART;
-  for (int i = 0; i < 3; ++i) sigaction(kInterrupts[i], &sa, &g_previous[i]);
+  for (int i = 0; i < 3; ++i) {
+    sigaction(kInterrupts[i], nullptr, &g_previous[i]);
+    // A signal ignored when we started (nohup, a background job) stays so.
+    if (g_previous[i].sa_handler != SIG_IGN) sigaction(kInterrupts[i], &sa, nullptr);
+  }
 }
 
 InterruptCatcher::~InterruptCatcher() {

@@ -150,13 +150,17 @@ int run_cycle(console::Machine& m, const ProgramRunner& runner) {
 }
 
 int run_disk(console::Machine& m, const ProgramRunner& runner) {
-  return console::run_on(m, [&](console::Machine& machine) {
-    const int status = run_cycle(machine, runner);
+  int status = 0;
+  const int ended = console::run_on(m, [&](console::Machine& machine) {
+    status = run_cycle(machine, runner);
     if (status == kScriptUsedUp) throw console::MachineHalt{status};
     // The farewell stays in view until a key, as the system prompt kept it there.
     if (status == 0 && machine.settings().display != console::DisplayKind::headless) machine.keyboard().wait();
-    return status;
+    // A cycle that ended badly has said why and had its key: the machine
+    // itself ends normally.
+    return 0;
   });
+  return ended != 0 ? ended : status;
 }
 
 }  // namespace tr5

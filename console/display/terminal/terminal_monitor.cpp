@@ -338,10 +338,12 @@ class TerminalMonitor : public realtime::MonitorThread {
       return TerminalRead{result, static_cast<std::uint32_t>(after)};
     };
     keys_of_read({r, static_cast<std::uint32_t>(ch)}, next, [this](const TerminalKey& k) {
-      if (k.kind == TerminalKey::Kind::switch_off)
+      if (k.kind == TerminalKey::Kind::switch_off) {
+        note_interrupt(SIGINT);  // Ctrl+C, read as a key: the process ends as interrupted
         switch_off();
-      else if (k.kind == TerminalKey::Kind::key)
+      } else if (k.kind == TerminalKey::Kind::key) {
         push(k.key);
+      }
     });
   }
 

@@ -6,8 +6,9 @@
 
 namespace console {
 
-// Catches SIGINT, SIGTERM and SIGHUP until destroyed; the handlers found
-// come back then. A caught signal is noted (note_interrupt).
+// Catches SIGINT, SIGTERM and SIGHUP until destroyed, but for those ignored
+// already (nohup, a background job); the handlers found come back then. A
+// caught signal is noted (note_interrupt).
 class InterruptCatcher {
  public:
   InterruptCatcher();

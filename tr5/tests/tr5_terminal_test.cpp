@@ -1,0 +1,105 @@
+// tr5 in a real terminal (tmux at 80 x 25), as a user meets it: what it
+// says while it owns the screen, and how an interrupt ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/testing.h"
+#include "probe_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using display_tests::have_tool;
+using display_tests::read_text;
+using display_tests::run_output;
+using display_tests::wait_for_output;
+
+// The processes a process started, from the kernel's list.
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> out;
+  std::istringstream list(read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+  for (pid_t child; list >> child;) out.push_back(child);
+  return out;
+}
+
+class Tr5Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+    socket_ = "tr5cycle" + std::to_string(::getpid());
+    fs::create_directories(dir_ / "disk");
+  }
+  void TearDown() override {
+    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+  }
+  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
+
+  // Starts tr5 on the terminal and waits for the menu; its process.
+  pid_t start() {
+    const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
+                                (dir_ / "disk").string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " +
+                                (dir_ / "status").string() + "; sleep 30";
+    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color '" + command + "'").c_str());
+    if (!shows("Il clinico")) return -1;
+    const std::string shell = run_output(tmux() + " display -p '#{pane_pid}'");
+    const std::vector<pid_t> tr5 = children_of(static_cast<pid_t>(std::atol(shell.c_str())));
+    return tr5.size() == 1 ? tr5[0] : -1;
+  }
+  // Waits until the terminal shows `text` somewhere.
+  bool shows(const std::string& text, double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (run_output(tmux() + " capture-pane -p").find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  std::string status(double seconds = 10) {
+    display_tests::wait_for_file(dir_ / "status", seconds);
+    return read_text(dir_ / "status");
+  }
+  std::string screen_modes() { return wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n", 5); }
+
+  console::testing::TempDir scratch_;
+  fs::path dir_ = scratch_.path();
+  std::string socket_;
+};
+
+TEST_F(Tr5Terminal, AnInterruptEndsTheCycleWith128AndTheSignalAndGivesTheTerminalBack) {
+  const struct {
+    int sig;  // 0: Ctrl+C typed, which the terminal reads as a key
+    const char* status;
+  } cases[] = {{0, "130\n"}, {SIGTERM, "143\n"}, {SIGHUP, "129\n"}};
+  for (const auto& c : cases) {
+    TearDown();
+    fs::remove(dir_ / "status");
+    const pid_t tr5 = start();
+    ASSERT_GT(tr5, 0) << read_text(dir_ / "stderr");
+    if (c.sig)
+      ::kill(tr5, c.sig);
+    else
+      std::system((tmux() + " send-keys C-c").c_str());
+    EXPECT_EQ(status(), c.status) << c.sig;
+    EXPECT_EQ(screen_modes(), "0\n");
+  }
+}
+
+TEST_F(Tr5Terminal, AKilledMenuIsSaidOnTheScreenAndAKeyEndsTheCycle) {
+  const pid_t tr5 = start();
+  ASSERT_GT(tr5, 0) << read_text(dir_ / "stderr");
+  const std::vector<pid_t> menu = children_of(tr5);
+  ASSERT_EQ(menu.size(), 1u);
+  ::kill(menu[0], SIGSEGV);
+  EXPECT_TRUE(shows("tr5: the menu was ended by signal 11 (Segmentation fault)"));
+  EXPECT_TRUE(shows("Press a key to end."));
+  EXPECT_FALSE(fs::exists(dir_ / "status"));  // it waits for the key
+  std::system((tmux() + " send-keys Space").c_str());
+  EXPECT_EQ(status(), "1\n");
+  EXPECT_EQ(screen_modes(), "0\n");
+}
+
+}  // namespace
