@@ -6,6 +6,10 @@
 #include "console/snapshot.h"
 #include "terminal_cells.h"
 #include "terminal_keys.h"
+#include "terminal_probe.h"
+#ifdef TR5_HAVE_CHAFA
+#include "terminal_image.h"
+#endif
 #include "../realtime/sound_output.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -19,6 +23,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <limits>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -39,6 +45,7 @@ constexpr int kFrameMs = 15;         // how often a changing screen is looked at
 constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
 constexpr std::size_t kMaxHeldKeys = 4096;  // of one paste
+constexpr double kProbeSeconds = 0.5;  // for the terminal's answers about images
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
 struct EmergencyRestore {
@@ -173,6 +180,13 @@ class TerminalMonitor : public realtime::MonitorThread {
     termios saved{};
     g_restore.have_saved = tcgetattr(STDIN_FILENO, &saved) == 0;
     g_restore.saved = saved;
+#ifdef TR5_HAVE_CHAFA
+    graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds);
+    if (graphics_.protocol != ImageProtocol::none && graphics_.cell_width > 0 && graphics_.cell_height > 0)
+      images_ = std::make_unique<ImageWriter>(graphics_);
+    if (graphics_.cell_width > 0 && graphics_.cell_height > 0)
+      view_ = TerminalView(static_cast<double>(graphics_.cell_height) / graphics_.cell_width);
+#endif
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       error = "the terminal display cannot drive this terminal (TERM=" +
@@ -308,7 +322,7 @@ class TerminalMonitor : public realtime::MonitorThread {
         r = wget_wch(stdscr, &ch);
       }
       wtimeout(stdscr, seconds() - changed_at < 1.0 || !held_.empty() ? kFrameMs : kRestingFrameMs);
-      if (clock_seconds() >= view_.changes_at()) dirty = true;
+      if (clock_seconds() >= std::min(view_.changes_at(), image_due_)) dirty = true;
       play_bells();
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
@@ -387,11 +401,22 @@ class TerminalMonitor : public realtime::MonitorThread {
   void draw() {
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const TermScreen t = view_.compose(state_, cols, rows, clock_seconds());
-    const bool full = t.cols != last_.cols || t.rows != last_.rows;
+    const double now = clock_seconds();
+    CellRect image;
+#ifdef TR5_HAVE_CHAFA
+    if (images_ && state_.mode == VideoMode::graphics) image = image_cells(graphics_, cols, rows);
+#endif
+    const TermScreen t = view_.compose(state_, cols, rows, now, image);
+    // A change of size, or an image come or gone: the terminal is cleared,
+    // which takes any image away with it.
+    const bool full = t.cols != last_.cols || t.rows != last_.rows || !(t.image == last_.image);
     if (full) {
       wattrset(stdscr, A_NORMAL);
       werase(stdscr);
+      clearok(stdscr, TRUE);
+#ifdef TR5_HAVE_CHAFA
+      if (images_ && last_.image.rows > 0) write_out(images_->forget());
+#endif
     }
     for (int r = 0; r < t.rows; ++r)
       for (int c = 0; c < t.cols; ++c) {
@@ -411,6 +436,45 @@ class TerminalMonitor : public realtime::MonitorThread {
       curs_set(0);
     }
     wrefresh(stdscr);
+    draw_image(t.image, full, now);
+  }
+
+  // The graphics screen as an image over the blank cells curses keeps for
+  // it, sent again when the screen changes, at most every kImageGap seconds
+  // (a figure plotted pixel by pixel would keep the terminal busy).
+  void draw_image(const CellRect& image, bool full, double now) {
+#ifdef TR5_HAVE_CHAFA
+    if (!images_ || image.rows <= 0) {
+      image_due_ = kNever;
+      return;
+    }
+    if (!full && now - image_sent_at_ < kImageGap) {
+      image_due_ = image_sent_at_ + kImageGap;
+      return;
+    }
+    image_due_ = kNever;
+    image_sent_at_ = now;
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (!cup || cup == reinterpret_cast<char*>(-1)) return;
+    // Saved and restored around it, curses finds the cursor where it left it.
+    std::string out = "\0337";
+    out += tiparm(cup, image.row, image.col);
+    out += images_->image(state_, image);
+    out += "\0338";
+    write_out(out);
+#else
+    (void)image, (void)full, (void)now;
+#endif
+  }
+
+  static void write_out(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
   }
 
   void put_cell(int r, int c, const TermCell& cell) {
@@ -442,6 +506,14 @@ class TerminalMonitor : public realtime::MonitorThread {
   bool cursor_block_ = false;
   TerminalView view_;
   TermScreen last_;
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+  static constexpr double kImageGap = 0.1;
+  double image_due_ = kNever;  // a changed image waits for its turn
+  double image_sent_at_ = -1e9;
+#ifdef TR5_HAVE_CHAFA
+  TerminalGraphics graphics_;
+  std::unique_ptr<ImageWriter> images_;
+#endif
   std::deque<KeyEvent> held_;
   bool burst_ = false;
   realtime::SoundOutput* audio_ = nullptr;

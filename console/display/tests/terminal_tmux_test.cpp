@@ -126,14 +126,19 @@ class TmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "tr5test" + std::to_string(getpid());
-    dir_ = fresh_dir("tmux");
   }
   void TearDown() override {
     if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color") {
+    // A server and a folder of its own each time: a server just killed may
+    // still be going, and its probe still writing.
+    static int servers = 0;
+    socket_ = "tr5test" + std::to_string(getpid()) + "_" + std::to_string(++servers);
+    std::filesystem::remove_all(dir_);
+    dir_ = fresh_dir("tmux" + std::to_string(servers));
     const std::string command = "TERM=" + term + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
                                 dir_.string() + "; echo status $? > " + (dir_ / "status").string();
     const std::string tmux = "tmux -L " + socket_ + " -f /dev/null";
@@ -188,7 +193,6 @@ TEST_F(TmuxTest, TextScreenMatchesTheSnapshotCellByCell) {
 TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
   for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
     TearDown();
-    dir_ = fresh_dir("tmux");
     ASSERT_TRUE(start("graphics", cols, rows)) << read_text(dir_ / "unavailable");
     const auto seen = parse_capture(capture());
     console::Settings s;
@@ -283,7 +287,6 @@ TEST_F(TmuxTest, TerminalsThatCannotMoveTheCursorAreRefused) {
   };
   for (const Case& c : {Case{"dumb", "TERM=dumb cannot"}, Case{"no-such-terminal", "does not know this terminal"}}) {
     TearDown();
-    dir_ = fresh_dir("tmux");
     EXPECT_FALSE(start("text", 80, 25, c.term));
     ASSERT_TRUE(wait_for_file(dir_ / "status", 10)) << c.term;
     EXPECT_EQ(read_text(dir_ / "status"), "status 4\n") << c.term;
@@ -309,7 +312,6 @@ TEST_F(TmuxTest, TerminalIsRestoredAfterCtrlC) {
 TEST_F(TmuxTest, TerminalIsRestoredAfterACrashOrAnEmergencyEnd) {
   for (const int sig : {SIGSEGV, SIGUSR1}) {
     TearDown();
-    dir_ = fresh_dir("tmux");
     ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
     const int pid = std::stoi(read_text(dir_ / "pid"));
     ASSERT_GT(pid, 1);

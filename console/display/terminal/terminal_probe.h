@@ -1,0 +1,32 @@
+#pragma once
+// What the terminal can show beyond characters, from its own answers: the
+// device attributes (4: sixel images), the kitty graphics protocol's query,
+// and the size of a cell in pixels.
+#include <string_view>
+
+namespace console::terminal {
+
+enum class ImageProtocol { none, sixel, kitty };
+
+struct TerminalGraphics {
+  ImageProtocol protocol = ImageProtocol::none;
+  int cell_width = 0, cell_height = 0;  // pixels; 0 when the terminal does not say
+};
+
+// The questions, the primary device attributes last: every terminal answers
+// that one, so its answer ends the wait.
+inline constexpr std::string_view kGraphicsQueries =
+    "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"  // kitty: a 1 x 1 image, queried, not shown
+    "\033[16t"                                  // the cell's size in pixels
+    "\033[c";                                   // primary device attributes
+
+// Reads the answers collected so far; `complete` tells whether the device
+// attributes have come (nothing more will).
+TerminalGraphics parse_graphics_answers(std::string_view answers, bool* complete = nullptr);
+
+// Asks the terminal on `in` and `out` (in raw mode: the caller's modes are
+// put back) and waits at most `seconds` for the answers. The cell size comes
+// from the kernel's window size when the terminal keeps it there.
+TerminalGraphics probe_terminal_graphics(int in, int out, double seconds);
+
+}  // namespace console::terminal
