@@ -50,7 +50,11 @@ std::string ImageWriter::forget() const {
 
 std::string ImageWriter::image(const MachineState& s, const CellRect& cells) {
   if (g_.protocol == ImageProtocol::none || cells.rows <= 0 || cells.cols <= 0) return {};
-  const int width = cells.cols * g_.cell_width, height = cells.rows * g_.cell_height;
+  const int width = cells.cols * g_.cell_width;
+  int height = cells.rows * g_.cell_height;
+  // Sixels come in bands of six pixel rows: chafa keeps whole bands, and
+  // scaled to them here the picture is not scaled again.
+  if (g_.protocol == ImageProtocol::sixel) height -= height % 6;
   if (!canvas_ || !(cells == canvas_cells_)) {
     if (canvas_) chafa_canvas_unref(canvas_);
     if (!config_) config_ = chafa_canvas_config_new();

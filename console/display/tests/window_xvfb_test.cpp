@@ -71,6 +71,33 @@ class XvfbTest : public ::testing::Test {
     window_.erase(window_.find_last_not_of("\n ") + 1);
     return !window_.empty();
   }
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  };
+  Shot screenshot() {
+    Shot shot;
+    Display* x = XOpenDisplay(display_.c_str());
+    if (!x) return shot;
+    const Window win = std::stoul(window_);
+    XWindowAttributes attrs{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(x, win, &attrs))
+      image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
+                        AllPlanes, ZPixmap);
+    if (image) {
+      shot.width = attrs.width;
+      shot.height = attrs.height;
+      for (int y = 0; y < shot.height; ++y)
+        for (int xx = 0; xx < shot.width; ++xx)
+          shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, xx, y) & 0xFFFFFF));
+      XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return shot;
+  }
+
   // Waits (up to 5 s) until the window on the server shows `scene` laid out
   // for the window's size; `why` says what differs when it does not.
   bool wait_for_picture(const std::string& scene, std::string& why) {
@@ -82,19 +109,8 @@ class XvfbTest : public ::testing::Test {
     return false;
   }
   bool picture_matches(const std::string& scene, std::string& why) {
-    Display* x = XOpenDisplay(display_.c_str());
-    if (!x) {
-      why = "no X server";
-      return false;
-    }
-    const Window win = std::stoul(window_);
-    XWindowAttributes attrs{};
-    XImage* image = nullptr;
-    if (XGetWindowAttributes(x, win, &attrs))
-      image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
-                        AllPlanes, ZPixmap);
-    if (!image) {
-      XCloseDisplay(x);
+    const Shot shot = screenshot();
+    if (shot.pixels.empty()) {
       why = "no picture of the window";
       return false;
     }
@@ -103,7 +119,7 @@ class XvfbTest : public ::testing::Test {
     draw_scene(m, scene);
     int pw = 0, ph = 0;
     const auto png = console::render_rgb(m.state(), pw, ph);
-    const auto l = console::window::fit_layout(attrs.width, attrs.height);
+    const auto l = console::window::fit_layout(shot.width, shot.height);
     int bad = 0;
     std::ostringstream first;
     for (int y = 0; y < 200; ++y)
@@ -119,17 +135,29 @@ class XvfbTest : public ::testing::Test {
         };
         if ((l.picture.w % 320 != 0 || l.picture.h % 200 != 0) && !(same(xx - 1, y) && same(xx + 1, y) && same(xx, y - 1) && same(xx, y + 1)))
           continue;
-        const unsigned long p = XGetPixel(image, sx, sy);
+        const std::uint32_t p = shot.at(sx, sy);
         const int dr = static_cast<int>((p >> 16) & 255) - png[i], dg = static_cast<int>((p >> 8) & 255) - png[i + 1],
                   db = static_cast<int>(p & 255) - png[i + 2];
         if ((std::abs(dr) > 2 || std::abs(dg) > 2 || std::abs(db) > 2) && ++bad == 1)
           first << "pixel " << xx << "," << y << " got " << std::hex << p;
       }
-    XDestroyImage(image);
-    XCloseDisplay(x);
-    why = std::to_string(attrs.width) + " x " + std::to_string(attrs.height) + " window, " + std::to_string(bad) +
+    why = std::to_string(shot.width) + " x " + std::to_string(shot.height) + " window, " + std::to_string(bad) +
           " pixels differ, first " + first.str();
     return bad == 0;
+  }
+
+  // The terminal display in a real xterm of `cols` x `rows` on the server
+  // (`-ti vt340`: one that shows sixel images).
+  bool start_xterm(const std::string& scene, int cols, int rows, bool vt340) {
+    std::vector<std::string> args = {"xterm", "-geometry", std::to_string(cols) + "x" + std::to_string(rows), "-T",
+                                     "TR 5 xterm", "-b", "0", "-bg", "black", "-fg", "white"};
+    if (vt340) args.insert(args.end(), {"-ti", "vt340"});
+    args.insert(args.end(), {"-e", TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()});
+    probe_ = spawn(args, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
+    if (!wait_for_file(dir_ / "ready", 15, dir_ / "unavailable")) return false;
+    window_ = run_output("DISPLAY=" + display_ + " xdotool search --sync --name 'TR 5 xterm' 2>/dev/null | head -1");
+    window_.erase(window_.find_last_not_of("\n ") + 1);
+    return !window_.empty();
   }
 
   void xdotool(const std::string& args) {
@@ -187,32 +215,24 @@ TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
 // Lines 0 to 9 of an 8-line cell: a block, from the top of the cell down.
 TEST_F(XvfbTest, TallCursorIsABlock) {
   ASSERT_TRUE(start("cursor")) << read_text(dir_ / "unavailable");
-  Display* x = XOpenDisplay(display_.c_str());
-  ASSERT_NE(x, nullptr);
-  const Window win = std::stoul(window_);
-  XWindowAttributes attrs{};
-  ASSERT_TRUE(XGetWindowAttributes(x, win, &attrs));
-  const auto l = console::window::fit_layout(attrs.width, attrs.height);
   const std::uint32_t yellow = console::window::rgb_of(14);
   // The cursor blinks: look until it is seen lit, for up to 2 s.
   int lit_lines = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (lit_lines < 8 && std::chrono::steady_clock::now() < until) {
-    XImage* image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
-                              AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
+    const Shot shot = screenshot();
+    ASSERT_FALSE(shot.pixels.empty());
+    const auto l = console::window::fit_layout(shot.width, shot.height);
     int lit = 0;
     for (int line = 0; line < 8; ++line) {
       // The middle of cell (3, 5), scan line `line`, in a 640 x 200 picture.
       const int sx = l.picture.x + static_cast<int>((4 * 8 + 4) * l.picture.w / 640.0);
       const int sy = l.picture.y + static_cast<int>((2 * 8 + line + 0.5) * l.picture.h / 200.0);
-      lit += (XGetPixel(image, sx, sy) & 0xFFFFFF) == yellow;
+      lit += shot.at(sx, sy) == yellow;
     }
-    XDestroyImage(image);
     lit_lines = std::max(lit_lines, lit);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  XCloseDisplay(x);
   EXPECT_EQ(lit_lines, 8);
 }
 
@@ -259,6 +279,63 @@ TEST_F(XvfbTest, TitleReadsRightInTheBar) {
   if (name) XFree(name);
   XCloseDisplay(x);
   EXPECT_EQ(title, "TR 5 - probe");
+}
+
+// A real xterm that shows sixel images: the graphics screen comes at the
+// terminal's own pixels, each of the screen's pixels its colour (the
+// letters printed too), not blocks.
+TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
+  if (!have_tool("xterm")) GTEST_SKIP() << "xterm is not installed";
+  ASSERT_TRUE(start_xterm("graphics", 100, 30, true)) << read_text(dir_ / "unavailable");
+  console::Settings s;
+  console::Machine m(s, "t");
+  draw_scene(m, "graphics");
+  int pw = 0, ph = 0;
+  const auto png = console::render_rgb(m.state(), pw, ph);
+  auto native = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(2 * y) * pw + 2 * x) * 3;
+    return (static_cast<std::uint32_t>(png[i]) << 16) | (png[i + 1] << 8) | png[i + 2];
+  };
+  // The picture is where the window is not black; wait until it is all there.
+  std::string why;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool matched = false;
+  while (!matched && std::chrono::steady_clock::now() < until) {
+    const Shot shot = screenshot();
+    int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (shot.at(x, y) != 0) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    const int w = x1 - x0 + 1;
+    // The image fills its cells but for the last rows of pixels short of a
+    // sixel band of six, where the cells' colour shows.
+    const int h = (y1 - y0 + 1) / 6 * 6;
+    int bad = 0, seen = 0;
+    std::ostringstream first;
+    // At least the screen's own pixels, 4:3.
+    if (w >= 320 && h >= 200 && std::abs(w * 3 - h * 4) < w / 10) {
+      for (int y = 1; y < 199; ++y)
+        for (int x = 1; x < 319; ++x) {
+          const std::uint32_t want = native(x, y);
+          if (native(x - 1, y) != want || native(x + 1, y) != want || native(x, y - 1) != want ||
+              native(x, y + 1) != want)
+            continue;  // a pixel's edge may fall between the terminal's pixels
+          const std::uint32_t got = shot.at(x0 + static_cast<int>((x + 0.5) * w / 320), y0 + static_cast<int>((y + 0.5) * h / 200));
+          ++seen;
+          bool near = true;
+          for (int sh = 0; sh < 24; sh += 8)
+            near = near && std::abs(static_cast<int>((got >> sh) & 255) - static_cast<int>((want >> sh) & 255)) <= 12;
+          if (!near && ++bad == 1) first << "pixel " << x << "," << y << " got " << std::hex << got << " want " << want;
+        }
+    }
+    why = "picture " + std::to_string(w) + " x " + std::to_string(h) + ", " + std::to_string(bad) + " of " +
+          std::to_string(seen) + " pixels differ; " + first.str();
+    matched = seen > 10000 && bad == 0;
+    if (!matched) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(matched) << why;
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// What the terminal's answers say it can show.
+#include <gtest/gtest.h>
+
+#include "terminal/terminal_probe.h"
+
+namespace {
+
+using namespace console::terminal;
+
+TEST(TerminalProbe, AnswersGiveTheImageProtocolAndTheCellSize) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    bool complete;
+    ImageProtocol protocol;
+    int cell_width, cell_height;
+  };
+  const Case cases[] = {
+      {"xterm -ti vt340", "\033[6;13;6t\033[?63;1;2;4;6;9;15;22c", true, ImageProtocol::sixel, 6, 13},
+      {"plain xterm", "\033[6;17;9t\033[?64;1;2;6;9;15;16;17;18;21;22;28c", true, ImageProtocol::none, 9, 17},
+      {"kitty", "\033_Gi=31;OK\033\\\033[6;20;10t\033[?62;c", true, ImageProtocol::kitty, 10, 20},
+      {"kitty and sixel", "\033_Gi=31;OK\033\\\033[?62;4c", true, ImageProtocol::kitty, 0, 0},
+      {"a refused image", "\033_Gi=31;ENOTSUPPORTED:no\033\\\033[?62;4c", true, ImageProtocol::sixel, 0, 0},
+      {"tmux", "\033[?1;2c", true, ImageProtocol::none, 0, 0},
+      {"the attributes not yet in", "\033[6;13;6t", false, ImageProtocol::none, 6, 13},
+      {"cut short", "\033[?63;4", false, ImageProtocol::none, 0, 0},
+      {"a 4 that is the class", "\033[?4c", true, ImageProtocol::none, 0, 0},
+      {"noise", "abc\033[\033_G", false, ImageProtocol::none, 0, 0},
+  };
+  for (const Case& c : cases) {
+    bool complete = false;
+    const TerminalGraphics g = parse_graphics_answers(c.answers, &complete);
+    EXPECT_EQ(complete, c.complete) << c.name;
+    EXPECT_EQ(g.protocol, c.protocol) << c.name;
+    EXPECT_EQ(g.cell_width, c.cell_width) << c.name;
+    EXPECT_EQ(g.cell_height, c.cell_height) << c.name;
+  }
+}
+
+}  // namespace
