@@ -19,8 +19,10 @@ class HeadlessDisplay : public Display {
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
 
- private:
+ protected:
   void found_empty(KeyRead read) override;
+
+ private:
   void advance_to(double t);
   void snapshot(const std::string& name, double time);
   [[noreturn]] void end_run(double time);

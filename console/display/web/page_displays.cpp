@@ -18,9 +18,11 @@ class PageHeadlessDisplay : public HeadlessDisplay {
     yield_processor();
     HeadlessDisplay::wait(deadline, wake_on_key);
   }
-  void keyboard_empty(bool waiting) override {
+
+ protected:
+  void found_empty(KeyRead read) override {
     yield_processor();
-    HeadlessDisplay::keyboard_empty(waiting);
+    HeadlessDisplay::found_empty(read);
   }
 };
 
