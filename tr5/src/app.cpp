@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "console/interrupt.h"
+#include "console/install_layout.h"
 #include "console/machine.h"
 #include "console/machine_region.h"
 #include "cycle.h"
@@ -64,7 +65,7 @@ std::filesystem::path open_disk_folder(const Options& options, std::optional<Dis
 
 // Adds the shipped files the folder lacks, and says which.
 void fill_from_shipped_disk(const std::filesystem::path& disk) {
-  const std::filesystem::path shipped = shipped_disk_folder();
+  const std::filesystem::path shipped = console::shipped_disk_folder();
   std::error_code ec;
   if (!std::filesystem::is_directory(shipped, ec)) {
     std::fprintf(stderr, "tr5: the shipped disk %s is missing; using %s as it is\n", shipped.c_str(), disk.c_str());
@@ -89,6 +90,9 @@ int run_tr5(const Options& options) {
     std::optional<DiskLock> lock;
     const std::filesystem::path disk = open_disk_folder(options, lock);
     fill_from_shipped_disk(disk);
+    const std::filesystem::path programs = console::programs_folder();
+    // A bare name would start whatever the current folder holds under it.
+    if (programs.empty()) throw std::runtime_error("cannot tell where the disk's programs are installed");
     // Every program of the cycle opens the same machine, with the same settings.
     ::setenv("TR5_DISPLAY", display_name(settings.display), 1);
     if (!settings.snapshots_dir.empty()) {
@@ -106,7 +110,6 @@ int run_tr5(const Options& options) {
     const WatchedMachine watched(machine);
     std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
     if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});
-    const std::filesystem::path programs = executable_folder();
     const ProgramRunner runner = [&](const std::string& name) {
       return run_disk_program(programs, name, disk, handed);
     };

@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(tr5::help_text().c_str(), stdout);
+    std::fputs(tr5::help_text(tr5::user_disk_folder()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(tr5::version_text().c_str(), stdout);
     return 0;
   }
   return tr5::run_tr5(options);

@@ -74,6 +74,10 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
       options.help = true;
       continue;
     }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
     bool known = false;
     for (const Named& n : named) {
       const std::string name = n.name;
@@ -106,30 +110,58 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
   return {};
 }
 
-std::string help_text() {
-  return "Usage: tr5 [--display window|terminal|headless] [--memory KB] [--adapter colour|mono]\n"
-         "           [--printer FILE|off] [--printer-encoding utf8|cp437] [--disk DIR]\n"
+std::string help_text(const std::filesystem::path& disk_folder) {
+  return "Usage: tr5 [OPTION]...\n"
+         "Runs the TR 5 program disk of November-December 1989: the menu, then the\n"
+         "program chosen there, then the menu again, until FINE. Only the disk's own\n"
+         "programs are ever started.\n"
          "\n"
-         "Runs the TR 5 program disk: starts the menu in the disk folder and, when it ends,\n"
-         "runs the program.bat it wrote (ECHO, one of the disk's programs, tr5, Type), again\n"
-         "and again until FINE. Only the disk's own programs are ever started.\n"
+         "Options:\n"
+         "  --display window|terminal|headless\n"
+         "                  how the machine is shown (default: a window in a graphical\n"
+         "                  session, else this terminal, else headless)\n"
+         "  --memory KB     base memory the BIOS reports, 0 to 65535 (default 640)\n"
+         "  --adapter colour|mono\n"
+         "                  the display adapter the machine starts with (default colour)\n"
+         "  --printer FILE|off\n"
+         "                  the file the printer writes to (default stampante.txt in the\n"
+         "                  disk folder), or off: the printer is not ready\n"
+         "  --printer-encoding utf8|cp437\n"
+         "                  how the printer file is written: utf8 (default) opens right in\n"
+         "                  any editor, cp437 keeps the printer's own bytes\n"
+         "  --disk DIR      the folder the programs run in (default: the disk folder below)\n"
+         "  --version       print the version and end\n"
+         "  -h, --help      print this help and end\n"
          "\n"
-         "  --display   how the machine is shown (default: a window in a graphical session,\n"
-         "              else the terminal, else headless)\n"
-         "  --memory    base memory the BIOS reports, in KB (default 640)\n"
-         "  --adapter   colour or mono display adapter (default colour)\n"
-         "  --printer   file the printer port writes to, or off: printer not ready\n"
-         "  --printer-encoding\n"
-         "              utf8 (default): the printer file opens right in any editor;\n"
-         "              cp437: the printer's own bytes\n"
-         "  --disk      the disk folder; default $XDG_DATA_HOME/tr5-disk or\n"
-         "              ~/.local/share/tr5-disk, filled on first use from the shipped disk\n"
-         "              (only missing files are copied; your files stay between runs)\n"
+         "Machine settings, read from the environment (the options win over them):\n"
+         "  TR5_DISPLAY=terminal        as --display\n"
+         "  TR5_MEMORY_KB=256           as --memory\n"
+         "  TR5_ADAPTER=mono            as --adapter\n"
+         "  TR5_PRINTER=letter.txt      as --printer\n"
+         "  TR5_PRINTER_ENCODING=cp437  as --printer-encoding\n"
+         "  TR5_KEYS=script.txt         headless: the key script to play\n"
+         "  TR5_SNAPSHOTS=shots         headless: the folder for snapshots (default: here)\n"
+         "  TR5_SOUND_LOG=tones.txt     append every tone as a \"frequency ticks\" line\n"
+         "Relative paths are taken from the folder tr5 is started in.\n"
          "\n"
-         "The TR5_* variables (TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER,\n"
-         "TR5_PRINTER_ENCODING, TR5_KEYS, TR5_SNAPSHOTS, TR5_SOUND_LOG) are read too; the\n"
-         "options win over them.\n";
+         "Disk folder: " + disk_folder.string() + "\n"
+         "  ($XDG_DATA_HOME/tr5-disk, else ~/.local/share/tr5-disk), filled from the\n"
+         "  shipped disk on first use; files you have there are never overwritten.\n"
+         "  menu.ini, program.bat        menu: its settings, the program chosen\n"
+         "  livello.01-05, indice.liv    elemquiz: the questions, the bookmark\n"
+         "  GRAFICO, NAME and NAME.DAT   plotfrac: the overview, each saved figure\n"
+         "  LETFERMO.RES                 letfermo: the high scores\n"
+         "  stampante.txt                the printer's paper (the subscription letter)\n"
+         "  tr5-001.png, ...             the screens saved with F12 in the window\n"
+         "\n"
+         "Keys of the window: F11 or Alt+Enter full screen and back, F12 save the screen.\n"
+         "To quit: FINE in the menu, then any key; or close the window; or Ctrl+C.\n"
+         "\n"
+         "Headless runs play a key script and write snapshots of the screen; the key-script\n"
+         "language, the snapshots and the exit statuses are in the manual: man tr5.\n";
 }
+
+std::string version_text() { return "tr5 " TR5_VERSION "\n"; }
 
 void export_machine_settings(const Options& options) {
   if (options.display) export_value("TR5_DISPLAY", *options.display);
@@ -173,24 +205,6 @@ std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, 
     copied.push_back(name);
   }
   return copied;
-}
-
-std::filesystem::path executable_folder() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path();
-  return self.parent_path();
-}
-
-std::filesystem::path shipped_disk_folder() {
-  std::error_code ec;
-  const auto installed = executable_folder() / ".." / "share" / "tr5" / "disk";
-  if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
-#ifdef TR5_SHIPPED_DISK
-  return TR5_SHIPPED_DISK;
-#else
-  return installed.lexically_normal();
-#endif
 }
 
 }  // namespace tr5

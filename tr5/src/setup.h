@@ -15,12 +15,17 @@ struct Options {
   std::optional<std::string> printer_encoding;  // utf8, cp437
   std::optional<std::string> disk;     // the folder the programs run in
   bool help = false;
+  bool version = false;
 };
 
 // Parses "--name value" and "--name=value". Returns an error text, or empty.
 std::string parse_command_line(const std::vector<std::string>& args, Options& options);
 
-std::string help_text();
+// What --help prints; `disk_folder` is the per-user folder as it is here.
+std::string help_text(const std::filesystem::path& disk_folder);
+
+// What --version prints.
+std::string version_text();
 
 // Puts the options into the TR5_* variables that every machine of the cycle
 // reads; relative paths become absolute, as the programs run in the disk folder.
@@ -32,11 +37,5 @@ std::filesystem::path user_disk_folder();
 // Copies into `target` the files of `shipped` that it lacks (names compared
 // without regard to case); never writes into `shipped`. Returns the names copied.
 std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, const std::filesystem::path& target);
-
-// The folder of the running executable, where the programs are installed.
-std::filesystem::path executable_folder();
-
-// The shipped disk data: beside an installed tr5, else the source tree's.
-std::filesystem::path shipped_disk_folder();
 
 }  // namespace tr5

@@ -273,10 +273,24 @@ std::string into_program(int entry) { return repeat("key Down\n", entry) + "key 
 
 TEST(Tr5Run, HelpSaysHowToRunIt) {
   Scratch s;
-  const Tr5Run r = s.run({"--help"}, "");
+  const fs::path data = s.path / "data";
+  const Tr5Run r = s.run({"--help"}, "", {{"XDG_DATA_HOME", data.string()}});
   EXPECT_EQ(r.status, 0);
-  for (const char* word : {"--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "tr5-disk"})
+  // every option, every machine setting, the disk folder as it is here,
+  // how to quit and the keys of the window
+  for (const std::string& word :
+       {std::string("--display"), std::string("--memory"), std::string("--adapter"), std::string("--printer"),
+        std::string("--printer-encoding"), std::string("--disk"), std::string("--version"), std::string("--help"), std::string("TR5_DISPLAY="),
+        std::string("TR5_MEMORY_KB="), std::string("TR5_ADAPTER="), std::string("TR5_PRINTER="),
+        std::string("TR5_PRINTER_ENCODING="), std::string("TR5_KEYS="), std::string("TR5_SNAPSHOTS="), std::string("TR5_SOUND_LOG="),
+        "Disk folder: " + (data / "tr5-disk").string() + "\n", std::string("FINE"), std::string("Ctrl+C"),
+        std::string("close the window"), std::string("F11"), std::string("Alt+Enter"), std::string("F12"),
+        std::string("stampante.txt"), std::string("man tr5")})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  EXPECT_FALSE(fs::exists(data)) << "help fills no disk folder";
+  const Tr5Run version = s.run({"--version"}, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tr5 " TR5_VERSION "\n");
   EXPECT_EQ(s.run({"--display", "tv"}, "").status, 2);
   EXPECT_EQ(s.run({"--disk", (s.path / "nowhere").string()}, "").status, 2);
 }

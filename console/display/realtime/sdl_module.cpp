@@ -1,11 +1,11 @@
 #include "sdl_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <mutex>
 #include <string>
+
+#include "console/install_layout.h"
 
 namespace console::realtime {
 namespace {
@@ -17,18 +17,17 @@ struct SdlModule {
   std::string error;
 };
 
-// Beside the running program: every program of the disk is built there.
-std::filesystem::path module_path() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path(kSdlModuleFile) : self.parent_path() / kSdlModuleFile;
-}
-
 const SdlModule& sdl_module() {
   static SdlModule module;
   static std::once_flag loaded;
   std::call_once(loaded, [] {
-    const std::string path = module_path().string();
+    const auto folder = programs_folder();
+    // Never a bare name: dlopen would search the library path for it.
+    if (folder.empty()) {
+      module.error = "cannot load the window and sound module: the folder of the programs is unknown";
+      return;
+    }
+    const std::string path = (folder / kSdlModuleFile).string();
     // Kept for the rest of the program: the monitor's threads run its code.
     module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module.handle) {
