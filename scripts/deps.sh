@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, or says which line would.
-# Usage: scripts/deps.sh run|test|web
+# Usage: scripts/deps.sh run|test|web|package
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev libchafa-dev)
@@ -8,6 +8,8 @@ test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool xterm sox 
 # The disk in a browser: the compiler to WebAssembly, and the browser and
 # Node.js that its tests drive.
 web_packages=(emscripten chromium nodejs)
+# Making the Debian package and checking it as Debian would.
+package_packages=(dpkg-dev fakeroot file lintian desktop-file-utils man-db)
 
 wanted=("${build_packages[@]}")
 case "${1:-run}" in
@@ -17,6 +19,7 @@ case "${1:-run}" in
     # A Node.js from elsewhere brings its own npm, which Debian's would clash with.
     command -v npm >/dev/null || wanted+=(npm)
     ;;
+  package) wanted+=("${package_packages[@]}") ;;
 esac
 
 missing=()
