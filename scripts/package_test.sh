@@ -11,19 +11,7 @@ install=0
 build=$root/build/package
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
-lines_of() { [[ -f $1 ]] && wc -l <"$1" || echo 0; }
+. "$root/scripts/checks.sh"
 
 # The package holds no test, so none is built.
 echo "== building the package in $build"
@@ -36,7 +24,7 @@ rm -f "$build"/*.deb
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$build/tr5_${version}_amd64.deb
 check "cpack makes tr5_${version}_amd64.deb" test -f "$deb"
-[[ -f $deb ]] || { echo "package checks: $passed passed, $((failed)) failed"; exit 1; }
+[[ -f $deb ]] || { checks_summary "package checks"; exit 1; }
 
 # What Debian looks at.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -120,5 +108,4 @@ if ((install)); then
   fi
 fi
 
-echo "package checks: $passed passed, $failed failed"
-((failed == 0))
+checks_summary "package checks"

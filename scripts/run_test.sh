@@ -6,20 +6,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FAILED: $what" >&2
-    failed=$((failed + 1))
-  fi
-}
+. "$root/scripts/checks.sh"
 checkout_state() { git -C "$root" status --porcelain --ignored; }
-lines_of() { [[ -f $1 ]] && wc -l <"$1" || echo 0; }
 
 # From a folder of the user's, with every path relative to it.
 before=$(checkout_state)
@@ -52,5 +40,4 @@ check "the build shows its progress" grep -q "%\] Building CXX object tr5/" "$sc
 (cd "$scratch" && "$root/run" --version >out4.txt 2>err4.txt)
 check "a build with nothing to do is quiet" test ! -s "$scratch/err4.txt"
 
-echo "run checks: $passed passed, $failed failed"
-((failed == 0))
+checks_summary "run checks"
