@@ -278,14 +278,12 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
   EXPECT_EQ(r.status, 0);
   // every option, every machine setting, the disk folder as it is here,
   // how to quit and the keys of the window
-  for (const std::string& word :
-       {std::string("--display"), std::string("--memory"), std::string("--adapter"), std::string("--printer"),
-        std::string("--printer-encoding"), std::string("--disk"), std::string("--version"), std::string("--help"), std::string("TR5_DISPLAY="),
-        std::string("TR5_MEMORY_KB="), std::string("TR5_ADAPTER="), std::string("TR5_PRINTER="),
-        std::string("TR5_PRINTER_ENCODING="), std::string("TR5_KEYS="), std::string("TR5_SNAPSHOTS="), std::string("TR5_SOUND_LOG="),
-        "Disk folder: " + (data / "tr5-disk").string() + "\n", std::string("FINE"), std::string("Ctrl+C"),
-        std::string("close the window"), std::string("F11"), std::string("Alt+Enter"), std::string("F12"),
-        std::string("stampante.txt"), std::string("man tr5")})
+  const std::vector<std::string> words = {
+      "--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "--version", "--help",
+      "TR5_DISPLAY=", "TR5_MEMORY_KB=", "TR5_ADAPTER=", "TR5_PRINTER=", "TR5_PRINTER_ENCODING=", "TR5_KEYS=",
+      "TR5_SNAPSHOTS=", "TR5_SOUND_LOG=", "Disk folder: " + (data / "tr5-disk").string() + "\n", "FINE", "Ctrl+C",
+      "close the window", "F11", "Alt+Enter", "F12", "stampante.txt", "man tr5"};
+  for (const std::string& word : words)
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_FALSE(fs::exists(data)) << "help fills no disk folder";
   const Tr5Run version = s.run({"--version"}, "");
