@@ -104,6 +104,7 @@ if ((install)); then
     done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./||')
     for dir in /usr/lib/tr5 /usr/share/tr5 /usr/share/doc/tr5; do [[ -e $dir ]] && left+=" $dir"; done
     check "nothing of the package is left:$left" test -z "$left"
+    check "dpkg keeps nothing of it either" test -z "$(dpkg-query -W tr5 2>/dev/null)"
     check "the user's disk folder stays" test -f "$user_disk/LETFERMO.RES"
   fi
 fi
