@@ -45,7 +45,7 @@ constexpr int kFrameMs = 15;         // how often a changing screen is looked at
 constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
 constexpr std::size_t kMaxHeldKeys = 4096;  // of one paste
-constexpr double kProbeSeconds = 0.5;  // for the terminal's answers about images
+constexpr double kProbeSeconds = 2.0;  // at most, for the answers about images (a loaded machine is slow)
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
 struct EmergencyRestore {
