@@ -1,4 +1,5 @@
 // Chooses the display the settings ask for.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -28,13 +29,15 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
     text = all.str();
   }
 #ifdef TR5_HAVE_WEB
-  return web::make_page_headless_display(machine, parse_key_script(text));
+  return web::make_page_headless_display(machine, parse_key_script(text), settings.snapshots_dir);
 #else
-  return std::make_unique<HeadlessDisplay>(machine, parse_key_script(text));
+  return std::make_unique<HeadlessDisplay>(machine, parse_key_script(text), settings.snapshots_dir);
 #endif
 }
 
 std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings) {
+  if (!settings.snapshots_dir.empty() && !std::filesystem::is_directory(settings.snapshots_dir))
+    throw std::invalid_argument("the snapshot folder " + settings.snapshots_dir + " does not exist");
   switch (settings.display) {
     case DisplayKind::headless: return make_headless_display(machine, settings);
     case DisplayKind::window:

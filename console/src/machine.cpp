@@ -68,8 +68,6 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   }
   std::snprintf(state_->program_name, sizeof state_->program_name, "%.*s",
                 static_cast<int>(program_name.size()), program_name.data());
-  if (!settings_.snapshots_dir.empty() && !std::filesystem::is_directory(settings_.snapshots_dir))
-    throw std::invalid_argument("the snapshot folder " + settings_.snapshots_dir + " does not exist");
   display_ = make_display(*this, settings_);
   keyboard_.bind(display_.get());
   detail::location_opened(location_);
@@ -87,32 +85,7 @@ BiosData Machine::bios() const { return BiosData{state_->equipment, state_->memo
 
 void Machine::fail(int code, const std::string& detail) const { throw Failure(code, location_, detail); }
 
-void Machine::record_snapshot(Snapshot snapshot) {
-  if (!settings_.snapshots_dir.empty()) write_snapshot_files(*state_, snapshot, settings_.snapshots_dir);
-  for (auto& s : snapshots_)
-    if (s.name == snapshot.name) {
-      s = std::move(snapshot);
-      return;
-    }
-  snapshots_.push_back(std::move(snapshot));
-}
-
-const Snapshot* Machine::find_snapshot(std::string_view name) const {
-  for (const auto& s : snapshots_)
-    if (s.name == name) return &s;
-  return nullptr;
-}
-
-void Machine::log_tone(double frequency, double ticks) {
-  std::string line = tone_log_line(frequency, ticks);
-  if (!settings_.sound_log.empty()) {
-    if (std::FILE* f = std::fopen(settings_.sound_log.c_str(), "a")) {
-      std::fprintf(f, "%s\n", line.c_str());
-      std::fclose(f);
-    }
-  }
-  sound_log_.push_back(std::move(line));
-}
+bool Machine::switched_off() const { return state_->power_off.load(std::memory_order_acquire) != 0; }
 
 int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
   try {

@@ -35,28 +35,20 @@ void decode_picture(std::string_view file, GraphicsBuffer& buffer) {
   std::copy_n(reinterpret_cast<const std::uint8_t*>(file.data()) + kHeader, used, buffer.begin());
 }
 
-std::string screen_picture(Machine& machine) {
-  GraphicsBuffer buffer;
-  std::copy_n(machine.screen().graphics_buffer(), kGraphicsBytes, buffer.begin());
-  return encode_picture(buffer);
-}
+std::string screen_picture(Machine& machine) { return encode_picture(machine.screen().graphics_page()); }
 
 void save_picture(Machine& machine, std::string_view name) { machine.disk().write_bytes(name, screen_picture(machine)); }
 
 void load_picture(Machine& machine, std::string_view name) {
   std::string bytes = machine.disk().read_bytes(name);
-  GraphicsBuffer buffer;
-  std::copy_n(machine.screen().graphics_buffer(), kGraphicsBytes, buffer.begin());
+  // A short picture leaves the rest of the page as it was.
+  GraphicsBuffer buffer = machine.screen().graphics_page();
   try {
     decode_picture(bytes, buffer);
   } catch (const Failure& f) {
     machine.fail(f.code(), std::string(name) + ": " + f.what());
   }
-  std::copy_n(buffer.begin(), kGraphicsBytes, machine.screen().graphics_buffer());
-  // The picture replaces whatever was printed before.
-  for (auto& row : machine.state().graphics_text)
-    for (auto& cell : row) cell = Cell{0x20, 0};
-  machine.screen().graphics_buffer_changed();
+  machine.screen().set_graphics_page(buffer);
 }
 
 }  // namespace console

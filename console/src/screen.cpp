@@ -455,19 +455,22 @@ void Screen::put_block(int x, int y, const PixelBlock& block) {
     for (int c = 0; c < block.width; ++c) pset(x + c, y + r, block.pixels[static_cast<std::size_t>(r) * block.width + c]);
 }
 
-std::uint8_t* Screen::graphics_buffer() {
+GraphicsBuffer Screen::graphics_page() const {
   flush_glyphs();
-  return st().graphics;
-}
-const std::uint8_t* Screen::graphics_buffer() const {
-  flush_glyphs();
-  return st().graphics;
+  GraphicsBuffer page;
+  std::memcpy(page.data(), st().graphics, page.size());
+  return page;
 }
 
-void Screen::graphics_buffer_changed() {
-  apply_pending_run();
-  std::memset(st().glyph_intact, 0, sizeof st().glyph_intact);
-  ++st().graphics_text_epoch;
+void Screen::set_graphics_page(const GraphicsBuffer& page) {
+  auto& s = st();
+  last_run_.pending = false;
+  std::memcpy(s.graphics, page.data(), page.size());
+  for (auto& row : s.graphics_text)
+    for (auto& cell : row) cell = Cell{0x20, 0};
+  std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+  s.glyphs_pending = 0;
+  ++s.graphics_text_epoch;
   touched();
 }
 

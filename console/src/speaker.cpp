@@ -160,7 +160,7 @@ void Speaker::tone(double frequency, double ticks) {
     machine_.fail(error::illegal_function_call, "sound");
   if (ticks == 0) return;
   machine_.screen().flush_glyphs();
-  machine_.log_tone(frequency, ticks);
+  log_tone(frequency, ticks);
   const double seconds = ticks / kTicksPerSecond;
   machine_.display().sound(frequency, seconds);
   machine_.display().wait(machine_.display().now() + seconds, false);
@@ -177,16 +177,25 @@ void Speaker::play(std::string_view music) {
   for (const MusicTone& t : tones) {
     const double ticks = t.seconds * kTicksPerSecond;
     const double f = t.frequency <= 0 ? kSilentFrequency : std::clamp(t.frequency, 37.0, 32767.0);
-    machine_.log_tone(f, ticks);
+    log_tone(f, ticks);
     machine_.display().sound(f, t.seconds);
     machine_.display().wait(machine_.display().now() + t.seconds, false);
   }
 }
 
 void Speaker::beep() {
-  machine_.log_tone(800, 0.25 * kTicksPerSecond);
+  log_tone(800, 0.25 * kTicksPerSecond);
   machine_.display().sound(800, 0.25);
   machine_.display().wait(machine_.display().now() + 0.25, false);
+}
+
+void Speaker::log_tone(double frequency, double ticks) {
+  const std::string& file = machine_.settings().sound_log;
+  if (file.empty()) return;
+  if (std::FILE* f = std::fopen(file.c_str(), "a")) {
+    std::fprintf(f, "%s\n", tone_log_line(frequency, ticks).c_str());
+    std::fclose(f);
+  }
 }
 
 std::string tone_log_line(double frequency, double ticks) {

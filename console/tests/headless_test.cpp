@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "console/snapshot.h"
 #include "console/testing.h"
@@ -48,17 +49,17 @@ TEST(Headless, KeysComeOneAtEachReadAndSnapsShowTheScreenAtTheNextRead) {
   console::Machine* m;
   std::unique_ptr<console::Machine> h;
   EXPECT_EQ(run_script("keys ab\nsnap two\nkey Up\nkey Esc\n", m, h), 0);
-  const auto* two = m->find_snapshot("two");
+  const auto* two = console::headless_record(*m).find_snapshot("two");
   ASSERT_TRUE(two);
   EXPECT_EQ(two->text_at(1, 1, 8), "prontoab");
-  EXPECT_EQ(m->find_snapshot("final")->text_at(1, 7, 3), "ab*");
+  EXPECT_EQ(console::headless_record(*m).find_snapshot("final")->text_at(1, 7, 3), "ab*");
 }
 
 TEST(Headless, AUsedUpScriptEndsAtTheNextWaitingReadWithStatus3) {
   console::Machine* m;
   std::unique_ptr<console::Machine> h;
   EXPECT_EQ(run_script("keys x\n", m, h), 3);
-  const auto* final = m->find_snapshot("final");
+  const auto* final = console::headless_record(*m).find_snapshot("final");
   ASSERT_TRUE(final);
   EXPECT_EQ(final->text_at(1, 1, 7), "prontox");
 }
@@ -67,7 +68,7 @@ TEST(Headless, WaitStepsLetVirtualTimePass) {
   console::Machine* m;
   std::unique_ptr<console::Machine> h;
   run_script("wait 2.5\nsnap later\nkey Esc\n", m, h);
-  EXPECT_DOUBLE_EQ(m->find_snapshot("later")->time, 2.5);
+  EXPECT_DOUBLE_EQ(console::headless_record(*m).find_snapshot("later")->time, 2.5);
 }
 
 int poll_program(console::Machine& m) {
@@ -87,11 +88,11 @@ TEST(Headless, EmptyPollsAdvanceOneMillisecondAndScheduledSnapsFire) {
   console::Machine* m;
   std::unique_ptr<console::Machine> h;
   EXPECT_EQ(run_script("snap early @10\nwait 40\nkey Esc\n", m, h, poll_program), 0);
-  const auto* early = m->find_snapshot("early");
+  const auto* early = console::headless_record(*m).find_snapshot("early");
   ASSERT_TRUE(early);
   EXPECT_DOUBLE_EQ(early->time, 10);
   EXPECT_EQ(early->text_at(2, 1, 5), "     ");
-  const auto* final = m->find_snapshot("final");
+  const auto* final = console::headless_record(*m).find_snapshot("final");
   EXPECT_EQ(final->text_at(2, 1, 5), "mezzo");
   EXPECT_NEAR(final->time, 40, 0.002);
 }
@@ -100,7 +101,7 @@ TEST(Headless, SixHundredSecondsWithoutAKeyEndTheRun) {
   console::Machine* m;
   std::unique_ptr<console::Machine> h;
   EXPECT_EQ(run_script("", m, h, poll_program), 3);
-  EXPECT_NEAR(m->find_snapshot("final")->time, 600, 0.002);
+  EXPECT_NEAR(console::headless_record(*m).find_snapshot("final")->time, 600, 0.002);
 }
 
 TEST(Headless, TypeaheadPutsAllKeysInTheBufferAtOnce) {
@@ -128,7 +129,7 @@ TEST(Headless, AnUnhandledFailureEndsTheProgramWithItsMessage) {
     return 0;
   });
   EXPECT_EQ(status, 1);
-  const auto* final = m.find_snapshot("final");
+  const auto* final = console::headless_record(m).find_snapshot("final");
   ASSERT_TRUE(final);
   EXPECT_EQ(final->text_at(1, 1, 16), "File non trovato");
   EXPECT_NE(final->text[0].find("errore 53 al punto 1020"), std::string::npos);
@@ -201,11 +202,11 @@ TEST_P(QuietPolls, EveryPollIsOneMillisecondWhateverTheProgramLooksAt) {
   const QuietPollCase& c = GetParam();
   console::Machine m(script(c.script), "test");
   ASSERT_EQ(console::run_on(m, [&](console::Machine& mm) { return polls_until_escape(mm, c.look); }), 0);
-  const auto* final = m.find_snapshot("final");
+  const auto* final = console::headless_record(m).find_snapshot("final");
   ASSERT_TRUE(final);
   EXPECT_EQ(final->text_at(1, 1, static_cast<int>(std::strlen(c.polls))), c.polls);
   EXPECT_NEAR(final->time, c.final_time, 1e-9);
-  if (const auto* mid = m.find_snapshot("mid")) {
+  if (const auto* mid = console::headless_record(m).find_snapshot("mid")) {
     EXPECT_DOUBLE_EQ(mid->time, 1.5);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/headless.h"
 #include "console/machine.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST(Keyboard, HoldsFifteenKeysAndBeepsOnTheSixteenth) {
   console::Machine m(s, "test");
   for (int i = 0; i < 15; ++i) EXPECT_TRUE(m.keyboard().push({static_cast<std::uint8_t>('a' + i), 0}));
   EXPECT_FALSE(m.keyboard().push({'z', 0}));
-  EXPECT_EQ(m.sound_log().size(), 1u);
+  EXPECT_EQ(console::headless_record(m).sound_log().size(), 1u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(m.keyboard().poll()->code, 'a' + i);
 }
 

@@ -111,13 +111,30 @@ TEST_F(ScreenGraphics, PixelsLiveInTheInterleavedBuffer) {
   screen.pset(0, 0, 3);    // even row 0: offset 0, top two bits
   screen.pset(5, 1, 2);    // odd row 1: offset 8192 + 1, bits 4-5 of pixel 1 of the byte
   screen.pset(319, 199, 1);
-  const auto* buf = screen.graphics_buffer();
+  const auto buf = screen.graphics_page();
   EXPECT_EQ(buf[0], 0xC0);
   EXPECT_EQ(buf[8192 + 1], 0x20);
   EXPECT_EQ(buf[8192 + 99 * 80 + 79], 0x01);
   EXPECT_EQ(screen.point(5, 1), 2);
   EXPECT_EQ(screen.point(320, 0), -1);
   screen.pset(-1, 500, 3);  // ignored
+}
+
+// Text printed but not yet drawn must not come out over a page put in place.
+TEST_F(ScreenGraphics, APagePutInPlaceReplacesWhatWasPrinted) {
+  screen.set_mode(VideoMode::graphics);
+  screen.print_at(1, 1, "status line 0001");
+  screen.print_at(1, 1, "status line 0002");
+  console::GraphicsBuffer page{};
+  page[0] = 0x1B;
+  page[8192] = 0xE4;
+  screen.set_graphics_page(page);
+  EXPECT_EQ(screen.char_at(1, 1), ' ');
+  screen.flush_glyphs();
+  EXPECT_EQ(screen.graphics_page(), page);
+  screen.print_at(1, 1, "status line 0003");
+  EXPECT_EQ(screen.char_at(1, 13), '0');
+  EXPECT_NE(screen.graphics_page(), page) << "the new text is drawn over the page";
 }
 
 TEST_F(ScreenGraphics, ABlockIsPutBackUnchanged) {
@@ -202,7 +219,7 @@ TEST_F(ScreenGraphics, PrintingRunsGivesTheSamePixelsAsPrintingCellByCell) {
   }
   screen.flush_glyphs();
   EXPECT_EQ(std::memcmp(m.state().graphics_text, other.state().graphics_text, sizeof m.state().graphics_text), 0);
-  EXPECT_EQ(std::memcmp(screen.graphics_buffer(), one_by_one.graphics_buffer(), console::kGraphicsBytes), 0);
+  EXPECT_EQ(screen.graphics_page(), one_by_one.graphics_page());
 }
 
 TEST_F(ScreenText, EveryChangeTellsTheDisplays) {

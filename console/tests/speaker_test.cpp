@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "console/speaker.h"
 
@@ -19,7 +20,7 @@ TEST(Speaker, ATonePassesItsTicksAndReachesTheLog) {
   m.speaker().tone(294, 3);
   m.speaker().tone(32767, 1);
   EXPECT_NEAR(m.clock().elapsed(), 4 / 18.2, 1e-9);
-  EXPECT_EQ(m.sound_log(), (std::vector<std::string>{"294 3", "32767 1"}));
+  EXPECT_EQ(console::headless_record(m).sound_log(), (std::vector<std::string>{"294 3", "32767 1"}));
 }
 
 TEST(Speaker, MusicLengthsFollowTempoLengthAndDots) {
@@ -59,10 +60,10 @@ TEST(Speaker, MusicStateCarriesOverBetweenStrings) {
   console::Settings s;
   console::Machine m(s, "test");
   m.speaker().play("T150L50O4");
-  EXPECT_TRUE(m.sound_log().empty());
+  EXPECT_TRUE(console::headless_record(m).sound_log().empty());
   m.speaker().play("CDE");
-  EXPECT_EQ(m.sound_log().size(), 6u);  // three notes, each with its gap
-  EXPECT_NEAR(total_ticks(m.sound_log()), 3 * (60.0 / 150 * 4 / 50) * 18.2, 1e-3);
+  EXPECT_EQ(console::headless_record(m).sound_log().size(), 6u);  // three notes, each with its gap
+  EXPECT_NEAR(total_ticks(console::headless_record(m).sound_log()), 3 * (60.0 / 150 * 4 / 50) * 18.2, 1e-3);
 }
 
 TEST(Speaker, TheWrongAnswerTuneOfTheTestPlaysAsOneString) {
@@ -70,7 +71,7 @@ TEST(Speaker, TheWrongAnswerTuneOfTheTestPlaysAsOneString) {
   console::Machine m(s, "test");
   m.speaker().play(std::string("T180 O2 P2 P8 L8 GGG L2 E-") + "P24 P8 L8 FFF L2 D");
   // 2 rests, 3 notes, 1 note, 2 rests, 3 notes, 1 note; every note with its gap
-  EXPECT_EQ(m.sound_log().size(), 4u + 8 * 2);
+  EXPECT_EQ(console::headless_record(m).sound_log().size(), 4u + 8 * 2);
   const double beat = 60.0 / 180;
   const double seconds = beat * 4 * (1.0 / 2 + 1.0 / 8 + 3.0 / 8 + 1.0 / 2 + 1.0 / 24 + 1.0 / 8 + 3.0 / 8 + 1.0 / 2);
   EXPECT_NEAR(m.clock().elapsed(), seconds, 1e-9);

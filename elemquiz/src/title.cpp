@@ -70,9 +70,7 @@ TitlePicture load_title_picture(console::Machine& m) {
   console::Screen& s = m.screen();
   s.set_mode(console::VideoMode::graphics);
   console::load_picture(m, kPictureFile);
-  TitlePicture picture;
-  std::copy_n(s.graphics_buffer(), picture.pixels.size(), picture.pixels.begin());
-  return picture;
+  return TitlePicture{s.graphics_page()};
 }
 
 void show_title(console::Machine& m, bool no_picture, const TitlePicture& picture) {
@@ -86,8 +84,7 @@ void show_title(console::Machine& m, bool no_picture, const TitlePicture& pictur
   } else {
     s.set_mode(console::VideoMode::graphics);
   }
-  std::copy(picture.pixels.begin(), picture.pixels.end(), s.graphics_buffer());
-  s.graphics_buffer_changed();
+  s.set_graphics_page(picture.pixels);
 }
 
 void text_title_page(console::Machine& m) {

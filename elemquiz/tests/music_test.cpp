@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "music.h"
 #include "quiz_fixture.h"
@@ -17,7 +18,7 @@ struct Tone {
 
 std::vector<Tone> tones(const console::Machine& m) {
   std::vector<Tone> out;
-  for (const std::string& line : m.sound_log()) {
+  for (const std::string& line : console::headless_record(m).sound_log()) {
     std::istringstream in(line);
     Tone t{};
     in >> t.frequency >> t.ticks;

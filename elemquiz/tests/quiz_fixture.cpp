@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/headless.h"
 #include "elemquiz.h"
 
 namespace elemquiz_test {
@@ -97,14 +98,14 @@ std::vector<std::string> pixel_rows(const console::GraphicsBuffer& b) {
 }
 
 const console::Snapshot& ScriptRun::snap(const std::string& name) const {
-  const console::Snapshot* s = machine->find_snapshot(name);
+  const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
   if (!s) throw std::runtime_error("no snapshot " + name);
   return *s;
 }
 
 double ScriptRun::ticks(std::size_t from) const {
   double total = 0;
-  const auto& log = machine->sound_log();
+  const auto& log = console::headless_record(*machine).sound_log();
   for (std::size_t i = from; i < log.size(); ++i) {
     std::istringstream in(log[i]);
     double frequency = 0, t = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "console/picture.h"
 
@@ -35,7 +36,7 @@ struct ScriptRun {
   const console::Snapshot& snap(const std::string& name) const;
   // Ticks of the sound log from entry `from` on.
   double ticks(std::size_t from = 0) const;
-  std::size_t tones() const { return machine->sound_log().size(); }
+  std::size_t tones() const { return console::headless_record(*machine).sound_log().size(); }
 };
 
 ScriptRun run_script(const std::filesystem::path& disk, const std::string& script);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "music.h"
 #include "quiz_fixture.h"
@@ -34,7 +35,7 @@ std::vector<std::string> logged_tones(const std::function<void(console::Machine&
   s.disk_dir = fresh_disk().string();
   console::Machine m(s, "elemquiz");
   play(m);
-  return m.sound_log();
+  return console::headless_record(m).sound_log();
 }
 
 std::vector<std::string> tail(const std::vector<std::string>& log, std::size_t n) {
@@ -123,7 +124,7 @@ TEST(TestRun, LevelOnePassedWithFourOfFive) {
   const auto tune = logged_tones([](console::Machine& m) { play_level_tune(m, build_note_table(), 1); });
   const auto wrong = logged_tones([](console::Machine& m) { play_wrong_answer_tune(m); });
   ASSERT_EQ(run.tones(), wrong.size() + tune.size());
-  EXPECT_EQ(tail(run.machine->sound_log(), tune.size()), tune);
+  EXPECT_EQ(tail(console::headless_record(*run.machine).sound_log(), tune.size()), tune);
   EXPECT_DOUBLE_EQ(run.ticks(wrong.size()), 256);
 
   expect_shown(run.snap("level2"), {{1, 1, "Livello = 2 ", 0x02},
@@ -291,7 +292,7 @@ TEST(TestRun, FinalPageAfterLevelFiveLeavesTheBookmark) {
                       {14, 25, "Ciao e in bocca al lupo . . . ! ! !", 0x01},
                       {25, 1, "premere un tasto", -1}});
   const auto tune = logged_tones([](console::Machine& m) { play_level_tune(m, build_note_table(), 5); });
-  EXPECT_EQ(tail(run.machine->sound_log(), tune.size()), tune);
+  EXPECT_EQ(tail(console::headless_record(*run.machine).sound_log(), tune.size()), tune);
   EXPECT_DOUBLE_EQ(run.ticks(run.tones() - tune.size()), 738);
   expect_picture(run.snap("title"));
   EXPECT_EQ(disk.read("indice.liv"), bookmark);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "console/headless.h"
 #include "console/numbers.h"
 #include "headless.h"
 #include "letfermo.h"
@@ -339,9 +340,9 @@ TEST(LetfermoGame, InvasionEndsTheGame) {
     bar_to_top = bar_to_top || full;
   }
   EXPECT_TRUE(bar_to_top);
-  ASSERT_FALSE(g.run.machine->sound_log().empty());
-  EXPECT_EQ(g.run.machine->sound_log().back(), "40 20");
-  EXPECT_EQ(g.run.machine->sound_log().size(), 1u) << "no block, only the invasion tone";
+  ASSERT_FALSE(console::headless_record(*g.run.machine).sound_log().empty());
+  EXPECT_EQ(console::headless_record(*g.run.machine).sound_log().back(), "40 20");
+  EXPECT_EQ(console::headless_record(*g.run.machine).sound_log().size(), 1u) << "no block, only the invasion tone";
 
   const console::Snapshot& again = g.run.snap("again");
   EXPECT_EQ(again.text_at(24, 1, 80),

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console/headless.h"
 #include "console/machine.h"
 
 namespace letfermo::testing {
@@ -42,7 +43,7 @@ struct Run {
   int status = -1;
 
   const console::Snapshot& snap(const std::string& name) const {
-    const console::Snapshot* s = machine->find_snapshot(name);
+    const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
     if (!s) throw std::runtime_error("no snapshot " + name);
     return *s;
   }

@@ -7,6 +7,7 @@
 #include "headless.h"
 #include "letfermo.h"
 #include "text_util.h"
+#include "console/headless.h"
 
 namespace letfermo {
 namespace {
@@ -115,7 +116,7 @@ TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
 
   // Sound on: three notes for each block, then the invasion tone.
   std::vector<std::string> sounds;  // the gaps between notes left out
-  for (const std::string& t : g.machine->sound_log())
+  for (const std::string& t : console::headless_record(*g.machine).sound_log())
     if (t.rfind("32767 ", 0) != 0) sounds.push_back(t);
   ASSERT_EQ(sounds.size(), 40u * 3 + 1);
   EXPECT_EQ(sounds.back(), "40 20");
@@ -137,7 +138,7 @@ TEST(LetfermoWholeGame, SilentWhenTheSoundIsOff) {
   const std::string letters = board_letters(first.snap("board"));
   const auto g = run_script(dir, opening + "keys " + letters.substr(0, 5) + "\nwait 120\nkeys Ada\nkey Enter\nkey Esc\n", run);
   EXPECT_EQ(g.status, 0);
-  EXPECT_TRUE(g.machine->sound_log().empty());
+  EXPECT_TRUE(console::headless_record(*g.machine).sound_log().empty());
   EXPECT_EQ(split_lines(read_file(dir / "LETFERMO.RES"))[0], "Ada");
 }
 

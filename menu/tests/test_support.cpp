@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "console/cp437.h"
+#include "console/headless.h"
 
 namespace menu_test {
 
@@ -23,7 +24,7 @@ TempDir::~TempDir() {
 }
 
 const console::Snapshot& MenuRun::snap(const std::string& name) const {
-  const console::Snapshot* s = machine->find_snapshot(name);
+  const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
   if (!s) throw std::runtime_error("no snapshot " + name);
   return *s;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/headless.h"
 #include "console/machine.h"
 #include "launcher.h"
 

@@ -30,9 +30,7 @@ std::string make_overview_picture() {
   screen.graphics_color(1);
   screen.clear();
   draw_overview_figure(screen);
-  console::GraphicsBuffer buffer;
-  std::copy_n(screen.graphics_buffer(), buffer.size(), buffer.begin());
-  return console::encode_picture(buffer);
+  return console::encode_picture(screen.graphics_page());
 }
 
 }  // namespace plotfrac

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "console/headless.h"
 #include "console/numbers.h"
 #include "console/picture.h"
 #include "plotting.h"
@@ -98,7 +99,7 @@ TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {
   EXPECT_EQ(r.text("done", 19, 27, 8), "  FIGURA");
   EXPECT_EQ(r.text("done", 20, 27, 10), " TERMINATA");
   EXPECT_EQ(r.snap("still").pixels, r.snap("done").pixels);
-  EXPECT_EQ(r.machine().sound_log().size(), 2u);
+  EXPECT_EQ(console::headless_record(r.machine()).sound_log().size(), 2u);
   const auto lines = params_of(r, "FIN.DAT");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], " 196 ");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "console/headless.h"
 #include "console/numbers.h"
 #include "overview.h"
 #include "plotfrac.h"
@@ -34,7 +35,7 @@ int ScriptRun::run(const std::string& script) {
 }
 
 const console::Snapshot& ScriptRun::snap(const std::string& name) const {
-  const console::Snapshot* s = machine_->find_snapshot(name);
+  const console::Snapshot* s = console::headless_record(*machine_).find_snapshot(name);
   if (!s) {
     ADD_FAILURE() << "no snapshot " << name;
     static const console::Snapshot empty;

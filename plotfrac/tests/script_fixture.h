@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console/headless.h"
 #include "console/machine.h"
 #include "console/testing.h"
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "console/headless.h"
 #include "console/machine.h"
 #include "prevo.h"
 
@@ -19,7 +20,7 @@ struct Played {
   int status = -1;
 
   const console::Snapshot& snap(const std::string& name) const {
-    const console::Snapshot* s = machine->find_snapshot(name);
+    const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
     if (s == nullptr) {
       ADD_FAILURE() << "no snapshot " << name;
       static const console::Snapshot none{};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "console/headless.h"
 
 namespace prevo::testing {
 namespace {
@@ -151,7 +152,7 @@ TEST(ResultPages, AllFourBands) {
 TEST(ResultPages, NoSkipsBothDetailPages) {
   const Played p = play(calculation("35", kFiveYears) + field("n") + snap("after") + key("Enter") + field("2"));
   EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(p.machine->find_snapshot("detail1"), nullptr);
+  EXPECT_EQ(console::headless_record(*p.machine).find_snapshot("detail1"), nullptr);
   EXPECT_SHOWS(p.snap("after"), 2, 20, "Quattro chiacchiere prima di chiudere");
 }
 

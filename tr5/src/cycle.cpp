@@ -9,8 +9,6 @@
 namespace tr5 {
 namespace {
 
-bool powered_off(console::Machine& m) { return m.state().power_off.load() != 0; }
-
 // A bad command stays in view as long as the hand-over's pause shows the
 // loading box, or until a key, which goes with it.
 constexpr double kBadCommandPause = 2;
@@ -112,7 +110,7 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
         const ChildResult r = runner(command.text);
         if (r.kind == ChildResult::not_started) show_bad_command(m);
         if (r.kind == ChildResult::exited && r.status == kScriptUsedUp) return {BatchEnd::halted, kScriptUsedUp};
-        if (powered_off(m)) return {BatchEnd::halted, r.kind == ChildResult::exited ? r.status : 0};
+        if (m.switched_off()) return {BatchEnd::halted, r.kind == ChildResult::exited ? r.status : 0};
         // A program's own failure message (status 1) stays until a key, as
         // does tr5's word on any other end; then the batch file goes on.
         if (r.kind == ChildResult::exited && r.status == 1)
@@ -130,7 +128,7 @@ int run_cycle(console::Machine& m, const ProgramRunner& runner) {
   for (;;) {
     const ChildResult launcher = runner("menu");
     if (launcher.kind == ChildResult::exited && launcher.status == kScriptUsedUp) return kScriptUsedUp;
-    if (powered_off(m)) return 0;
+    if (m.switched_off()) return 0;
     if (launcher.kind != ChildResult::exited || launcher.status != 0) {
       // Without the launcher there is no cycle; an old program.bat is not run.
       if (launcher.kind == ChildResult::not_started) show_line(m, kBadCommand);

@@ -6,6 +6,7 @@
 
 #include "batch.h"
 #include "cycle.h"
+#include "console/headless.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(RunBatch, AUsedUpScriptEndsAtOnceADeadProgramDoesNot) {
   EXPECT_EQ(s.row(3), "dopo");
   EXPECT_EQ(s.row(4), "tr5: elemquiz did not end normally (status 2)");
   EXPECT_EQ(s.row(5), "Press a key to go on.");
-  EXPECT_EQ(s.machine->find_snapshot("left"), nullptr);  // all three keys were taken
+  EXPECT_EQ(console::headless_record(*s.machine).find_snapshot("left"), nullptr);  // all three keys were taken
 }
 
 TEST(RunBatch, AMissingProgramIsABadCommandInViewForTwoSecondsOrUntilAKey) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <stdexcept>
 
 #include "console/machine.h"
 
@@ -16,7 +17,8 @@ constexpr double kSilenceLimit = 600;
 bool before(double t, double limit) { return t < limit - 1e-9; }
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script) : machine_(machine), script_(std::move(script)) {
+HeadlessDisplay::HeadlessDisplay(Machine& machine, KeyScript script, std::string snapshots_dir)
+    : machine_(machine), script_(std::move(script)), snapshots_dir_(std::move(snapshots_dir)) {
   // A cycle goes on where the last program left the script.
   if (const std::string why = validate_progress(machine_.state().headless, script_); !why.empty())
     throw std::invalid_argument("the machine's place in the key script is damaged: " + why);
@@ -50,7 +52,9 @@ double HeadlessDisplay::now() {
 
 void HeadlessDisplay::snapshot(const std::string& name, double time) {
   machine_.screen().flush_glyphs();
-  machine_.record_snapshot(take_snapshot(machine_.state(), name, time));
+  Snapshot taken = take_snapshot(machine_.state(), name, time);
+  if (!snapshots_dir_.empty()) write_snapshot_files(machine_.state(), taken, snapshots_dir_);
+  record_.keep(std::move(taken));
 }
 
 void HeadlessDisplay::end_run(double time) {
@@ -171,11 +175,35 @@ bool HeadlessDisplay::quiet_poll() {
   return true;
 }
 
-void HeadlessDisplay::sound(double, double) { count_quiet_polls(); }
+void HeadlessDisplay::sound(double frequency, double seconds) {
+  count_quiet_polls();
+  record_.log_tone(tone_log_line(frequency, seconds * kTicksPerSecond));
+}
 
 void HeadlessDisplay::program_ended(int) {
   settle_quiet_polls();
   snapshot("final", machine_.state().headless.virtual_seconds);
+}
+
+void HeadlessRecord::keep(Snapshot snapshot) {
+  for (auto& s : snapshots_)
+    if (s.name == snapshot.name) {
+      s = std::move(snapshot);
+      return;
+    }
+  snapshots_.push_back(std::move(snapshot));
+}
+
+const Snapshot* HeadlessRecord::find_snapshot(std::string_view name) const {
+  for (const auto& s : snapshots_)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const HeadlessRecord& headless_record(const Machine& machine) {
+  const auto* headless = dynamic_cast<const HeadlessDisplay*>(&machine.display());
+  if (!headless) throw std::invalid_argument("the machine is not on the headless display");
+  return headless->record();
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 // clock and writes snapshots. Its progress lives in the machine state so that
 // a script runs on across the programs of one tr5 cycle.
 #include "console/display.h"
+#include "console/headless.h"
 #include "key_script.h"
 
 namespace console {
@@ -11,13 +12,16 @@ class Machine;
 
 class HeadlessDisplay : public Display {
  public:
-  HeadlessDisplay(Machine& machine, KeyScript script);
+  // `snapshots_dir`: where snapshots are written too (none when empty).
+  HeadlessDisplay(Machine& machine, KeyScript script, std::string snapshots_dir);
   ~HeadlessDisplay() override;
 
   double now() override;
   void wait(double deadline, bool wake_on_key) override;
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
+
+  const HeadlessRecord& record() const { return record_; }
 
  protected:
   void found_empty(KeyRead read) override;
@@ -28,6 +32,8 @@ class HeadlessDisplay : public Display {
   [[noreturn]] void end_run(double time);
   Machine& machine_;
   KeyScript script_;
+  std::string snapshots_dir_;
+  HeadlessRecord record_;
   double next_scheduled_ = Display::forever;
   void update_next_scheduled();
   // Takes the script's next step; a waiting read lets a "wait" step pass.

@@ -19,6 +19,7 @@
 
 #include "console/machine.h"
 #include "console/monitor.h"
+#include "console/snapshot.h"
 #include "scenes.h"
 
 namespace fs = std::filesystem;

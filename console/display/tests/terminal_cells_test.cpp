@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/machine.h"
+#include "console/snapshot.h"
 #include "scenes.h"
 #include "terminal/terminal_cells.h"
 #include "terminal/terminal_keys.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/machine.h"
+#include "console/snapshot.h"
 #include "scenes.h"
 #include "window/window_frame.h"
 #include "window/window_painter.h"

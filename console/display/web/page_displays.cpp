@@ -29,11 +29,11 @@ class PageHeadlessDisplay : public HeadlessDisplay {
 }  // namespace
 
 std::unique_ptr<Display> make_page_display(Machine& machine) {
-  return std::make_unique<realtime::RealtimeDisplay>(machine.state(), nullptr);
+  return std::make_unique<realtime::RealtimeDisplay>(machine.state(), nullptr, &machine.screen());
 }
 
-std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script) {
-  return std::make_unique<PageHeadlessDisplay>(machine, std::move(script));
+std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir) {
+  return std::make_unique<PageHeadlessDisplay>(machine, std::move(script), std::move(snapshots_dir));
 }
 
 }  // namespace console::web

@@ -1,6 +1,7 @@
 #pragma once
 // The displays of the machines of the page, for the display factory.
 #include <memory>
+#include <string>
 
 #include "../headless/key_script.h"
 #include "console/display.h"
@@ -17,6 +18,6 @@ std::unique_ptr<Display> make_page_display(Machine& machine);
 
 // Test mode: the headless display on its virtual clock, which lets the page
 // look in now and then (to publish snapshots and stay responsive).
-std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script);
+std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir);
 
 }  // namespace console::web

@@ -15,7 +15,6 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/settings.h"
-#include "console/snapshot.h"
 #include "console/speaker.h"
 #include "console/state.h"
 
@@ -53,16 +52,13 @@ class Machine {
   MachineState& state() { return *state_; }
   const MachineState& state() const { return *state_; }
   Display& display() { return *display_; }
+  const Display& display() const { return *display_; }
+  // The user switched the machine off (closed the window, or a signal).
+  bool switched_off() const;
   // The region shared with the programs of a cycle (tr5's, or the one
   // attached to), or null.
   MachineRegion* region() { return region_.get(); }
 
-  // Snapshots taken so far (headless), and the tones sounded, "f ticks".
-  const std::vector<Snapshot>& snapshots() const { return snapshots_; }
-  void record_snapshot(Snapshot snapshot);
-  const Snapshot* find_snapshot(std::string_view name) const;
-  const std::vector<std::string>& sound_log() const { return sound_log_; }
-  void log_tone(double frequency, double ticks);
 
  private:
   Settings settings_;
@@ -77,8 +73,6 @@ class Machine {
   Disk disk_;
   Clock clock_;
   int location_ = 0;
-  std::vector<Snapshot> snapshots_;
-  std::vector<std::string> sound_log_;
 };
 
 // Runs a program on a machine opened from the environment: the entry of

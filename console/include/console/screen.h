@@ -90,10 +90,11 @@ class Screen {
   void rectangle(int x1, int y1, int x2, int y2, int colour);
   PixelBlock get_block(int x1, int y1, int x2, int y2) const;
   void put_block(int x, int y, const PixelBlock& block);
-  std::uint8_t* graphics_buffer();
-  const std::uint8_t* graphics_buffer() const;
-  // Call after writing the buffer directly.
-  void graphics_buffer_changed();
+  // The graphics page as the adapter holds it: interleaved rows, four
+  // pixels a byte. A page put in place replaces the pixels and whatever
+  // was printed over them.
+  GraphicsBuffer graphics_page() const;
+  void set_graphics_page(const GraphicsBuffer& page);
   // Draws the pixels of text printed in graphics mode that nobody has looked
   // at yet; every read of the screen and every wait does it first.
   void flush_glyphs() const;

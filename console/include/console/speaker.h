@@ -25,6 +25,8 @@ class Speaker {
   void beep();
 
  private:
+  // Appends the tone to the sound log file, whatever the display.
+  void log_tone(double frequency, double ticks);
   Machine& machine_;
 };
 

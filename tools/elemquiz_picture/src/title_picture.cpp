@@ -142,9 +142,7 @@ std::string title_picture_file() {
   settings.disk_dir = std::filesystem::temp_directory_path().string();
   console::Machine m(settings, "elemquiz_picture");
   draw_title_picture(m);
-  console::GraphicsBuffer buffer{};
-  std::copy_n(m.screen().graphics_buffer(), buffer.size(), buffer.begin());
-  return console::encode_picture(buffer);
+  return console::encode_picture(m.screen().graphics_page());
 }
 
 }  // namespace elemquiz_picture
