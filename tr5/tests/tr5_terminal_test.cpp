@@ -44,9 +44,13 @@ class Tr5Terminal : public ::testing::Test {
                                 (dir_ / "disk").string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " +
                                 (dir_ / "status").string() + "; sleep 30";
     std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color '" + command + "'").c_str());
-    if (!shows("Il clinico")) return -1;
+    if (!shows("Il clinico")) {
+      why_ = "no menu on the terminal:\n" + run_output(tmux() + " capture-pane -p") + read_text(dir_ / "stderr");
+      return -1;
+    }
     const std::string shell = run_output(tmux() + " display -p '#{pane_pid}'");
     const std::vector<pid_t> tr5 = children_of(static_cast<pid_t>(std::atol(shell.c_str())));
+    why_ = "the shell " + shell + " runs " + std::to_string(tr5.size()) + " processes";
     return tr5.size() == 1 ? tr5[0] : -1;
   }
   // Waits until the terminal shows `text` somewhere.
@@ -67,6 +71,7 @@ class Tr5Terminal : public ::testing::Test {
   console::testing::TempDir scratch_;
   fs::path dir_ = scratch_.path();
   std::string socket_;
+  std::string why_;  // why start() failed
 };
 
 TEST_F(Tr5Terminal, AnInterruptEndsTheCycleWith128AndTheSignalAndGivesTheTerminalBack) {
@@ -78,7 +83,7 @@ TEST_F(Tr5Terminal, AnInterruptEndsTheCycleWith128AndTheSignalAndGivesTheTermina
     TearDown();
     fs::remove(dir_ / "status");
     const pid_t tr5 = start();
-    ASSERT_GT(tr5, 0) << read_text(dir_ / "stderr");
+    ASSERT_GT(tr5, 0) << why_;
     if (c.sig)
       ::kill(tr5, c.sig);
     else
@@ -90,11 +95,11 @@ TEST_F(Tr5Terminal, AnInterruptEndsTheCycleWith128AndTheSignalAndGivesTheTermina
 
 TEST_F(Tr5Terminal, AKilledMenuIsSaidOnTheScreenAndAKeyEndsTheCycle) {
   const pid_t tr5 = start();
-  ASSERT_GT(tr5, 0) << read_text(dir_ / "stderr");
+  ASSERT_GT(tr5, 0) << why_;
   const std::vector<pid_t> menu = children_of(tr5);
   ASSERT_EQ(menu.size(), 1u);
-  ::kill(menu[0], SIGSEGV);
-  EXPECT_TRUE(shows("tr5: the menu was ended by signal 11 (Segmentation fault)"));
+  ::kill(menu[0], SIGKILL);
+  EXPECT_TRUE(shows("tr5: the menu was ended by signal 9 (Killed)"));
   EXPECT_TRUE(shows("Press a key to end."));
   EXPECT_FALSE(fs::exists(dir_ / "status"));  // it waits for the key
   std::system((tmux() + " send-keys Space").c_str());
