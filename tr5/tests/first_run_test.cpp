@@ -71,4 +71,70 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
   }
 }
 
+// The window on an X server: the menu's title comes up, and FINE ends the
+// cycle at the next key, with status 0.
+TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
+  if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t xvfb = fork();
+  if (xvfb == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[32] = {};
+  const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+  close(fds[0]);
+  ASSERT_GT(n, 0) << "Xvfb did not start";
+  std::string display = ":" + std::string(buf, static_cast<std::size_t>(n));
+  display.erase(display.find_last_not_of("\n ") + 1);
+  const std::string x = "DISPLAY=" + display + " ";
+  fs::create_directories(dir_ / "disk");
+  const pid_t tr5 = fork();
+  if (tr5 == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string bin = std::string(TR5_BIN_DIR) + "/tr5", disk = (dir_ / "disk").string();
+    if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
+    execl(bin.c_str(), bin.c_str(), "--display", "window", "--disk", disk.c_str(), nullptr);
+    _exit(127);
+  }
+  auto window = [&] {
+    std::string id = run_output(x + "xdotool search --name '^TR 5 - menu' 2>/dev/null | head -1");
+    id.erase(id.find_last_not_of("\n ") + 1);
+    return id;
+  };
+  std::string id;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while ((id = window()).empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(id.empty()) << read_text(dir_ / "stderr");
+  int status = -1;
+  if (!id.empty()) {
+    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
+    for (int i = 0; i < 6; ++i) {
+      std::system((x + "xdotool key Down >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::system((x + "xdotool key Return >/dev/null 2>&1").c_str());
+    // The farewell stays until a key: one now and then, until the cycle ends.
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (waitpid(tr5, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < ends) {
+      std::system((x + "xdotool key space >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  }
+  if (status == -1) {
+    kill(tr5, SIGKILL);
+    waitpid(tr5, nullptr, 0);
+  }
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << read_text(dir_ / "stderr");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_text(dir_ / "stderr");
+}
+
 }  // namespace
