@@ -47,7 +47,7 @@ InterruptCatcher::InterruptCatcher() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = on_interrupt;
-  sa.sa_flags = SA_RESTART;
+  // No restart: a call that blocks (a pipe nobody writes to) ends with the interrupt.
   for (int i = 0; i < 3; ++i) {
     sigaction(kInterrupts[i], nullptr, &g_previous[i]);
     // A signal ignored when we started (nohup, a background job) stays so.

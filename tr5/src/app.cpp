@@ -1,14 +1,13 @@
 #include "app.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "console/interrupt.h"
 #include "console/install_layout.h"
@@ -29,14 +28,20 @@ struct WatchedMachine {
   WatchedMachine& operator=(const WatchedMachine&) = delete;
 };
 
-// The key script, read once for the whole cycle.
+// The key script, read once for the whole cycle (a pipe will do).
 std::string read_key_script(const std::string& file) {
   if (file.empty()) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (!in) throw std::runtime_error("cannot read the key script " + file);
-  return all.str();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string text;
+  char buffer[65536];
+  ssize_t n = fd < 0 ? -1 : 0;
+  while (fd >= 0 && ((n = ::read(fd, buffer, sizeof buffer)) > 0 ||
+                     (n < 0 && errno == EINTR && !console::interrupt_signal())))
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (n < 0) throw std::runtime_error("cannot read the key script " + file + ": " + std::strerror(err));
+  return text;
 }
 
 const char* display_name(console::DisplayKind kind) {
@@ -87,6 +92,11 @@ int run_tr5(const Options& options) {
   try {
     export_machine_settings(options);
     console::Settings settings = console::settings_from_environment();
+    std::optional<console::HandedKeyScript> script;
+    if (settings.display == console::DisplayKind::headless) {
+      script.emplace(read_key_script(settings.keys_file));
+      settings.keys_fd = script->fd();
+    }
     std::optional<DiskLock> lock;
     const std::filesystem::path disk = open_disk_folder(options, lock);
     fill_from_shipped_disk(disk);
@@ -98,11 +108,6 @@ int run_tr5(const Options& options) {
     if (!settings.snapshots_dir.empty()) {
       settings.snapshots_dir = std::filesystem::absolute(settings.snapshots_dir).string();
       ::setenv("TR5_SNAPSHOTS", settings.snapshots_dir.c_str(), 1);
-    }
-    std::optional<console::HandedKeyScript> script;
-    if (settings.display == console::DisplayKind::headless) {
-      script.emplace(read_key_script(settings.keys_file));
-      settings.keys_fd = script->fd();
     }
     settings.disk_dir = disk.string();
     settings.create_shared = true;
