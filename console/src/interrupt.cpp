@@ -6,7 +6,6 @@
 
 #include <atomic>
 
-#include "console/futex.h"
 
 namespace console {
 namespace {
@@ -27,13 +26,6 @@ struct WakePipe {
 const WakePipe& wake_pipe() {
   static const WakePipe pipe;
   return pipe;
-}
-
-void switch_off(MachineState& state) {
-  state.power_off.store(1, std::memory_order_release);
-  // Whoever sleeps on the key counter wakes to see the switch.
-  state.keys.arrivals.fetch_add(1, std::memory_order_release);
-  futex_wake_all(state.keys.arrivals);
 }
 
 void on_interrupt(int sig) { note_interrupt(sig); }
@@ -61,13 +53,13 @@ InterruptCatcher::~InterruptCatcher() {
 
 void watch_for_interrupts(MachineState* state) {
   g_state.store(state);
-  if (state && g_signal.load() != 0) switch_off(*state);
+  if (state && g_signal.load() != 0) state->switch_off();
 }
 
 void note_interrupt(int sig) {
   int none = 0;
   g_signal.compare_exchange_strong(none, sig);
-  if (MachineState* s = g_state.load()) switch_off(*s);
+  if (MachineState* s = g_state.load()) s->switch_off();
   if (const int fd = g_wake_write.load(); fd >= 0) {
     const char byte = 1;
     const ssize_t ignored = ::write(fd, &byte, 1);

@@ -8,31 +8,17 @@ namespace console {
 Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
 
 bool Keyboard::push(Key key) {
-  auto& ring = machine_.state().keys;
-  const std::uint32_t head = ring.head.load(std::memory_order_acquire);
-  const std::uint32_t tail = ring.tail.load(std::memory_order_relaxed);
-  if (tail - head >= static_cast<std::uint32_t>(kKeyBufferSize)) {
-    machine_.speaker().beep();
-    return false;
-  }
-  ring.slots[tail % (kKeyBufferSize + 1)] = KeyEvent{key.code, key.scan};
-  ring.tail.store(tail + 1, std::memory_order_release);
-  ring.arrivals.fetch_add(1, std::memory_order_release);
-  return true;
+  if (ring_->push(KeyEvent{key.code, key.scan})) return true;
+  machine_.speaker().beep();
+  return false;
 }
 
-bool Keyboard::empty() const {
-  const auto& ring = machine_.state().keys;
-  return ring.head.load(std::memory_order_acquire) == ring.tail.load(std::memory_order_acquire);
-}
+bool Keyboard::empty() const { return ring_->empty(); }
 
 std::optional<Key> Keyboard::pop() {
-  auto& ring = machine_.state().keys;
-  const std::uint32_t head = ring.head.load(std::memory_order_relaxed);
-  if (head == ring.tail.load(std::memory_order_acquire)) return std::nullopt;
-  KeyEvent e = ring.slots[head % (kKeyBufferSize + 1)];
-  ring.head.store(head + 1, std::memory_order_release);
-  return Key{e.code, e.scan};
+  const auto e = ring_->pop();
+  if (!e) return std::nullopt;
+  return Key{e->code, e->scan};
 }
 
 std::uint32_t Keyboard::take() {
@@ -62,10 +48,7 @@ std::optional<Key> Keyboard::wait_for(double seconds) {
   }
 }
 
-void Keyboard::flush() {
-  auto& ring = machine_.state().keys;
-  ring.head.store(ring.tail.load(std::memory_order_acquire), std::memory_order_release);
-}
+void Keyboard::flush() { ring_->clear(); }
 
 std::string Keyboard::input_line(std::size_t max_chars, bool line_end) {
   if (max_chars > 255) max_chars = 255;

@@ -85,7 +85,7 @@ BiosData Machine::bios() const { return BiosData{state_->equipment, state_->memo
 
 void Machine::fail(int code, const std::string& detail) const { throw Failure(code, location_, detail); }
 
-bool Machine::switched_off() const { return state_->power_off.load(std::memory_order_acquire) != 0; }
+bool Machine::switched_off() const { return state_->switched_off(); }
 
 int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
   try {

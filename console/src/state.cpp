@@ -3,7 +3,43 @@
 #include <cstring>
 #include <new>
 
+#include "console/futex.h"
+
 namespace console {
+
+namespace {
+constexpr std::uint32_t kKeySlots = kKeyBufferSize + 1;
+}  // namespace
+
+bool KeyRing::push(KeyEvent key) {
+  const std::uint32_t h = head.load(std::memory_order_acquire);
+  const std::uint32_t t = tail.load(std::memory_order_relaxed);
+  if (t - h >= static_cast<std::uint32_t>(kKeyBufferSize)) return false;
+  slots[t % kKeySlots] = key;
+  tail.store(t + 1, std::memory_order_release);
+  wake();
+  return true;
+}
+
+std::optional<KeyEvent> KeyRing::pop() {
+  const std::uint32_t h = head.load(std::memory_order_relaxed);
+  if (h == tail.load(std::memory_order_acquire)) return std::nullopt;
+  const KeyEvent key = slots[h % kKeySlots];
+  head.store(h + 1, std::memory_order_release);
+  return key;
+}
+
+void KeyRing::clear() { head.store(tail.load(std::memory_order_acquire), std::memory_order_release); }
+
+void KeyRing::wake() {
+  arrivals.fetch_add(1, std::memory_order_release);
+  futex_wake_all(arrivals);
+}
+
+void MachineState::switch_off() {
+  power_off.store(1, std::memory_order_release);
+  keys.wake();
+}
 
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter) {
   std::memset(static_cast<void*>(&state), 0, sizeof state);

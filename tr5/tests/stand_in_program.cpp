@@ -30,7 +30,7 @@ int main(int, char** argv) {
     std::ofstream("stand_in." + name + ".pid") << ::getpid() << "\n";
     if (what == "block") {
       auto& arrivals = m.state().keys.arrivals;
-      while (!m.state().power_off.load()) console::futex_wait(arrivals, arrivals.load(), 1.0);
+      while (!m.switched_off()) console::futex_wait(arrivals, arrivals.load(), 1.0);
     } else if (what == "deaf") {
       sigset_t interrupts;
       sigemptyset(&interrupts);

@@ -5,7 +5,7 @@
 #include "console/futex.h"
 #include "quiet_stderr.h"
 #include "realtime_display.h"
-#include "rings.h"
+#include "tone_ring.h"
 
 namespace console::realtime {
 

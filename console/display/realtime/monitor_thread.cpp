@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "rings.h"
 
 namespace console::realtime {
 
@@ -51,7 +50,7 @@ void MonitorThread::sync() {
 
 void MonitorThread::switch_off() {
   switched_off_.store(true);
-  power_off(state_);
+  state_.switch_off();
 }
 
 }  // namespace console::realtime

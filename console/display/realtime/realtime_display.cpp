@@ -8,7 +8,7 @@
 
 #include "console/failure.h"
 #include "console/futex.h"
-#include "rings.h"
+#include "tone_ring.h"
 
 namespace console::realtime {
 
@@ -51,7 +51,7 @@ RealtimeDisplay::~RealtimeDisplay() = default;
 double RealtimeDisplay::now() { return host_monotonic() - state_.host_start_monotonic; }
 
 void RealtimeDisplay::check_power() const {
-  if (is_powered_off(state_)) throw MachineHalt{0};
+  if (state_.switched_off()) throw MachineHalt{0};
   // The process that shows the machine is gone (killed, or its display
   // server died): nobody can see or type, so the machine is off.
   if (owner_ > 1 && static_cast<int>(getppid()) != owner_) throw MachineHalt{0};
@@ -63,12 +63,12 @@ void RealtimeDisplay::wait(double deadline, bool wake_on_key) {
   if (!wake_on_key && std::fabs(deadline - tone_end_) < kJoinTones) deadline = tone_end_;
   for (;;) {
     check_power();
-    if (wake_on_key && key_waiting(state_)) return;
+    if (wake_on_key && !state_.keys.empty()) return;
     const double t = now();
     if (t >= deadline) return;
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
-    if (wake_on_key && key_waiting(state_)) return;
-    if (is_powered_off(state_)) continue;
+    if (wake_on_key && !state_.keys.empty()) return;
+    if (state_.switched_off()) continue;
     futex_wait(state_.keys.arrivals, seen, std::min(deadline - t, kLongestSleep));
   }
 }
@@ -77,7 +77,7 @@ void RealtimeDisplay::found_empty(KeyRead read) {
   check_power();
   if (read != KeyRead::poll) return;
   if (screen_ && (++empty_polls_ & 63) == 0) screen_->flush_glyphs();
-  if (!key_waiting(state_)) idle_poll();
+  if (state_.keys.empty()) idle_poll();
 }
 
 void RealtimeDisplay::idle_poll() {
@@ -98,7 +98,7 @@ void RealtimeDisplay::idle_poll() {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
     // A key wakes the sleep at once; only the clock's pace is coarser.
     const double sleep = quick_polls_ > kQuickPolls + 50 ? kLongIdleSleep : kIdleSleep;
-    if (!key_waiting(state_)) futex_wait(state_.keys.arrivals, seen, sleep);
+    if (state_.keys.empty()) futex_wait(state_.keys.arrivals, seen, sleep);
     check_power();
   }
   last_poll_ = now();
@@ -117,9 +117,9 @@ void RealtimeDisplay::program_ended(int status) {
   // message on the screen until a key is pressed (or the window is closed),
   // instead of taking the screen away at once.
   if (!monitor_ || status == 0) return;
-  while (!is_powered_off(state_) && !key_waiting(state_)) {
+  while (!state_.switched_off() && state_.keys.empty()) {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
-    if (key_waiting(state_) || is_powered_off(state_)) break;
+    if (!state_.keys.empty() || state_.switched_off()) break;
     futex_wait(state_.keys.arrivals, seen, kLongestSleep);
   }
 }

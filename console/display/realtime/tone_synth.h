@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "rings.h"
+#include "tone_ring.h"
 
 namespace console::realtime {
 

@@ -1,7 +1,7 @@
 #include "terminal_monitor.h"
 
 #include "../realtime/monitor_thread.h"
-#include "../realtime/rings.h"
+#include "../realtime/tone_ring.h"
 #include "console/interrupt.h"
 #include "console/snapshot.h"
 #include "terminal_cells.h"
@@ -80,7 +80,7 @@ void on_stop_signal(int sig) {
   // Switching off is graceful: the program halts at its next wait and the
   // monitor gives the terminal back; the monitor thread enforces a limit.
   g_restore.signal.store(sig);
-  if (MachineState* s = g_restore.state.load()) realtime::power_off(*s);
+  if (MachineState* s = g_restore.state.load()) s->switch_off();
   note_interrupt(sig);  // the process's exit status and tr5's wait
 }
 
@@ -367,7 +367,7 @@ class TerminalMonitor : public realtime::MonitorThread {
       if (held_.size() < kMaxHeldKeys) held_.push_back(key);
       return;
     }
-    if (held_.empty() && realtime::push_key(state_, key)) return;
+    if (held_.empty() && state_.keys.push(key)) return;
     // Text pasted into the terminal arrives all at once, faster than any
     // typist: what the 15-key buffer cannot take yet waits here and follows
     // as the program reads. Keys typed ahead one by one overflow as usual.
@@ -384,7 +384,7 @@ class TerminalMonitor : public realtime::MonitorThread {
 
   void release_held_keys() {
     if (!last_.message.empty()) return;
-    while (!held_.empty() && realtime::push_key(state_, held_.front())) held_.pop_front();
+    while (!held_.empty() && state_.keys.push(held_.front())) held_.pop_front();
   }
 
   // Without a sound device the terminal bell stands in for the beeps.

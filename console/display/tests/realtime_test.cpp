@@ -10,7 +10,7 @@
 
 #include "console/machine.h"
 #include "realtime/realtime_display.h"
-#include "realtime/rings.h"
+#include "realtime/tone_ring.h"
 
 namespace {
 
@@ -30,15 +30,15 @@ TEST(RealtimeTest, FullBufferDropsTheSixteenthKey) {
   Settings s;
   Machine m(s, "t");
   for (int i = 0; i < kKeyBufferSize; ++i)
-    EXPECT_TRUE(realtime::push_key(m.state(), KeyEvent{static_cast<std::uint8_t>('a' + i), 0}));
-  EXPECT_FALSE(realtime::push_key(m.state(), KeyEvent{'z', 0}));
+    EXPECT_TRUE(m.state().keys.push(KeyEvent{static_cast<std::uint8_t>('a' + i), 0}));
+  EXPECT_FALSE(m.state().keys.push(KeyEvent{'z', 0}));
   // The program reads them in order through the console's keyboard.
   for (int i = 0; i < kKeyBufferSize; ++i) {
     auto k = m.keyboard().poll();
     ASSERT_TRUE(k);
     EXPECT_EQ(k->code, 'a' + i);
   }
-  EXPECT_TRUE(realtime::push_key(m.state(), KeyEvent{0, 72}));
+  EXPECT_TRUE(m.state().keys.push(KeyEvent{0, 72}));
   auto k = m.keyboard().poll();
   ASSERT_TRUE(k);
   EXPECT_TRUE(k->is_extended(72));
@@ -50,11 +50,11 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherThreadTypes) {
   const auto begin = std::chrono::steady_clock::now();
   std::thread typist([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    realtime::push_key(f.state, KeyEvent{'x', 0});
+    f.state.keys.push(KeyEvent{'x', 0});
   });
   d.wait(Display::forever, true);
   typist.join();
-  EXPECT_TRUE(realtime::key_waiting(f.state));
+  EXPECT_FALSE(f.state.keys.empty());
   EXPECT_LT(seconds_since(begin), 0.9);  // not the one-second recheck
 }
 
@@ -69,7 +69,7 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherProcessTypes) {
   const pid_t child = fork();
   if (child == 0) {
     usleep(100000);
-    realtime::push_key(*state, KeyEvent{'y', 0});
+    state->keys.push(KeyEvent{'y', 0});
     _exit(0);
   }
   const auto begin = std::chrono::steady_clock::now();
@@ -77,7 +77,7 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherProcessTypes) {
   const double took = seconds_since(begin);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(realtime::key_waiting(*state));
+  EXPECT_FALSE(state->keys.empty());
   EXPECT_LT(took, 0.9);
   munmap(map, sizeof(MachineState));
 }
@@ -120,7 +120,7 @@ TEST(RealtimeTest, PowerOffHaltsWaitsAndPolls) {
   RealtimeDisplay d(f.state, nullptr);
   std::thread off([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    realtime::power_off(f.state);
+    f.state.switch_off();
   });
   EXPECT_THROW(d.wait(Display::forever, true), MachineHalt);
   off.join();

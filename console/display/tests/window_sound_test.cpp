@@ -11,7 +11,7 @@
 #include "probe_support.h"
 #include "realtime/audio_output.h"
 #include "realtime/realtime_display.h"
-#include "realtime/rings.h"
+#include "realtime/tone_ring.h"
 #include "realtime/sound_output.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "../realtime/rings.h"
+#include "../realtime/tone_ring.h"
 #include "../realtime/typed_keys.h"
 #include "web_keys.h"
 
@@ -63,7 +63,7 @@ int PageMonitor::ms_to_next_change(double seconds) const {
   return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
 }
 
-bool PageMonitor::key(KeyEvent key) { return state_ && realtime::push_key(*state_, key); }
+bool PageMonitor::key(KeyEvent key) { return state_ && state_->keys.push(key); }
 
 PageMonitor& page_monitor() {
   static PageMonitor monitor;

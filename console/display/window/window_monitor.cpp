@@ -19,7 +19,6 @@
 #include "../realtime/monitor_thread.h"
 #include "../realtime/quiet_stderr.h"
 #include "../realtime/realtime_display.h"
-#include "../realtime/rings.h"
 #include "console/snapshot.h"
 #include "window_frame.h"
 #include "window_keys.h"
@@ -297,7 +296,7 @@ class WindowMonitor : public realtime::MonitorThread {
   }
 
   void push(KeyEvent key) {
-    if (!realtime::push_key(state_, key) && audio_) audio_->beep();
+    if (!state_.keys.push(key) && audio_) audio_->beep();
   }
 
   void toggle_fullscreen() {

@@ -41,8 +41,7 @@ class Keyboard {
 
   // Non-waiting read: nothing, one character, or 0 + scan code.
   std::optional<Key> poll() {
-    if (ring_->head.load(std::memory_order_relaxed) == ring_->tail.load(std::memory_order_acquire) &&
-        display_->keyboard_empty(KeyRead::poll))
+    if (ring_->empty() && display_->keyboard_empty(KeyRead::poll))
       return std::nullopt;
     // A key comes back as one word, which the caller's test takes apart
     // more cheaply than an optional returned from afar.

@@ -16,7 +16,7 @@
 //   if (monitor->switched_off()) stop the cycle;  // the window was closed
 //
 // Closing the window (or Ctrl+C, SIGINT, SIGTERM or SIGHUP in the terminal)
-// switches the machine off: state.power_off is set and a running program
+// switches the machine off: the state is switched off and a running program
 // halts with console::MachineHalt at its next wait or keyboard read.
 // Destroying the monitor closes the window or gives the terminal back.
 // A terminal monitor owns the terminal: the programs it shows must not write

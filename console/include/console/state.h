@@ -4,6 +4,7 @@
 // the keyboard buffer and the clock outlive each program of the disk.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace console {
 
@@ -28,14 +29,27 @@ struct KeyEvent {
   std::uint8_t scan;
 };
 
-// The BIOS type-ahead buffer: a ring of 16 slots holding at most 15 keys.
-// One producer (the display or the key script) and one consumer (the
-// program), possibly in different processes.
+// The BIOS type-ahead buffer: a ring of 16 slots holding at most 15 keys,
+// on free-running counters (the slot is the counter modulo 16). One
+// producer (a monitor, the key script) and one consumer (the program),
+// possibly in different processes; whoever waits for a key sleeps on
+// `arrivals`.
 struct KeyRing {
   std::atomic<std::uint32_t> head;  // next slot to read
   std::atomic<std::uint32_t> tail;  // next slot to write
   KeyEvent slots[kKeyBufferSize + 1];
-  std::atomic<std::uint32_t> arrivals;  // counts pushes; waiters sleep on it
+  std::atomic<std::uint32_t> arrivals;  // bumped by every push and wake
+
+  bool empty() const { return head.load(std::memory_order_acquire) == tail.load(std::memory_order_acquire); }
+  // Puts a key in and wakes the waiters; false when 15 are held already
+  // (the key is dropped).
+  bool push(KeyEvent key);
+  std::optional<KeyEvent> pop();
+  // Drops every key held.
+  void clear();
+  // Wakes the waiters without a key, to see a change (the power switch).
+  // Safe in a signal handler.
+  void wake();
 };
 
 // Persistent state of the music statement (tempo, length, octave, style).
@@ -110,7 +124,7 @@ struct MachineState {
 
   // Shown in the window's title bar.
   char program_name[32];
-  std::atomic<std::uint32_t> power_off;  // the display was closed
+  std::atomic<std::uint32_t> power_off;  // see switch_off
   std::atomic<std::uint32_t> sound_sequence;
   // Tones for a display that plays them: a ring of (frequency, seconds).
   struct Tone {
@@ -120,6 +134,11 @@ struct MachineState {
   } tones[64];
   std::atomic<std::uint32_t> tone_head;
   std::atomic<std::uint32_t> tone_tail;
+
+  // The display was closed, or a signal came: the program halts at its
+  // next wait or keyboard read. Safe in a signal handler.
+  void switch_off();
+  bool switched_off() const { return power_off.load(std::memory_order_acquire) != 0; }
 };
 
 inline constexpr std::uint32_t kStateMagic = 0x54523535;  // "TR55"
