@@ -48,10 +48,10 @@ TEST(Help, TextItems) {
 }
 
 TEST(Help, TwoPagesTypedThenTheTitle) {
-  const auto disk = fresh_disk();
-  install_levels(disk);
-  install_picture(disk);
-  const ScriptRun run = run_script(disk, "keys h\nsnap page1\nkeys x\nsnap page2\nkeys y\nsnap back\n");
+  ElemquizRun run;
+  install_levels(run.disk());
+  install_picture(run.disk());
+  run.run("keys h\nsnap page1\nkeys x\nsnap page2\nkeys y\nsnap back\n");
   const auto& p1 = run.snap("page1");
   EXPECT_EQ(p1.mode, "text80");
   expect_shown(p1, {{1, 37, " H E L P ", 0x70}, {25, 1, "premere un tasto", 0x04}});
@@ -72,18 +72,17 @@ TEST(Help, TwoPagesTypedThenTheTitle) {
   expect_picture(run.snap("back"));
   // About 80 characters a second.
   EXPECT_NEAR(run.snap("back").time, static_cast<double>(typed_characters()) * kTypingPause, 1.0);
-  EXPECT_FALSE(std::filesystem::exists(disk / "indice.liv"));
+  EXPECT_FALSE(run.disk().has("indice.liv"));
 }
 
 // Keys typed during the typing wait in the buffer; the first ends the page's
 // wait at once.
 TEST(Help, KeysTypedAheadWaitForTheEndOfThePage) {
-  const auto disk = fresh_disk();
-  install_levels(disk);
-  install_picture(disk);
+  ElemquizRun run;
+  install_levels(run.disk());
+  install_picture(run.disk());
   const double page1 = static_cast<double>(console::text_length(std::string(page_lines(1)[0]))) * kTypingPause;
-  const ScriptRun run = run_script(disk, "snap typing @" + std::to_string(page1 + 0.5) +
-                                             "\ntypeahead hxy\nsnap back\nkeys h\nsnap again\n");
+  run.run("snap typing @" + std::to_string(page1 + 0.5) + "\ntypeahead hxy\nsnap back\nkeys h\nsnap again\n");
   const auto& typing = run.snap("typing");
   EXPECT_EQ(typing.text_at(3, 1, 79), page_lines(1)[0]);
   EXPECT_EQ(typing.text_at(25, 1, 16), std::string(16, ' '));

@@ -27,12 +27,6 @@ std::vector<Tone> tones(const console::Machine& m) {
   return out;
 }
 
-console::Settings quiet_machine() {
-  console::Settings s;
-  s.disk_dir = elemquiz_test::fresh_disk().string();
-  return s;
-}
-
 TEST(NoteTable, RestsAndTones) {
   const NoteTable notes = build_note_table();
   for (int n = 0; n <= 6; ++n) EXPECT_EQ(notes[n], 32767) << n;
@@ -50,7 +44,8 @@ TEST(LevelTune, LengthsOfTheFiveTunes) {
   };
   const Case cases[] = {{1, 70, 256}, {2, 76, 260}, {3, 80, 268}, {4, 88, 384}, {5, 150, 738}};
   for (const Case& c : cases) {
-    console::Machine m(quiet_machine(), "elemquiz");
+    elemquiz_test::ElemquizRun run;
+    console::Machine& m = run.open("");
     const NoteTable notes = build_note_table();
     play_level_tune(m, notes, c.level);
     const auto played = tones(m);
@@ -73,7 +68,8 @@ TEST(LevelTune, LengthsOfTheFiveTunes) {
 }
 
 TEST(LevelTune, FirstNotesOfLevelOne) {
-  console::Machine m(quiet_machine(), "elemquiz");
+  elemquiz_test::ElemquizRun run;
+  console::Machine& m = run.open("");
   play_level_tune(m, build_note_table(), 1);
   const auto played = tones(m);
   ASSERT_GE(played.size(), 6u);
@@ -87,7 +83,8 @@ TEST(LevelTune, FirstNotesOfLevelOne) {
 
 TEST(WrongAnswerTune, BothStringsJoined) {
   EXPECT_EQ(wrong_answer_tune, "T180 O2 P2 P8 L8 GGG L2 E-P24 P8 L8 FFF L2 D");
-  console::Machine m(quiet_machine(), "elemquiz");
+  elemquiz_test::ElemquizRun run;
+  console::Machine& m = run.open("");
   const double start = m.clock().elapsed();
   play_wrong_answer_tune(m);
   // Tempo 180: a quarter is 1/3 s; rests 1/2 + 1/8 and 1/24 + 1/8, notes

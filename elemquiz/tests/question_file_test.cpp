@@ -11,19 +11,11 @@
 namespace elemquiz {
 namespace {
 
-using elemquiz_test::fresh_disk;
-using elemquiz_test::read_file;
-using elemquiz_test::write_file;
-
+// A machine on a disk of its own, for the file readers.
 struct DiskMachine {
-  std::filesystem::path disk = fresh_disk();
-  console::Machine m{settings(disk), "elemquiz"};
-
-  static console::Settings settings(const std::filesystem::path& dir) {
-    console::Settings s;
-    s.disk_dir = dir.string();
-    return s;
-  }
+  elemquiz_test::ElemquizRun run;
+  const elemquiz_test::ScratchDisk& disk = run.disk();
+  console::Machine& m = run.open("");
 };
 
 int failure_code(const std::function<void()>& action) {
@@ -66,7 +58,7 @@ TEST(QuestionFile, QuotedItemsKeepCommasAndBlanks) {
 
 TEST(QuestionFile, UnquotedCommaShiftsEveryLaterField) {
   DiskMachine d;
-  write_file(d.disk, "livello.02",
+  d.disk.write("livello.02",
              "1\r\nsodio, potassio,seconda\r\nA1,B1,C1,D1\r\nA,a\r\n");
   QuestionBank bank;
   load_level(d.m, 2, bank);
@@ -85,7 +77,7 @@ TEST(QuestionFile, ReadsExactlyCountTimesEightPlusOneItems) {
   DiskMachine d;
   std::string file = elemquiz_test::generated_level("abcdabcdabcdabcdabcdabcda");
   file += "\"one more\",\"and more\"\r\n\"unterminated";
-  write_file(d.disk, "livello.01", file);
+  d.disk.write("livello.01", file);
   QuestionBank bank;
   bank.count = 40;
   bank.questions[30].text_1 = "left over";
@@ -99,7 +91,7 @@ TEST(QuestionFile, ReadsExactlyCountTimesEightPlusOneItems) {
 
 TEST(QuestionFile, CountAboveFiftyFailsAtTheFiftyFirstQuestion) {
   DiskMachine d;
-  write_file(d.disk, "livello.01", elemquiz_test::generated_level(std::string(51, 'b')));
+  d.disk.write("livello.01", elemquiz_test::generated_level(std::string(51, 'b')));
   QuestionBank bank;
   EXPECT_NE(failure_code([&] { load_level(d.m, 1, bank); }), 0);
   EXPECT_EQ(bank.count, 50);
@@ -121,7 +113,7 @@ TEST(QuestionFile, BadFilesFail) {
   };
   for (const Case& c : cases) {
     DiskMachine d;
-    if (c.bytes) write_file(d.disk, "livello.04", c.bytes);
+    if (c.bytes) d.disk.write("livello.04", c.bytes);
     QuestionBank bank;
     EXPECT_NE(failure_code([&] { load_level(d.m, 4, bank); }), 0) << c.what;
   }
@@ -144,7 +136,7 @@ TEST(Situation, SavedInDataFormOneValueALine) {
   for (const Case& c : cases) {
     DiskMachine d;
     save_situation(d.m, c.situation);
-    EXPECT_EQ(read_file(d.disk, "indice.liv"), c.bytes);
+    EXPECT_EQ(d.disk.read("indice.liv"), c.bytes);
   }
 }
 
@@ -172,7 +164,7 @@ TEST(Situation, ValuesReadBackUnchanged) {
 
 TEST(Situation, AnyItemLayoutReadsTheSame) {
   DiskMachine d;
-  write_file(d.disk, "indice.liv", "  2, 7 ,5\r\n3,   66.66667");
+  d.disk.write("indice.liv", "  2, 7 ,5\r\n3,   66.66667");
   const Situation s = load_situation(d.m);
   EXPECT_EQ(s.level, 2);
   EXPECT_EQ(s.question_no, 7);
@@ -192,7 +184,7 @@ TEST(Situation, DamagedFilesAreRefused) {
   };
   for (const char* bytes : cases) {
     DiskMachine d;
-    write_file(d.disk, "indice.liv", bytes);
+    d.disk.write("indice.liv", bytes);
     EXPECT_NE(failure_code([&] { load_situation(d.m); }), 0) << bytes;
   }
   DiskMachine d;

@@ -1,5 +1,5 @@
 #pragma once
-// Disks and key-script runs for the tests of elemquiz.
+// elemquiz on the headless test harness, and the disks its tests share.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,57 +8,55 @@
 #include "console/headless.h"
 #include "console/machine.h"
 #include "console/picture.h"
+#include "console/testing.h"
+#include "elemquiz.h"
 
 namespace elemquiz_test {
 
-// A fresh empty folder for one test.
-std::filesystem::path fresh_disk();
+using console::testing::expect_shown;
+using console::testing::ScratchDisk;
+using console::testing::Shown;
 
-void write_file(const std::filesystem::path& disk, const std::string& name, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
-std::string read_file(const std::filesystem::path& disk, const std::string& name);
+struct ElemquizRun : console::testing::HeadlessProgram {
+  ElemquizRun() : HeadlessProgram("elemquiz", elemquiz::run) {}
+};
 
 // The five-question level of tests/data (right keys A, B, C, D, A) as every level.
-void install_levels(const std::filesystem::path& disk, const std::string& fixture = "cinque.liv");
+void install_levels(const ScratchDisk& disk, const std::string& fixture = "cinque.liv");
 // A level of `count` questions whose right keys are `right` (one letter each).
 std::string generated_level(const std::string& right);
 
 // A striped picture, and its file on the disk as "elemquiz.img".
 console::GraphicsBuffer fixture_picture();
-void install_picture(const std::filesystem::path& disk);
+void install_picture(const ScratchDisk& disk);
 // The graphics buffer as a snapshot shows it, row by row.
 std::vector<std::string> pixel_rows(const console::GraphicsBuffer& buffer);
 
-struct ScriptRun {
-  std::unique_ptr<console::Machine> machine;
-  int status = -1;
-
-  const console::Snapshot& snap(const std::string& name) const;
-  // Ticks of the sound log from entry `from` on.
-  double ticks(std::size_t from = 0) const;
-  std::size_t tones() const { return console::headless_record(*machine).sound_log().size(); }
-};
-
-ScriptRun run_script(const std::filesystem::path& disk, const std::string& script);
+// Ticks of a sound log from entry `from` on.
+double ticks(const std::vector<std::string>& sound_log, std::size_t from = 0);
 
 // Keys that answer each question and continue: "ac" per question.
 std::string answer_keys(const std::string& answers);
 
-}  // namespace elemquiz_test
-
-namespace elemquiz_test {
-
-// One expected text on a snapshot, with its attribute (-1: any).
-struct Shown {
-  int row;
-  int col;
-  std::string text;
-  int attr = -1;
-};
-void expect_shown(const console::Snapshot& snap, const std::vector<Shown>& expected);
 // The text title page is on the screen.
 void expect_text_title(const console::Snapshot& snap);
 // The picture of install_picture is on the screen.
 void expect_picture(const console::Snapshot& snap);
+
+// The names the tests used before the harness; they go once no test uses them.
+std::filesystem::path fresh_disk();
+void write_file(const std::filesystem::path& disk, const std::string& name, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+std::string read_file(const std::filesystem::path& disk, const std::string& name);
+void install_levels(const std::filesystem::path& disk, const std::string& fixture = "cinque.liv");
+void install_picture(const std::filesystem::path& disk);
+struct ScriptRun {
+  std::unique_ptr<console::Machine> machine;
+  int status = -1;
+  const console::Snapshot& snap(const std::string& name) const;
+  double ticks(std::size_t from = 0) const { return elemquiz_test::ticks(console::headless_record(*machine).sound_log(), from); }
+  std::size_t tones() const { return console::headless_record(*machine).sound_log().size(); }
+};
+ScriptRun run_script(const std::filesystem::path& disk, const std::string& script);
 
 }  // namespace elemquiz_test

@@ -20,7 +20,7 @@ class ShippedLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedLevel, LinesEndWithCarriageReturnAndLineFeed) {
   const std::string name = QuestionFile::name_of(GetParam());
-  const std::string bytes = elemquiz_test::read_file(std::filesystem::path(ELEMQUIZ_DISK_DIR) / name);
+  const std::string bytes = console::testing::read_file(console::testing::shipped_disk() / name);
   ASSERT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << name;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -35,13 +35,10 @@ TEST_P(ShippedLevel, LinesEndWithCarriageReturnAndLineFeed) {
 
 TEST_P(ShippedLevel, TwentyFiveQuestionsEachWithOneRightLetter) {
   const int level = GetParam();
-  const std::filesystem::path disk = elemquiz_test::fresh_disk();
   const std::string name = QuestionFile::name_of(level);
-  elemquiz_test::write_file(disk, name,
-                            elemquiz_test::read_file(std::filesystem::path(ELEMQUIZ_DISK_DIR) / name));
-  console::Settings settings;
-  settings.disk_dir = disk.string();
-  console::Machine m(settings, "elemquiz");
+  elemquiz_test::ElemquizRun run;
+  run.disk().install_shipped(name);
+  console::Machine& m = run.open("");
   QuestionBank bank;
   load_level(m, level, bank);
   ASSERT_EQ(bank.count, kQuestionsPerLevel) << name;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/headless.h"
 #include "console/machine.h"
 #include "music.h"
 #include "quiz_fixture.h"
@@ -18,24 +17,19 @@ using namespace elemquiz_test;
 // The fixture level's right keys are a, b, c, d, a.
 constexpr const char* kAllRight = "abcda";
 
-struct QuizDisk {
-  std::filesystem::path dir = fresh_disk();
-  QuizDisk() {
-    install_levels(dir);
-    install_picture(dir);
+// The program on a disk with the fixture levels and picture.
+struct Quiz : ElemquizRun {
+  Quiz() {
+    install_levels(disk());
+    install_picture(disk());
   }
-  ScriptRun run(const std::string& script) const { return run_script(dir, script); }
-  bool has(const std::string& name) const { return std::filesystem::exists(dir / name); }
-  std::string read(const std::string& name) const { return read_file(dir, name); }
 };
 
 // The tones of a level's tune and of the wrong-answer music, as logged.
 std::vector<std::string> logged_tones(const std::function<void(console::Machine&)>& play) {
-  console::Settings s;
-  s.disk_dir = fresh_disk().string();
-  console::Machine m(s, "elemquiz");
-  play(m);
-  return console::headless_record(m).sound_log();
+  ElemquizRun run;
+  play(run.open(""));
+  return run.sound_log();
 }
 
 std::vector<std::string> tail(const std::vector<std::string>& log, std::size_t n) {
@@ -44,8 +38,8 @@ std::vector<std::string> tail(const std::vector<std::string>& log, std::size_t n
 }
 
 TEST(TestRun, LevelOnePassedWithFourOfFive) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run(
+  Quiz quiz;
+  quiz.run(
       "snap title\n"
       "keys i\n"
       "snap question1\n"
@@ -62,9 +56,9 @@ TEST(TestRun, LevelOnePassedWithFourOfFive) {
       "keys x\n"
       "keys s\n"
       "snap level2\n");
-  expect_picture(run.snap("title"));
+  expect_picture(quiz.snap("title"));
 
-  const auto& q1 = run.snap("question1");
+  const auto& q1 = quiz.snap("question1");
   EXPECT_EQ(q1.mode, "text80");
   expect_shown(q1, {{1, 24, " T E S T  d i  V E R I F I C A ", 0x74},
                     {1, 1, "Livello = 1 ", 0x02},
@@ -85,7 +79,7 @@ TEST(TestRun, LevelOnePassedWithFourOfFive) {
   EXPECT_EQ(q1.cursor_row, 20);
   EXPECT_EQ(q1.cursor_col, 31);
 
-  expect_shown(run.snap("right1"), {{20, 31, "a", 0x03},
+  expect_shown(quiz.snap("right1"), {{20, 31, "a", 0x03},
                                     {20, 45, " ESATTO  ", 0x06},
                                     {1, 62, "Punteggio = 1 ", 0x06},
                                     {2, 62, "Percent.  =100.00", 0x06},
@@ -93,18 +87,18 @@ TEST(TestRun, LevelOnePassedWithFourOfFive) {
 
   // Not cleared between questions: the echo and verdict went with "c", the
   // score turned back to green.
-  expect_shown(run.snap("question4"), {{2, 1, "Domanda = 4 ", 0x02},
+  expect_shown(quiz.snap("question4"), {{2, 1, "Domanda = 4 ", 0x02},
                                        {1, 62, "Punteggio = 3 ", 0x02},
                                        {5, 9, "Quale di questi e' un gas nobile ?", 0x02},
                                        {20, 31, std::string(26, ' '), -1},
                                        {25, 1, std::string(76, ' '), 0x02}});
 
-  expect_shown(run.snap("wrong5"), {{20, 31, "b", 0x03},
+  expect_shown(quiz.snap("wrong5"), {{20, 31, "b", 0x03},
                                     {20, 43, "SBAGLIATO  ", 0x06},
                                     {1, 62, "Punteggio = 3 ", 0x06},
                                     {2, 62, "Percent.  = 80.00", 0x06}});
 
-  const auto& end = run.snap("level_end");
+  const auto& end = quiz.snap("level_end");
   expect_shown(end, {{1, 1, "Il livello ", 0x04},
                      {1, 12, " 1 ", 0x07},
                      {1, 15, " e' terminato.", 0x04},
@@ -123,20 +117,20 @@ TEST(TestRun, LevelOnePassedWithFourOfFive) {
   // The level's tune ends the sound log: 140 tones, 256 ticks.
   const auto tune = logged_tones([](console::Machine& m) { play_level_tune(m, build_note_table(), 1); });
   const auto wrong = logged_tones([](console::Machine& m) { play_wrong_answer_tune(m); });
-  ASSERT_EQ(run.tones(), wrong.size() + tune.size());
-  EXPECT_EQ(tail(console::headless_record(*run.machine).sound_log(), tune.size()), tune);
-  EXPECT_DOUBLE_EQ(run.ticks(wrong.size()), 256);
+  ASSERT_EQ(quiz.sound_log().size(), wrong.size() + tune.size());
+  EXPECT_EQ(tail(quiz.sound_log(), tune.size()), tune);
+  EXPECT_DOUBLE_EQ(ticks(quiz.sound_log(), wrong.size()), 256);
 
-  expect_shown(run.snap("level2"), {{1, 1, "Livello = 2 ", 0x02},
+  expect_shown(quiz.snap("level2"), {{1, 1, "Livello = 2 ", 0x02},
                                     {2, 1, "Domanda = 1 ", 0x02},
                                     {1, 62, "Punteggio = 0 ", 0x02},
                                     {2, 62, "Percent.  =  0.00", 0x02}});
-  EXPECT_FALSE(disk.has("indice.liv"));
+  EXPECT_FALSE(quiz.disk().has("indice.liv"));
 }
 
 TEST(TestRun, LevelFailedWithThreeOfFiveIsRetried) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run(
+  Quiz quiz;
+  quiz.run(
       "keys i\n"
       "keys " + answer_keys("abcbb") + "\n"
       "snap failed\n"
@@ -147,7 +141,7 @@ TEST(TestRun, LevelFailedWithThreeOfFiveIsRetried) {
       "snap ignored\n"
       "keys a\n"
       "snap answered\n");
-  const auto& failed = run.snap("failed");
+  const auto& failed = quiz.snap("failed");
   expect_shown(failed, {{5, 20, " 1 ", 0x06},
                         {6, 20, " 3 ", 0x06},
                         {7, 20, " 60 ", 0x06},
@@ -158,24 +152,24 @@ TEST(TestRun, LevelFailedWithThreeOfFiveIsRetried) {
   EXPECT_EQ(failed.text_at(10, 1, 80), std::string(80, ' ')) << "no B R A V O";
 
   // The same questions from 1, counters at 0, and no waiting message.
-  const auto& again = run.snap("again");
+  const auto& again = quiz.snap("again");
   expect_shown(again, {{2, 1, "Domanda = 1 ", 0x02},
                        {1, 62, "Punteggio = 0 ", 0x02},
                        {2, 62, "Percent.  =  0.00", 0x02},
                        {12, 10, "B) So    ", -1},
                        {12, 42, std::string(30, ' '), -1}});
   // Other keys only print the prompt again.
-  const auto& ignored = run.snap("ignored");
+  const auto& ignored = quiz.snap("ignored");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(ignored.text[row - 1], again.text[row - 1]) << row;
-  expect_shown(run.snap("answered"), {{20, 45, " ESATTO  ", 0x06}, {1, 62, "Punteggio = 1 ", 0x06}});
-  EXPECT_FALSE(disk.has("indice.liv"));
+  expect_shown(quiz.snap("answered"), {{20, 45, " ESATTO  ", 0x06}, {1, 62, "Punteggio = 1 ", 0x06}});
+  EXPECT_FALSE(quiz.disk().has("indice.liv"));
 }
 
 TEST(TestRun, RetryDeclinedSavesTheLevelFromItsStart) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run("keys i\nkeys bcbcbcbcbc\nkeys q\nsnap title\n");
-  expect_picture(run.snap("title"));
-  EXPECT_EQ(disk.read("indice.liv"), "1\r\n0\r\n0\r\n0\r\n0\r\n");
+  Quiz quiz;
+  quiz.run("keys i\nkeys bcbcbcbcbc\nkeys q\nsnap title\n");
+  expect_picture(quiz.snap("title"));
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "1\r\n0\r\n0\r\n0\r\n0\r\n");
 }
 
 // A level of 25 questions: 20 right passes, 19 fails.
@@ -200,23 +194,23 @@ TEST(TestRun, TwentyOfTwentyFivePassNineteenFail) {
         {15, 1, "Vuoi riprovare il livello  1  ?  (s/n)", 0x04}}},
   };
   for (const Case& c : cases) {
-    QuizDisk disk;
-    write_file(disk.dir, "livello.01", generated_level(std::string(25, 'd')));
+    Quiz quiz;
+    quiz.disk().write("livello.01", generated_level(std::string(25, 'd')));
     std::string answers = std::string(static_cast<std::size_t>(c.right), 'D') + std::string(25 - c.right, 'a');
-    const ScriptRun run = disk.run("keys i\nkeys " + answer_keys(answers) + "\nsnap end\n");
-    expect_shown(run.snap("end"), c.shown);
+    quiz.run("keys i\nkeys " + answer_keys(answers) + "\nsnap end\n");
+    expect_shown(quiz.snap("end"), c.shown);
   }
 }
 
 TEST(TestRun, ScoreBelowZeroHasNoBlankBeforeTheMinus) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run("keys i\nkeys d\nsnap wrong\n");
-  expect_shown(run.snap("wrong"), {{1, 62, "Punteggio =-1 ", 0x06}, {2, 62, "Percent.  =  0.00", 0x06}});
+  Quiz quiz;
+  quiz.run("keys i\nkeys d\nsnap wrong\n");
+  expect_shown(quiz.snap("wrong"), {{1, 62, "Punteggio =-1 ", 0x06}, {2, 62, "Percent.  =  0.00", 0x06}});
 }
 
 TEST(TestRun, PartialPageSavedAndTestResumed) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run(
+  Quiz quiz;
+  quiz.run(
       "keys i\n"
       "keys acacc\n"
       "snap third\n"
@@ -226,8 +220,8 @@ TEST(TestRun, PartialPageSavedAndTestResumed) {
       "snap title\n"
       "keys s\n"
       "snap resumed\n");
-  expect_shown(run.snap("third"), {{2, 62, "Percent.  = 66.67", 0x06}});
-  const auto& partial = run.snap("partial");
+  expect_shown(quiz.snap("third"), {{2, 62, "Percent.  = 66.67", 0x06}});
+  const auto& partial = quiz.snap("partial");
   expect_shown(partial, {{1, 30, " SITUAZIONE PARZIALE ", 0x74},
                          {4, 31, "Livello            1 ", 0x03},
                          {6, 31, "Domande fatte      3 ", 0x02},
@@ -236,9 +230,9 @@ TEST(TestRun, PartialPageSavedAndTestResumed) {
                          {12, 31, "% risposte esatte  66.66667 ", 0x02},
                          {16, 25, "vuoi salvare la situazione ?  (s/n) ", 0x04}});
   EXPECT_EQ(partial.text_at(20, 1, 80), std::string(80, ' '));
-  expect_picture(run.snap("title"));
-  EXPECT_EQ(disk.read("indice.liv"), "1\r\n3\r\n2\r\n1\r\n66.66667\r\n");
-  expect_shown(run.snap("resumed"), {{1, 1, "Livello = 1 ", 0x02},
+  expect_picture(quiz.snap("title"));
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "1\r\n3\r\n2\r\n1\r\n66.66667\r\n");
+  expect_shown(quiz.snap("resumed"), {{1, 1, "Livello = 1 ", 0x02},
                                      {2, 1, "Domanda = 4 ", 0x02},
                                      {1, 62, "Punteggio = 1 ", 0x02},
                                      {2, 62, "Percent.  = 66.67", 0x02},
@@ -246,62 +240,62 @@ TEST(TestRun, PartialPageSavedAndTestResumed) {
 }
 
 TEST(TestRun, PartialPageNotSavedLeavesTheFile) {
-  QuizDisk disk;
-  write_file(disk.dir, "indice.liv", "2,7,5,3,71.42857");
-  const ScriptRun run = disk.run("keys i\nkeys af\nkeys n\nsnap title\n");
-  expect_picture(run.snap("title"));
-  EXPECT_EQ(disk.read("indice.liv"), "2,7,5,3,71.42857");
+  Quiz quiz;
+  quiz.disk().write("indice.liv", "2,7,5,3,71.42857");
+  quiz.run("keys i\nkeys af\nkeys n\nsnap title\n");
+  expect_picture(quiz.snap("title"));
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "2,7,5,3,71.42857");
 }
 
 TEST(TestRun, StoppedAfterTheLastQuestionResumesAtTheLevelEnd) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run("keys i\nkeys " + answer_keys("abcd") + "af\nkeys s\nkeys s\nsnap end\n");
-  EXPECT_EQ(disk.read("indice.liv"), "1\r\n5\r\n5\r\n5\r\n100\r\n");
-  expect_shown(run.snap("end"), {{1, 1, "Il livello ", 0x04},
+  Quiz quiz;
+  quiz.run("keys i\nkeys " + answer_keys("abcd") + "af\nkeys s\nkeys s\nsnap end\n");
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "1\r\n5\r\n5\r\n5\r\n100\r\n");
+  expect_shown(quiz.snap("end"), {{1, 1, "Il livello ", 0x04},
                                  {5, 20, " 5 ", 0x06},
                                  {7, 20, " 100 ", 0x06},
                                  {10, 37, "B R A V O . . ! ! !", 0x06}});
 }
 
 TEST(TestRun, NextLevelDeclinedThenResumed) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run("keys i\nkeys " + answer_keys(kAllRight) +
+  Quiz quiz;
+  quiz.run("keys i\nkeys " + answer_keys(kAllRight) +
                                  "\nkeys n\nsnap title\nkeys s\nsnap level2\n");
-  expect_picture(run.snap("title"));
-  EXPECT_EQ(disk.read("indice.liv"), "2\r\n0\r\n0\r\n0\r\n0\r\n");
-  expect_shown(run.snap("level2"), {{1, 1, "Livello = 2 ", 0x02}, {2, 1, "Domanda = 1 ", 0x02}});
+  expect_picture(quiz.snap("title"));
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "2\r\n0\r\n0\r\n0\r\n0\r\n");
+  expect_shown(quiz.snap("level2"), {{1, 1, "Livello = 2 ", 0x02}, {2, 1, "Domanda = 1 ", 0x02}});
 }
 
 TEST(TestRun, LevelTwoDeclinedSavesLevelThree) {
-  QuizDisk disk;
-  write_file(disk.dir, "indice.liv", "2\r\n0\r\n0\r\n0\r\n0\r\n");
-  const ScriptRun run = disk.run("keys s\nkeys " + answer_keys(kAllRight) + "\nsnap end\nkeys N\n");
-  expect_shown(run.snap("end"), {{12, 1, "vuoi passare al  3 ° livello ?  (s/n) ", 0x04}});
-  EXPECT_EQ(disk.read("indice.liv"), "3\r\n0\r\n0\r\n0\r\n0\r\n");
+  Quiz quiz;
+  quiz.disk().write("indice.liv", "2\r\n0\r\n0\r\n0\r\n0\r\n");
+  quiz.run("keys s\nkeys " + answer_keys(kAllRight) + "\nsnap end\nkeys N\n");
+  expect_shown(quiz.snap("end"), {{12, 1, "vuoi passare al  3 ° livello ?  (s/n) ", 0x04}});
+  EXPECT_EQ(quiz.disk().read("indice.liv"), "3\r\n0\r\n0\r\n0\r\n0\r\n");
 }
 
 TEST(TestRun, FinalPageAfterLevelFiveLeavesTheBookmark) {
-  QuizDisk disk;
+  Quiz quiz;
   const std::string bookmark = "5, 0, 0, 0, 0\r\n";
-  write_file(disk.dir, "indice.liv", bookmark);
-  const ScriptRun run = disk.run("keys s\nkeys " + answer_keys(kAllRight) + "\nsnap final_page\nkeys z\nsnap title\n");
-  const auto& page = run.snap("final_page");
+  quiz.disk().write("indice.liv", bookmark);
+  quiz.run("keys s\nkeys " + answer_keys(kAllRight) + "\nsnap final_page\nkeys z\nsnap title\n");
+  const auto& page = quiz.snap("final_page");
   expect_shown(page, {{10, 1, "Il test di verifica e' terminato. La tua preparazione, a questo punto, dovrebbe", 0x01},
                       {12, 1, "essere soddisfacente. Spero che i tuoi studi ti diano le stesse soddisfazioni.", 0x01},
                       {14, 1, std::string(24, ' ') + "Ciao e in bocca al lupo . . . ! ! !", -1},
                       {14, 25, "Ciao e in bocca al lupo . . . ! ! !", 0x01},
                       {25, 1, "premere un tasto", -1}});
   const auto tune = logged_tones([](console::Machine& m) { play_level_tune(m, build_note_table(), 5); });
-  EXPECT_EQ(tail(console::headless_record(*run.machine).sound_log(), tune.size()), tune);
-  EXPECT_DOUBLE_EQ(run.ticks(run.tones() - tune.size()), 738);
-  expect_picture(run.snap("title"));
-  EXPECT_EQ(disk.read("indice.liv"), bookmark);
+  EXPECT_EQ(tail(quiz.sound_log(), tune.size()), tune);
+  EXPECT_DOUBLE_EQ(ticks(quiz.sound_log(), quiz.sound_log().size() - tune.size()), 738);
+  expect_picture(quiz.snap("title"));
+  EXPECT_EQ(quiz.disk().read("indice.liv"), bookmark);
 }
 
 // The picture comes back unchanged from every page that returns to the title.
 TEST(TestRun, PictureAtEveryReturnToTheTitle) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run(
+  Quiz quiz;
+  quiz.run(
       "snap start\n"
       "keys h\nkeys xy\n"
       "snap after_help\n"
@@ -312,32 +306,32 @@ TEST(TestRun, PictureAtEveryReturnToTheTitle) {
       "keys i\nkeys " + answer_keys(kAllRight) + "n\n"
       "snap after_declined\n");
   for (const char* name : {"start", "after_help", "after_partial", "after_retry", "after_declined"})
-    expect_picture(run.snap(name));
+    expect_picture(quiz.snap(name));
 }
 
 TEST(TestRun, TitleMenuIgnoresOtherKeysAndEndsOnF) {
-  QuizDisk disk;
-  const ScriptRun run = disk.run("keys xq1\nkey Enter\nkey Esc\nkey F1\nsnap still\nkeys F\n");
-  expect_picture(run.snap("still"));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.snap("final").mode, "text80");
-  EXPECT_FALSE(disk.has("indice.liv"));
+  Quiz quiz;
+  quiz.run("keys xq1\nkey Enter\nkey Esc\nkey F1\nsnap still\nkeys F\n");
+  expect_picture(quiz.snap("still"));
+  EXPECT_EQ(quiz.status(), 0);
+  EXPECT_EQ(quiz.snap("final").mode, "text80");
+  EXPECT_FALSE(quiz.disk().has("indice.liv"));
 }
 
 // The cursor is off on the title and the first help; the answer prompt
 // switches it on, and it stays on.
 TEST(TestRun, CursorHiddenUntilTheFirstAnswerPrompt) {
-  QuizDisk disk;
-  std::filesystem::remove(disk.dir / "elemquiz.img");
-  const ScriptRun run = disk.run(
+  Quiz quiz;
+  std::filesystem::remove(quiz.disk() / "elemquiz.img");
+  quiz.run(
       "snap title\nkeys h\nsnap help\nkeys xy\nkeys i\nsnap question\n"
       "keys af\nkeys n\nsnap title_again\nkeys h\nsnap help_again\n");
-  EXPECT_FALSE(run.snap("title").cursor_visible);
-  EXPECT_FALSE(run.snap("help").cursor_visible);
-  EXPECT_TRUE(run.snap("question").cursor_visible);
-  expect_text_title(run.snap("title_again"));
-  EXPECT_TRUE(run.snap("title_again").cursor_visible);
-  EXPECT_TRUE(run.snap("help_again").cursor_visible);
+  EXPECT_FALSE(quiz.snap("title").cursor_visible);
+  EXPECT_FALSE(quiz.snap("help").cursor_visible);
+  EXPECT_TRUE(quiz.snap("question").cursor_visible);
+  expect_text_title(quiz.snap("title_again"));
+  EXPECT_TRUE(quiz.snap("title_again").cursor_visible);
+  EXPECT_TRUE(quiz.snap("help_again").cursor_visible);
 }
 
 void make_fifo(const std::filesystem::path& path) {
@@ -349,50 +343,50 @@ void make_fifo(const std::filesystem::path& path) {
 TEST(ErrorPath, EveryFailureShowsTheTextTitle) {
   struct Case {
     const char* what;
-    std::function<void(const QuizDisk&)> prepare;
+    std::function<void(const ScratchDisk&)> prepare;
     const char* keys;
   };
   const Case cases[] = {
-      {"missing picture", [](const QuizDisk& d) { std::filesystem::remove(d.dir / "elemquiz.img"); }, ""},
-      {"damaged picture", [](const QuizDisk& d) { write_file(d.dir, "elemquiz.img", "not a picture"); }, ""},
-      {"missing question file", [](const QuizDisk& d) { std::filesystem::remove(d.dir / "livello.01"); }, "i"},
+      {"missing picture", [](const ScratchDisk& d) { std::filesystem::remove(d / "elemquiz.img"); }, ""},
+      {"damaged picture", [](const ScratchDisk& d) { d.write("elemquiz.img", "not a picture"); }, ""},
+      {"missing question file", [](const ScratchDisk& d) { std::filesystem::remove(d / "livello.01"); }, "i"},
       {"count above 50",
-       [](const QuizDisk& d) { write_file(d.dir, "livello.01", generated_level(std::string(51, 'a'))); }, "i"},
-      {"short question file", [](const QuizDisk& d) { write_file(d.dir, "livello.01", "3\r\n\"a\",\"b\"\r\n"); }, "i"},
-      {"missing bookmark", [](const QuizDisk&) {}, "s"},
-      {"bookmark level 7", [](const QuizDisk& d) { write_file(d.dir, "indice.liv", "7\r\n0\r\n0\r\n0\r\n0\r\n"); },
+       [](const ScratchDisk& d) { d.write("livello.01", generated_level(std::string(51, 'a'))); }, "i"},
+      {"short question file", [](const ScratchDisk& d) { d.write("livello.01", "3\r\n\"a\",\"b\"\r\n"); }, "i"},
+      {"missing bookmark", [](const ScratchDisk&) {}, "s"},
+      {"bookmark level 7", [](const ScratchDisk& d) { d.write("indice.liv", "7\r\n0\r\n0\r\n0\r\n0\r\n"); },
        "s"},
-      {"bookmark counters", [](const QuizDisk& d) { write_file(d.dir, "indice.liv", "1\r\n3\r\n5\r\n0\r\n0\r\n"); },
+      {"bookmark counters", [](const ScratchDisk& d) { d.write("indice.liv", "1\r\n3\r\n5\r\n0\r\n0\r\n"); },
        "s"},
-      {"short bookmark", [](const QuizDisk& d) { write_file(d.dir, "indice.liv", "1\r\n3\r\n"); }, "s"},
+      {"short bookmark", [](const ScratchDisk& d) { d.write("indice.liv", "1\r\n3\r\n"); }, "s"},
       {"bookmark cannot be written",
-       [](const QuizDisk& d) { std::filesystem::create_directory(d.dir / "indice.liv"); }, "iafs"},
+       [](const ScratchDisk& d) { std::filesystem::create_directory(d / "indice.liv"); }, "iafs"},
       // Refused at once: nothing will ever write into them.
-      {"picture is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "elemquiz.img"); }, ""},
-      {"question file is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "livello.01"); }, "i"},
-      {"bookmark is a FIFO", [](const QuizDisk& d) { make_fifo(d.dir / "indice.liv"); }, "s"},
+      {"picture is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "elemquiz.img"); }, ""},
+      {"question file is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "livello.01"); }, "i"},
+      {"bookmark is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "indice.liv"); }, "s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    QuizDisk disk;
-    c.prepare(disk);
+    Quiz quiz;
+    c.prepare(quiz.disk());
     // After the failure the help ends on the text title too.
-    const ScriptRun run = disk.run(std::string("keys ") + c.keys + "\nsnap error\nkeys hxy\nsnap again\n");
-    expect_text_title(run.snap("error"));
-    expect_text_title(run.snap("again"));
+    quiz.run(std::string("keys ") + c.keys + "\nsnap error\nkeys hxy\nsnap again\n");
+    expect_text_title(quiz.snap("error"));
+    expect_text_title(quiz.snap("again"));
   }
 }
 
 TEST(ErrorPath, DeletedLevelThreeNeverBringsThePictureBack) {
-  QuizDisk disk;
-  std::filesystem::remove(disk.dir / "livello.03");
-  write_file(disk.dir, "indice.liv", "2\r\n0\r\n0\r\n0\r\n0\r\n");
-  const ScriptRun run = disk.run("keys s\nkeys " + answer_keys(kAllRight) +
+  Quiz quiz;
+  std::filesystem::remove(quiz.disk() / "livello.03");
+  quiz.disk().write("indice.liv", "2\r\n0\r\n0\r\n0\r\n0\r\n");
+  quiz.run("keys s\nkeys " + answer_keys(kAllRight) +
                                  "s\nsnap error\nkeys i\nsnap level1\nkeys af\nkeys n\nsnap title\n");
-  expect_text_title(run.snap("error"));
+  expect_text_title(quiz.snap("error"));
   // What the test held survives: level 1 runs on from a new start.
-  expect_shown(run.snap("level1"), {{1, 1, "Livello = 1 ", 0x02}, {2, 1, "Domanda = 1 ", 0x02}});
-  expect_text_title(run.snap("title"));
+  expect_shown(quiz.snap("level1"), {{1, 1, "Livello = 1 ", 0x02}, {2, 1, "Domanda = 1 ", 0x02}});
+  expect_text_title(quiz.snap("title"));
 }
 
 }  // namespace

@@ -11,14 +11,9 @@ namespace {
 
 using namespace elemquiz_test;
 
-console::Settings on_disk(const std::filesystem::path& dir) {
-  console::Settings s;
-  s.disk_dir = dir.string();
-  return s;
-}
-
 TEST(TitlePage, TextTitlePage) {
-  console::Machine m(on_disk(fresh_disk()), "elemquiz");
+  ElemquizRun run;
+  console::Machine& m = run.open("");
   m.screen().color(4, 0);
   text_title_page(m);
   const console::Snapshot snap = console::take_snapshot(m.state(), "title", 0);
@@ -40,7 +35,8 @@ TEST(TitlePage, TextTitlePage) {
 }
 
 TEST(TitlePage, TextTitlePageFromGraphicsMode) {
-  console::Machine m(on_disk(fresh_disk()), "elemquiz");
+  ElemquizRun run;
+  console::Machine& m = run.open("");
   m.screen().set_mode(console::VideoMode::graphics);
   text_title_page(m);
   expect_text_title(console::take_snapshot(m.state(), "title", 0));
@@ -48,12 +44,12 @@ TEST(TitlePage, TextTitlePageFromGraphicsMode) {
 
 // The file is read once: the copy serves every later title.
 TEST(TitlePicture, CopyOutlivesTheFile) {
-  const auto disk = fresh_disk();
-  install_picture(disk);
-  console::Machine m(on_disk(disk), "elemquiz");
+  ElemquizRun run;
+  install_picture(run.disk());
+  console::Machine& m = run.open("");
   const TitlePicture picture = load_title_picture(m);
   expect_picture(console::take_snapshot(m.state(), "loaded", 0));
-  std::filesystem::remove(disk / "elemquiz.img");
+  std::filesystem::remove(run.disk() / "elemquiz.img");
   for (int i = 0; i < 3; ++i) {
     text_title_page(m);
     show_title(m, false, picture);
@@ -65,9 +61,9 @@ TEST(TitlePicture, CopyOutlivesTheFile) {
 
 TEST(TitlePicture, MissingOrDamagedFileFails) {
   for (const char* bytes : {"", "\xFD\x00\xB8", "\x01\x00\xB8\x00\x00\x00\x40"}) {
-    const auto disk = fresh_disk();
-    if (*bytes) write_file(disk, "elemquiz.img", bytes);
-    console::Machine m(on_disk(disk), "elemquiz");
+    ElemquizRun run;
+    if (*bytes) run.disk().write("elemquiz.img", bytes);
+    console::Machine& m = run.open("");
     EXPECT_THROW(load_title_picture(m), console::Failure);
   }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "console/headless.h"
 #include "console/numbers.h"
 #include "headless.h"
 #include "letfermo.h"
@@ -12,8 +11,7 @@
 namespace letfermo {
 namespace {
 
-using testing::read_file;
-using testing::write_file;
+using testing::LetfermoRun;
 
 // Colour scheme, sound off, speed `speed`.
 std::string start(int speed, bool sound = false) {
@@ -52,15 +50,10 @@ std::string lines_text(const std::vector<std::string>& lines) {
   return out;
 }
 
-struct GameRun {
-  std::filesystem::path dir;
-  testing::Run run;
-};
-
-GameRun play(const std::string& script, const std::string* high_scores = nullptr) {
-  GameRun g{testing::scratch_dir(), {}};
-  if (high_scores) write_file(g.dir / "LETFERMO.RES", *high_scores);
-  g.run = testing::run_script(g.dir, script, run);
+LetfermoRun play(const std::string& script, const std::string* high_scores = nullptr) {
+  LetfermoRun g;
+  if (high_scores) g.disk().write("LETFERMO.RES", *high_scores);
+  g.run(script);
   return g;
 }
 
@@ -69,8 +62,8 @@ const std::string kSomeScores = lines_text({"Anna", " 50 ", " 2 ", "Bruno", " 20
                                             " 0 ", " 0 ", "", " 0 ", " 0 ", "", " 0 ", " 0 "});
 
 TEST(LetfermoGame, SpeedQuestionScreen) {
-  const GameRun g = play("keys c\nkeys n\nkey Enter\nsnap speed\n");
-  const console::Snapshot& s = g.run.snap("speed");
+  const LetfermoRun g = play("keys c\nkeys n\nkey Enter\nsnap speed\n");
+  const console::Snapshot& s = g.snap("speed");
   EXPECT_EQ(s.text_at(1, 1, 80), blanks(80));
   EXPECT_EQ(s.attr_at(1, 1), 0x47);
   EXPECT_EQ(s.attr_at(1, 80), 0x47);
@@ -85,19 +78,19 @@ TEST(LetfermoGame, SpeedQuestionScreen) {
 }
 
 TEST(LetfermoGame, EscapeAtTheSpeedQuestionWritesNothing) {
-  const GameRun none = play("keys cn\nkey Enter\nkeys x\nkey Esc\n");
-  EXPECT_EQ(none.run.status, 0);
-  EXPECT_FALSE(std::filesystem::exists(none.dir / "LETFERMO.RES"));
-  EXPECT_EQ(none.run.snap("final").text_at(24, 1, 80), blanks(80)) << "screen cleared";
+  const LetfermoRun none = play("keys cn\nkey Enter\nkeys x\nkey Esc\n");
+  EXPECT_EQ(none.status(), 0);
+  EXPECT_FALSE(none.disk().has("LETFERMO.RES"));
+  EXPECT_EQ(none.snap("final").text_at(24, 1, 80), blanks(80)) << "screen cleared";
 
   const std::string damaged = "Anna\r\n 50";
-  const GameRun kept = play("keys cn\nkey Enter\nkey Esc\n", &damaged);
-  EXPECT_EQ(read_file(kept.dir / "LETFERMO.RES"), damaged);
+  const LetfermoRun kept = play("keys cn\nkey Enter\nkey Esc\n", &damaged);
+  EXPECT_EQ(kept.disk().read("LETFERMO.RES"), damaged);
 }
 
 TEST(LetfermoGame, FirstBoard) {
-  const GameRun g = play(start(5) + "snap board\n");
-  const console::Snapshot& s = g.run.snap("board");
+  const LetfermoRun g = play(start(5) + "snap board\n");
+  const console::Snapshot& s = g.snap("board");
   const SeenBoard b = seen_board(s);
   int risen = 0;
   for (int i = 0; i < kColumns; ++i) {
@@ -119,9 +112,9 @@ TEST(LetfermoGame, FirstBoard) {
 }
 
 TEST(LetfermoGame, SameEveryRun) {
-  const GameRun a = play(start(3) + "snap board\n");
-  const GameRun b = play(start(3) + "snap board\n");
-  EXPECT_EQ(letters_of(seen_board(a.run.snap("board"))), letters_of(seen_board(b.run.snap("board"))));
+  const LetfermoRun a = play(start(3) + "snap board\n");
+  const LetfermoRun b = play(start(3) + "snap board\n");
+  EXPECT_EQ(letters_of(seen_board(a.snap("board"))), letters_of(seen_board(b.snap("board"))));
 }
 
 // Plays n steps with a key that blocks nothing, and returns the board then.
@@ -129,7 +122,7 @@ SeenBoard board_after_idle_steps(int n, std::string* script) {
   std::string s = start(9);
   for (int i = 0; i < n; ++i) s += i % 2 ? "keys 1\n" : "key ext 59\n";
   *script = s;
-  return seen_board(play(s + "snap board\n").run.snap("board"));
+  return seen_board(play(s + "snap board\n").snap("board"));
 }
 
 TEST(LetfermoGame, BlocksTheHighestLetterOfItsKind) {
@@ -146,8 +139,8 @@ TEST(LetfermoGame, BlocksTheHighestLetterOfItsKind) {
         for (int i = 0; i < kColumns; ++i)
           if (b[i].letter == letter && b[i].row < b[highest].row) highest = i;
         const int row = b[highest].row;
-        const GameRun g = play(script + "keys " + std::string(1, static_cast<char>(letter + 32)) + "\nsnap after\n");
-        const console::Snapshot& after = g.run.snap("after");
+        const LetfermoRun g = play(script + "keys " + std::string(1, static_cast<char>(letter + 32)) + "\nsnap after\n");
+        const console::Snapshot& after = g.snap("after");
         EXPECT_EQ(after.char_at(row, screen_column(highest)), "▄");
         EXPECT_EQ(after.attr_at(row, screen_column(highest)), 0x70) << "contrast on base";
         const SeenBoard a = seen_board(after);
@@ -165,15 +158,15 @@ TEST(LetfermoGame, BlocksTheHighestLetterOfItsKind) {
 
 TEST(LetfermoGame, EqualRowsBlockTheLeftmost) {
   const std::string script = start(9);
-  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const SeenBoard b = seen_board(play(script + "snap board\n").snap("board"));
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::vector<int> at;
     bool all_bottom = true;
     for (int i = 0; i < kColumns; ++i)
       if (b[i].letter == letter) at.push_back(i), all_bottom = all_bottom && b[i].row == 22;
     if (at.size() < 2 || !all_bottom) continue;
-    const GameRun g = play(script + "keys " + std::string(1, letter) + "\nsnap after\n");
-    const console::Snapshot& after = g.run.snap("after");
+    const LetfermoRun g = play(script + "keys " + std::string(1, letter) + "\nsnap after\n");
+    const console::Snapshot& after = g.snap("after");
     const SeenBoard a = seen_board(after);
     EXPECT_TRUE(a[at[0]].blocked);
     EXPECT_EQ(after.char_at(22, screen_column(at[0])), "▄");
@@ -186,57 +179,57 @@ TEST(LetfermoGame, EqualRowsBlockTheLeftmost) {
 
 TEST(LetfermoGame, KeysThatBlockNothing) {
   const std::string script = start(9);
-  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const SeenBoard b = seen_board(play(script + "snap board\n").snap("board"));
   const std::string present = letters_of(b);
   char absent = 0;
   for (char c = 'A'; c <= 'Z' && !absent; ++c)
     if (present.find(c) == std::string::npos) absent = c;
   std::string keys = "keys 7\nkey ext 59\nkey Tab\nkey Enter\n";
   if (absent) keys += "keys " + std::string(1, absent) + "\n";
-  const GameRun g = play(script + keys + "snap after\n");
-  const console::Snapshot& after = g.run.snap("after");
+  const LetfermoRun g = play(script + keys + "snap after\n");
+  const console::Snapshot& after = g.snap("after");
   for (const SeenColumn& c : seen_board(after)) EXPECT_FALSE(c.blocked);
   EXPECT_EQ(after.text_at(24, 17, 4), "   0");
 }
 
 TEST(LetfermoGame, SpacePausesAndTheNextKeyOnlyEndsThePause) {
   const std::string script = start(9);
-  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const SeenBoard b = seen_board(play(script + "snap board\n").snap("board"));
   const std::string letter(1, b[0].letter);
-  const GameRun g = play(script + "key Space\nwait 30\nkeys " + letter + "\nsnap after\n");
-  const console::Snapshot& after = g.run.snap("after");
+  const LetfermoRun g = play(script + "key Space\nwait 30\nkeys " + letter + "\nsnap after\n");
+  const console::Snapshot& after = g.snap("after");
   EXPECT_GE(after.time, 30);
   for (const SeenColumn& c : seen_board(after)) EXPECT_FALSE(c.blocked);
   int risen = 0;
   for (const SeenColumn& c : seen_board(after)) risen += 22 - c.row;
   EXPECT_EQ(risen, 2) << "the board stood still during the pause";
 
-  const GameRun esc = play(script + "key Space\nkey Esc\nsnap after\n");
-  EXPECT_NO_THROW(esc.run.snap("after")) << "Escape only ended the pause";
-  EXPECT_FALSE(std::filesystem::exists(esc.dir / "LETFERMO.RES"));
+  const LetfermoRun esc = play(script + "key Space\nkey Esc\nsnap after\n");
+  EXPECT_NO_THROW(esc.snap("after")) << "Escape only ended the pause";
+  EXPECT_FALSE(esc.disk().has("LETFERMO.RES"));
 }
 
 TEST(LetfermoGame, EscapeDuringPlayWritesTheTable) {
-  const GameRun g = play(start(4) + "keys 1\nkey Esc\n", &kSomeScores);
-  EXPECT_EQ(g.run.status, 0);
-  EXPECT_EQ(read_file(g.dir / "LETFERMO.RES"), kSomeScores) << "read and written back the same";
-  const console::Snapshot& s = g.run.snap("final");
+  const LetfermoRun g = play(start(4) + "keys 1\nkey Esc\n", &kSomeScores);
+  EXPECT_EQ(g.status(), 0);
+  EXPECT_EQ(g.disk().read("LETFERMO.RES"), kSomeScores) << "read and written back the same";
+  const console::Snapshot& s = g.snap("final");
   EXPECT_EQ(s.text_at(12, 1, 80), blanks(80));
   EXPECT_EQ(s.attr_at(12, 1), 0x70) << "cleared in the current colours";
 }
 
 TEST(LetfermoGame, MissingOrShortFileStillPlays) {
-  const GameRun missing = play(start(4) + "key Esc\n");
-  EXPECT_EQ(missing.run.status, 0);
+  const LetfermoRun missing = play(start(4) + "key Esc\n");
+  EXPECT_EQ(missing.status(), 0);
   std::vector<std::string> empty;
   for (int i = 0; i < kPlaces; ++i) empty.insert(empty.end(), {"", " 0 ", " 0 "});
-  EXPECT_EQ(read_file(missing.dir / "LETFERMO.RES"), lines_text(empty));
+  EXPECT_EQ(missing.disk().read("LETFERMO.RES"), lines_text(empty));
 
   const std::string short_file = "Anna\r\n 50 \r\n 2 \r\nBruno\r\n";
-  const GameRun cut = play(start(4) + "key Esc\n", &short_file);
+  const LetfermoRun cut = play(start(4) + "key Esc\n", &short_file);
   std::vector<std::string> kept = empty;
   kept[0] = "Anna", kept[1] = " 50 ", kept[2] = " 2 ", kept[3] = "Bruno";
-  EXPECT_EQ(read_file(cut.dir / "LETFERMO.RES"), lines_text(kept));
+  EXPECT_EQ(cut.disk().read("LETFERMO.RES"), lines_text(kept));
 }
 
 // Said at the start with the message its write would give, before a whole
@@ -252,37 +245,37 @@ TEST(LetfermoGame, TableThatCannotBeWrittenStopsBeforeTheFirstGame) {
        "Nome di file errato"},
       {"a file made read-only",
        [](const auto& file) {
-         write_file(file, kSomeScores);
+         console::testing::write_file(file, kSomeScores);
          std::filesystem::permissions(file, std::filesystem::perms::owner_read);
        },
        "Permesso negato"},
   };
   for (const Case& c : cases) {
-    GameRun g{testing::scratch_dir(), {}};
-    c.make(g.dir / "LETFERMO.RES");
-    g.run = testing::run_script(g.dir, start(4) + "snap playing\nkey Esc\n", run);
-    EXPECT_THROW(g.run.snap("playing"), std::runtime_error) << c.what << ": no game was played";
-    EXPECT_EQ(g.run.status, 1) << c.what;
+    LetfermoRun g;
+    c.make(g.disk() / "LETFERMO.RES");
+    g.run(start(4) + "snap playing\nkey Esc\n");
+    EXPECT_THROW(g.snap("playing"), std::runtime_error) << c.what << ": no game was played";
+    EXPECT_EQ(g.status(), 1) << c.what;
     bool shown = false;
     for (int row = 1; row <= 25; ++row)
-      shown = shown || g.run.snap("final").text_at(row, 1, 80).find(c.message) != std::string::npos;
+      shown = shown || g.snap("final").text_at(row, 1, 80).find(c.message) != std::string::npos;
     EXPECT_TRUE(shown) << c.what;
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(g.dir)) files += e.path().filename() != "LETFERMO.RES";
+    for (const auto& e : std::filesystem::directory_iterator(g.disk().path())) files += e.path().filename() != "LETFERMO.RES";
     EXPECT_EQ(files, 0) << c.what << ": nothing left beside it";
   }
 }
 
 // The board after the first step, and its letters typed one a step.
 std::string clear_board_keys(const std::string& script) {
-  const SeenBoard b = seen_board(play(script + "snap board\n").run.snap("board"));
+  const SeenBoard b = seen_board(play(script + "snap board\n").snap("board"));
   return "keys " + letters_of(b) + "\n";
 }
 
 TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
   const std::string script = start(4);
-  const GameRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Enter\nsnap next\n");
-  const console::Snapshot& s = g.run.snap("cleared");
+  const LetfermoRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Enter\nsnap next\n");
+  const console::Snapshot& s = g.snap("cleared");
   EXPECT_EQ(s.text_at(24, 62, 5), ":  5 ") << "the new speed a column further right";
   EXPECT_EQ(s.attr_at(24, 65), 0x74) << "accent on base";
   EXPECT_EQ(s.text_at(10, 18, 52), frame_top(50));
@@ -296,7 +289,7 @@ TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
   EXPECT_EQ(s.attr_at(15, 61), 0x74);
   EXPECT_GE(std::stoi(s.text_at(24, 17, 4)), 80) << "40 letters, 2 points at least";
 
-  const console::Snapshot& n = g.run.snap("next");
+  const console::Snapshot& n = g.snap("next");
   const SeenBoard b = seen_board(n);
   for (const SeenColumn& c : b) EXPECT_NE(c.letter, 0) << "a full new board";
   EXPECT_EQ(n.text_at(12, 18, 52), blanks(52)) << "box cleared";
@@ -305,17 +298,17 @@ TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
 
 TEST(LetfermoGame, ClearedBoardAtTopSpeed) {
   const std::string script = start(9);
-  const GameRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Esc\n", &kSomeScores);
-  const console::Snapshot& s = g.run.snap("cleared");
+  const LetfermoRun g = play(script + clear_board_keys(script) + "snap cleared\nkey Esc\n", &kSomeScores);
+  const console::Snapshot& s = g.snap("cleared");
   EXPECT_EQ(s.text_at(13, 18, 52), "║               passiamo al prossimo.              ║");
   EXPECT_EQ(s.text_at(24, 62, 5), ": 9  ") << "the speed stays 9";
-  EXPECT_EQ(g.run.status, 0);
-  EXPECT_EQ(read_file(g.dir / "LETFERMO.RES"), kSomeScores) << "Escape at the pause writes the table";
+  EXPECT_EQ(g.status(), 0);
+  EXPECT_EQ(g.disk().read("LETFERMO.RES"), kSomeScores) << "Escape at the pause writes the table";
 }
 
 TEST(LetfermoGame, InvasionEndsTheGame) {
-  const GameRun g = play(start(9, true) + "wait 120\nsnap over\nkeys x\nsnap again\n", &kSomeScores);
-  const console::Snapshot& s = g.run.snap("over");
+  const LetfermoRun g = play(start(9, true) + "wait 120\nsnap over\nkeys x\nsnap again\n", &kSomeScores);
+  const console::Snapshot& s = g.snap("over");
   EXPECT_EQ(s.text_at(8, 18, 52), frame_top(50));
   EXPECT_EQ(s.text_at(9, 18, 52), frame_side(50));
   EXPECT_EQ(s.text_at(10, 18, 52), "║                I N V A S I O N E                 ║");
@@ -340,11 +333,11 @@ TEST(LetfermoGame, InvasionEndsTheGame) {
     bar_to_top = bar_to_top || full;
   }
   EXPECT_TRUE(bar_to_top);
-  ASSERT_FALSE(console::headless_record(*g.run.machine).sound_log().empty());
-  EXPECT_EQ(console::headless_record(*g.run.machine).sound_log().back(), "40 20");
-  EXPECT_EQ(console::headless_record(*g.run.machine).sound_log().size(), 1u) << "no block, only the invasion tone";
+  ASSERT_FALSE(g.sound_log().empty());
+  EXPECT_EQ(g.sound_log().back(), "40 20");
+  EXPECT_EQ(g.sound_log().size(), 1u) << "no block, only the invasion tone";
 
-  const console::Snapshot& again = g.run.snap("again");
+  const console::Snapshot& again = g.snap("again");
   EXPECT_EQ(again.text_at(24, 1, 80),
             "    PUNTEGGIO :    0              Livello di velocita' (0-9) : _                ");
   EXPECT_EQ(again.text_at(10, 18, 52), blanks(52));
@@ -352,10 +345,10 @@ TEST(LetfermoGame, InvasionEndsTheGame) {
 
 TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
   const std::string script = start(9);
-  const std::string letters = letters_of(seen_board(play(script + "snap board\n").run.snap("board")));
+  const std::string letters = letters_of(seen_board(play(script + "snap board\n").snap("board")));
   const std::string game = script + "keys " + letters.substr(0, 6) + "\nwait 120\nkeys Nuovo\nkey Enter\nsnap table\nkey Esc\n";
-  const GameRun first = play(game);
-  const int score = std::stoi(first.run.snap("table").text_at(24, 17, 4));
+  const LetfermoRun first = play(game);
+  const int score = std::stoi(first.snap("table").text_at(24, 17, 4));
   ASSERT_GE(score, 12);
 
   auto print_form = [](int n) { return " " + std::to_string(n) + " "; };
@@ -363,14 +356,14 @@ TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
                                     "Bassa", print_form(score - 1), " 2 "};
   for (int i = 3; i < kPlaces; ++i) table.insert(table.end(), {"Altri", " 1 ", " 1 "});
   const std::string fixture = lines_text(table);
-  const GameRun second = play(game, &fixture);
-  EXPECT_EQ(second.run.status, 0);
+  const LetfermoRun second = play(game, &fixture);
+  EXPECT_EQ(second.status(), 0);
 
   std::vector<std::string> expected = table;
   expected.insert(expected.begin() + 6, {"Nuovo", print_form(score), " 9 "});
   expected.resize(30);
-  EXPECT_EQ(read_file(second.dir / "LETFERMO.RES"), lines_text(expected));
-  const console::Snapshot& s = second.run.snap("table");
+  EXPECT_EQ(second.disk().read("LETFERMO.RES"), lines_text(expected));
+  const console::Snapshot& s = second.snap("table");
   EXPECT_EQ(s.text_at(10, 18, 4), "Pari");
   EXPECT_EQ(s.text_at(11, 18, 5), "Nuovo");
   EXPECT_EQ(s.text_at(12, 18, 5), "Bassa");
@@ -381,7 +374,7 @@ TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
 // board typed ahead when `block` is set.
 double timed_step(int speed, bool sound, bool block) {
   double took = -1;
-  testing::run_script(testing::scratch_dir(), "", [&](console::Machine& m) {
+  LetfermoRun().run_page("", [&](console::Machine& m) {
     Game g{m, kColourScheme, {}, {}, {}};
     g.state.speed = speed;
     g.state.sound_on = sound;
@@ -415,7 +408,7 @@ TEST(LetfermoGame, TheNotesOfABlockDoNotShortenThePause) {
 }
 
 TEST(LetfermoGame, ScoreBeyondTheMask) {
-  testing::run_script(testing::scratch_dir(), "", [](console::Machine& m) {
+  LetfermoRun().run_page("", [](console::Machine& m) {
     Game g{m, kColourScheme, {}, {}, {}};
     g.state.score = 9996;
     award_points(g, 22);

@@ -13,8 +13,16 @@
 
 #include "console/headless.h"
 #include "console/machine.h"
+#include "console/testing.h"
+#include "letfermo.h"
 
 namespace letfermo::testing {
+
+struct LetfermoRun : console::testing::HeadlessProgram {
+  LetfermoRun() : HeadlessProgram("letfermo", letfermo::run) {}
+};
+
+// The names the tests used before the harness; they go once no test uses them.
 
 inline std::filesystem::path scratch_dir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

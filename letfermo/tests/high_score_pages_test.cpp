@@ -7,9 +7,7 @@
 namespace letfermo {
 namespace {
 
-using testing::read_file;
-using testing::run_script;
-using testing::write_file;
+using testing::LetfermoRun;
 
 HighScoreTable ranked_table() {
   HighScoreTable t;
@@ -26,7 +24,7 @@ std::string place_row(const std::string& name, const std::string& points, const 
 }
 
 struct Entry {
-  testing::Run run;
+  LetfermoRun run;
   HighScoreTable table;
   bool finished = false;
 };
@@ -35,7 +33,7 @@ struct Entry {
 Entry enter(HighScoreTable table, float score, int level, const std::string& script,
             const GameColours& colours = kColourScheme) {
   Entry e{{}, std::move(table)};
-  e.run = run_script(testing::scratch_dir(), script, [&](console::Machine& m) {
+  e.run.run_page(script, [&](console::Machine& m) {
     m.screen().color(7, 0);
     m.screen().clear();
     enter_high_score(m, colours, e.table, score, level);
@@ -141,20 +139,20 @@ TEST(LetfermoHighScores, LongTypingStaysInsideTheBox) {
 }
 
 TEST(LetfermoHighScores, FileWrittenAndReadBack) {
-  const auto dir = testing::scratch_dir();
+  LetfermoRun run;
   HighScoreTable t = ranked_table();
   t.places[2].name = "";
   t.places[3].name = "Niccolò";
-  run_script(dir, "", [&](console::Machine& m) {
+  run.run_page("", [&](console::Machine& m) {
     write_high_scores(m, t);
     return 0;
   });
-  const std::string bytes = read_file(dir / "LETFERMO.RES");
+  const std::string bytes = run.disk().read("LETFERMO.RES");
   EXPECT_EQ(bytes.substr(0, 45), "Giocatore 1\r\n 900 \r\n 3 \r\nGiocatore 2\r\n 700 \r\n");
   EXPECT_NE(bytes.find("\r\n\r\n 500 \r\n 3 \r\nNiccol\x95\r\n 400 \r\n"), std::string::npos) << "CP437, empty name";
 
   HighScoreTable back;
-  run_script(dir, "", [&](console::Machine& m) {
+  run.run_page("", [&](console::Machine& m) {
     back = read_high_scores(m);
     return 0;
   });
@@ -170,14 +168,14 @@ TEST(LetfermoHighScores, FileWrittenAndReadBack) {
 TEST(LetfermoHighScores, TheTableIsWrittenAsSoonAsTheNameIsComplete) {
   const Entry e = enter(ranked_table(), 450, 6, "keys Mario\nkey Enter\n");
   ASSERT_TRUE(e.finished);
-  EXPECT_EQ(e.run.status, 3) << "the machine was switched off on the table page";
-  const std::string bytes = read_file(e.run.machine->disk().directory() / "LETFERMO.RES");
+  EXPECT_EQ(e.run.status(), 3) << "the machine was switched off on the table page";
+  const std::string bytes = e.run.disk().read("LETFERMO.RES");
   EXPECT_NE(bytes.find(" 500 \r\n 3 \r\nMario\r\n 450 \r\n 6 \r\nGiocatore 4\r\n"), std::string::npos) << bytes;
 }
 
 TEST(LetfermoHighScores, MissingFileGivesAnEmptyTable) {
   HighScoreTable t = ranked_table();
-  run_script(testing::scratch_dir(), "", [&](console::Machine& m) {
+  LetfermoRun().run_page("", [&](console::Machine& m) {
     t = read_high_scores(m);
     return 0;
   });
@@ -189,11 +187,11 @@ TEST(LetfermoHighScores, MissingFileGivesAnEmptyTable) {
 }
 
 TEST(LetfermoHighScores, UnwritableFileIsAFailureAndLeavesTheOldOne) {
-  const auto dir = testing::scratch_dir();
-  write_file(dir / "LETFERMO.RES", "Vecchio\r\n 5 \r\n 1 \r\n");
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  LetfermoRun run;
+  run.disk().write("LETFERMO.RES", "Vecchio\r\n 5 \r\n 1 \r\n");
+  std::filesystem::permissions(run.disk().path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   int code = 0;
-  run_script(dir, "", [&](console::Machine& m) {
+  run.run_page("", [&](console::Machine& m) {
     try {
       write_high_scores(m, ranked_table());
     } catch (const console::Failure& f) {
@@ -201,10 +199,10 @@ TEST(LetfermoHighScores, UnwritableFileIsAFailureAndLeavesTheOldOne) {
     }
     return 0;
   });
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  std::filesystem::permissions(run.disk().path(), std::filesystem::perms::owner_all);
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   EXPECT_EQ(code, console::error::permission_denied);
-  EXPECT_EQ(read_file(dir / "LETFERMO.RES"), "Vecchio\r\n 5 \r\n 1 \r\n");
+  EXPECT_EQ(run.disk().read("LETFERMO.RES"), "Vecchio\r\n 5 \r\n 1 \r\n");
 }
 
 }  // namespace

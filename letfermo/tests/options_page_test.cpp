@@ -5,17 +5,15 @@
 namespace letfermo {
 namespace {
 
-using testing::run_script;
-
 struct Dialogue {
-  testing::Run run;
+  testing::LetfermoRun run;
   GameOptions options;
   bool finished = false;
 };
 
 Dialogue dialogue(const std::string& script) {
   Dialogue d;
-  d.run = run_script(testing::scratch_dir(), script, [&](console::Machine& m) {
+  d.run.run_page(script, [&](console::Machine& m) {
     m.screen().color(7, 0);
     m.screen().clear();
     show_instruction_page(m);
@@ -95,7 +93,7 @@ TEST(LetfermoOptions, DialogueOutcomes) {
 TEST(LetfermoOptions, NoWayOutBeforeAColour) {
   const Dialogue d = dialogue("key Esc\nkey Enter\nkeys sn\nkey Enter\nkey Esc\n");
   EXPECT_FALSE(d.finished);
-  EXPECT_EQ(d.run.status, 3);
+  EXPECT_EQ(d.run.status(), 3);
 }
 
 TEST(LetfermoOptions, PageErasedAfterTheDialogue) {

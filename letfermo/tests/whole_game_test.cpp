@@ -7,13 +7,12 @@
 #include "headless.h"
 #include "letfermo.h"
 #include "text_util.h"
-#include "console/headless.h"
 
 namespace letfermo {
 namespace {
 
-using testing::read_file;
-using testing::run_script;
+using console::testing::lines_of;
+using testing::LetfermoRun;
 
 std::string board_letters(const console::Snapshot& s) {
   std::string out;
@@ -25,37 +24,22 @@ std::string board_letters(const console::Snapshot& s) {
   return out;
 }
 
-std::vector<std::string> split_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", pos);
-    lines.push_back(bytes.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return lines;
-}
-
 TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
-  const auto dir = testing::scratch_dir();
-  const std::string shipped = read_file(std::filesystem::path(LETFERMO_DISK_DIR) / "LETFERMO.RES");
-  ASSERT_EQ(split_lines(shipped).size(), 30u);
-  testing::write_file(dir / "LETFERMO.RES", shipped);
+  LetfermoRun g;
+  g.disk().install_shipped("LETFERMO.RES");
+  const std::string shipped = g.disk().read("LETFERMO.RES");
+  ASSERT_EQ(lines_of(shipped).size(), 30u);
 
   const std::string opening = "snap page\nkeys c\nkeys s\nkey Enter\nsnap speed\nkeys 8\n";
-  const std::string letters = [&] {
-    const auto first = run_script(dir, opening + "snap board\n", run);
-    return board_letters(first.snap("board"));
-  }();
+  g.run(opening + "snap board\n");
+  const std::string letters = board_letters(g.snap("board"));
   ASSERT_EQ(letters.size(), 40u);
-  EXPECT_EQ(read_file(dir / "LETFERMO.RES"), shipped) << "the script ran out: nothing written";
+  EXPECT_EQ(g.disk().read("LETFERMO.RES"), shipped) << "the script ran out: nothing written";
 
-  const auto g = run_script(dir,
-                            opening + "keys " + letters +
-                                "\nsnap cleared\nkey Enter\nsnap next\nwait 120\nsnap over\nkeys Giovanni\n"
-                                "key Enter\nsnap table\nkey Esc\n",
-                            run);
-  EXPECT_EQ(g.status, 0);
+  g.run(opening + "keys " + letters +
+        "\nsnap cleared\nkey Enter\nsnap next\nwait 120\nsnap over\nkeys Giovanni\n"
+        "key Enter\nsnap table\nkey Esc\n");
+  EXPECT_EQ(g.status(), 0);
 
   const console::Snapshot& page = g.snap("page");
   EXPECT_EQ(page.text_at(7, 17, 36), "LETFERMO: GIOCO DI ABILITA' DIGITALE");
@@ -94,7 +78,7 @@ TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
 
   // The expected file: the shipped table with the new place below every
   // place of as many points or more.
-  std::vector<std::string> lines = split_lines(shipped);
+  std::vector<std::string> lines = lines_of(shipped);
   int place = 0;
   while (place < kPlaces && std::stof(lines[place * 3 + 1]) >= score) ++place;
   ASSERT_LT(place, kPlaces);
@@ -103,7 +87,7 @@ TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
   lines.resize(30);
   std::string expected;
   for (const auto& l : lines) expected += l + "\r\n";
-  EXPECT_EQ(read_file(dir / "LETFERMO.RES"), expected);
+  EXPECT_EQ(g.disk().read("LETFERMO.RES"), expected);
 
   EXPECT_EQ(table.text_at(9 + place, 18, 8), "Giovanni");
   EXPECT_EQ(table.text_at(9 + place, 45, static_cast<int>(points.size())), points);
@@ -116,7 +100,7 @@ TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
 
   // Sound on: three notes for each block, then the invasion tone.
   std::vector<std::string> sounds;  // the gaps between notes left out
-  for (const std::string& t : console::headless_record(*g.machine).sound_log())
+  for (const std::string& t : g.sound_log())
     if (t.rfind("32767 ", 0) != 0) sounds.push_back(t);
   ASSERT_EQ(sounds.size(), 40u * 3 + 1);
   EXPECT_EQ(sounds.back(), "40 20");
@@ -126,20 +110,20 @@ TEST(LetfermoWholeGame, FromTheInstructionPageToTheHighScoreFile) {
   EXPECT_EQ(sounds[0], sounds[117]) << "the same CDE each time";
 
   // The next start reads the table back and writes it the same.
-  const auto again = run_script(dir, "keys cn\nkey Enter\nkeys 0\nkey Esc\n", run);
-  EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(read_file(dir / "LETFERMO.RES"), expected);
+  g.run("keys cn\nkey Enter\nkeys 0\nkey Esc\n");
+  EXPECT_EQ(g.status(), 0);
+  EXPECT_EQ(g.disk().read("LETFERMO.RES"), expected);
 }
 
 TEST(LetfermoWholeGame, SilentWhenTheSoundIsOff) {
-  const auto dir = testing::scratch_dir();
+  LetfermoRun g;
   const std::string opening = "keys cn\nkey Enter\nkeys 9\n";
-  const auto first = run_script(dir, opening + "snap board\n", run);
-  const std::string letters = board_letters(first.snap("board"));
-  const auto g = run_script(dir, opening + "keys " + letters.substr(0, 5) + "\nwait 120\nkeys Ada\nkey Enter\nkey Esc\n", run);
-  EXPECT_EQ(g.status, 0);
-  EXPECT_TRUE(console::headless_record(*g.machine).sound_log().empty());
-  EXPECT_EQ(split_lines(read_file(dir / "LETFERMO.RES"))[0], "Ada");
+  g.run(opening + "snap board\n");
+  const std::string letters = board_letters(g.snap("board"));
+  g.run(opening + "keys " + letters.substr(0, 5) + "\nwait 120\nkeys Ada\nkey Enter\nkey Esc\n");
+  EXPECT_EQ(g.status(), 0);
+  EXPECT_TRUE(g.sound_log().empty());
+  EXPECT_EQ(lines_of(g.disk().read("LETFERMO.RES"))[0], "Ada");
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ TEST_P(Requirements, WarnAtMostOnce) {
   const console::Snapshot& s = run.snap("shown");
   if (c.row11.empty()) {
     EXPECT_EQ(s.text_at(8, 35, 10), "  CARICO  ");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status(), 0);
     return;
   }
   EXPECT_EQ(s.text_at(8, 35, 10), "ATTENZIONE");
   EXPECT_EQ(s.text_at(11, 25, 32), pad(c.row11));
   EXPECT_EQ(s.text_at(12, 25, 32), pad(c.row12));
-  EXPECT_EQ(run.status, 3);
-  EXPECT_FALSE(run.has_file("program.bat"));
+  EXPECT_EQ(run.status(), 3);
+  EXPECT_FALSE(run.disk().has("program.bat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,12 +100,12 @@ TEST(RequirementWarning, EscGoesBackOtherKeysAreIgnoredEnterRuns) {
   const console::Snapshot& m = back.snap("menu");
   EXPECT_EQ(m.attr_at(7, 10), attr(0, 10));
   EXPECT_EQ(m.char_at(8, 35), " ");
-  EXPECT_FALSE(back.has_file("program.bat"));
+  EXPECT_FALSE(back.disk().has("program.bat"));
 
   MenuRun go = run_menu(select(0) + "keys x\nkey Enter\nsnap loading\n", options);
   EXPECT_EQ(go.snap("loading").text_at(8, 35, 10), "  CARICO  ");
-  EXPECT_EQ(go.status, 0);
-  EXPECT_EQ(go.file("program.bat"), "ECHO Ancora un attimo\r\nclinico\r\ntr5\r\n");
+  EXPECT_EQ(go.status(), 0);
+  EXPECT_EQ(go.disk().read("program.bat"), "ECHO Ancora un attimo\r\nclinico\r\ntr5\r\n");
 }
 
 struct LoadingCase {
@@ -122,7 +122,7 @@ class Loading : public ::testing::TestWithParam<LoadingCase> {};
 TEST_P(Loading, ShowsTheNeedsAndWritesTheBatchFile) {
   const LoadingCase& c = GetParam();
   MenuRun run = run_menu(select(c.entry) + "snap loading\n");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status(), 0);
   const console::Snapshot& s = run.snap("loading");
   EXPECT_EQ(s.text_at(8, 35, 10), "  CARICO  ");
   EXPECT_EQ(s.text_at(9, c.column, static_cast<int>(c.title.size())), c.title);
@@ -133,8 +133,8 @@ TEST_P(Loading, ShowsTheNeedsAndWritesTheBatchFile) {
   EXPECT_EQ(s.text_at(13, 25, 31), pad(c.printer ? "Stampante 80 colonne (opz.)" : "", 31));
   for (int row = 14; row <= 16; ++row) EXPECT_EQ(s.text_at(row, 23, 35), menu::blanks(35));
   EXPECT_EQ(s.char_at(7, 22), "┌");
-  EXPECT_EQ(run.file("program.bat"), "ECHO Ancora un attimo\r\n" + c.command + "\r\ntr5\r\n");
-  EXPECT_EQ(run.file("menu.ini"), " 0 \r\n 18 \r\n 0 \r\n");
+  EXPECT_EQ(run.disk().read("program.bat"), "ECHO Ancora un attimo\r\n" + c.command + "\r\ntr5\r\n");
+  EXPECT_EQ(run.disk().read("menu.ini"), " 0 \r\n 18 \r\n 0 \r\n");
   const console::Snapshot& f = run.snap("final");
   for (int row = 1; row <= 25; ++row) {
     ASSERT_EQ(f.text_at(row, 1, 80), menu::blanks(80));
@@ -154,7 +154,7 @@ TEST(HandOver, PauseLastsTwoSecondsOrUntilAKey) {
   EXPECT_GE(waits.snap("final").time - waits.snap("before").time, 2.0);
   MenuRun cut = run_menu("snap before\n" + select(2) + "keys x\n");
   EXPECT_LT(cut.snap("final").time - cut.snap("before").time, 1.0);
-  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.status(), 0);
 }
 
 TEST(HandOver, FarewellWritesTypeAddioAndClearsInFarewellColours) {
@@ -162,9 +162,9 @@ TEST(HandOver, FarewellWritesTypeAddioAndClearsInFarewellColours) {
     RunOptions options;
     options.mono_adapter = mono;
     MenuRun run = run_menu(select(6), options);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.file("program.bat"), "Type addio.txt\r\n");
-    EXPECT_EQ(run.file("menu.ini"), std::string(mono ? " 1 " : " 0 ") + "\r\n 18 \r\n 0 \r\n");
+    EXPECT_EQ(run.status(), 0);
+    EXPECT_EQ(run.disk().read("program.bat"), "Type addio.txt\r\n");
+    EXPECT_EQ(run.disk().read("menu.ini"), std::string(mono ? " 1 " : " 0 ") + "\r\n 18 \r\n 0 \r\n");
     const console::Snapshot& f = run.snap("final");
     EXPECT_EQ(f.text_at(12, 1, 80), menu::blanks(80));
     EXPECT_EQ(f.attr_at(12, 40), mono ? attr(7, 0) : attr(2, 1));
@@ -173,24 +173,24 @@ TEST(HandOver, FarewellWritesTypeAddioAndClearsInFarewellColours) {
 
 TEST(HandOver, MonoChoiceIsSavedForTheNextRun) {
   MenuRun first = run_menu("keys M\n" + select(6));
-  EXPECT_EQ(first.file("menu.ini"), " 1 \r\n 1 \r\n 0 \r\n");  // two pages shown
-  RunOptions options;
-  options.files["menu.ini"] = first.file("menu.ini");
-  MenuRun second = run_menu(select(3) + "snap shown\n", options);
+  EXPECT_EQ(first.disk().read("menu.ini"), " 1 \r\n 1 \r\n 0 \r\n");  // two pages shown
+  MenuRun second;
+  second.disk().write("menu.ini", first.disk().read("menu.ini"));
+  second.run(select(3) + "snap shown\n");
   EXPECT_EQ(second.snap("shown").text_at(8, 35, 10), "ATTENZIONE");
 }
 
 TEST(HandOver, OtherFailuresBringTheMenuBack) {
   // program.bat cannot be made (a folder is in the way): no warning, the menu again
   MenuRun run = open_menu(select(2) + "snap back\n");
-  std::filesystem::create_directory(run.dir->path / "disk" / "program.bat");
-  run.status = console::run_on(*run.machine, menu::run);
+  std::filesystem::create_directory(run.disk().path() / "program.bat");
+  run.run_opened();
   const console::Snapshot& s = run.snap("back");
   EXPECT_EQ(s.text_at(1, 1, 1), "╔");
   EXPECT_EQ(s.char_at(8, 35), " ");
   EXPECT_EQ(s.attr_at(7, 10), attr(0, 10));
-  EXPECT_EQ(run.status, 3);
-  EXPECT_FALSE(run.has_file("menu.ini"));
+  EXPECT_EQ(run.status(), 3);
+  EXPECT_FALSE(run.disk().has("menu.ini"));
 }
 
 // The write-protected diskette: a folder the user cannot write to refuses
@@ -198,10 +198,9 @@ TEST(HandOver, OtherFailuresBringTheMenuBack) {
 std::string run_write_protected(const std::string& script,
                                 const std::function<std::string(const MenuRun&)>& check) {
   MenuRun run = open_menu(script);
-  std::filesystem::permissions(run.dir->path, std::filesystem::perms(0755));
-  std::filesystem::permissions(run.dir->path / "disk", std::filesystem::perms(0555));
+  std::filesystem::permissions(run.disk().path(), std::filesystem::perms(0555));
   return console::testing::run_unprivileged([&] {
-    run.status = console::run_on(*run.machine, menu::run);
+    run.run_opened();
     return check(run);
   });
 }
@@ -226,9 +225,9 @@ TEST(WriteProtect, WarnsAndRetriesUntilTheFilesCanBeMade) {
                                                     pad("scrittura.", 29), "Togliete la protezione quindi",
                                                     pad("premete un tasto qualsiasi.", 29)}));
         }
-        CHECK_EQ_REPORT(r, run.status, 3);
-        CHECK_EQ_REPORT(r, run.has_file("program.bat"), false);
-        CHECK_EQ_REPORT(r, run.has_file("menu.ini"), false);
+        CHECK_EQ_REPORT(r, run.status(), 3);
+        CHECK_EQ_REPORT(r, run.disk().has("program.bat"), false);
+        CHECK_EQ_REPORT(r, run.disk().has("menu.ini"), false);
         return r;
       });
   EXPECT_EQ(report, "");
@@ -249,18 +248,18 @@ TEST(WriteProtect, FarewellBoxIsDrawnOverTheMenu) {
 
 TEST(WriteProtect, KeyStartsTheHandOverAgain) {
   MenuRun run = open_menu("snap warn\nkey Space\nsnap loading\n");
-  menu::Launcher l(*run.machine);
+  menu::Launcher l(run.machine());
   menu::start_up(l);
   menu::draw_menu_screen(l);
-  run.status = console::run_on(*run.machine, [&l](console::Machine&) {
+  run.run_opened([&l](console::Machine&) {
     return menu::run_pages(l, {menu::Page::write_protect, 2});
   });
   EXPECT_EQ(run.snap("warn").text_at(16, 25, 27), "premete un tasto qualsiasi.");
   const console::Snapshot& s = run.snap("loading");
   EXPECT_EQ(s.text_at(8, 35, 10), "  CARICO  ");
   EXPECT_EQ(s.text_at(10, 25, 29), menu::blanks(29));  // the warning is blanked
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.file("program.bat"), "ECHO Ancora un attimo\r\nletfermo\r\ntr5\r\n");
+  EXPECT_EQ(run.status(), 0);
+  EXPECT_EQ(run.disk().read("program.bat"), "ECHO Ancora un attimo\r\nletfermo\r\ntr5\r\n");
 }
 
 TEST(FailurePolicy, OnlyARefusedHandOverAsksForTheProtection) {

@@ -39,7 +39,7 @@ TEST_P(MenuPalette, DrawsEveryTextAtItsPlace) {
   RunOptions options;
   options.mono_adapter = c.mono;
   MenuRun run = run_menu("snap menu\n", options);
-  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.status(), 3);
   const console::Snapshot& s = run.snap("menu");
   EXPECT_EQ(s.mode, "text80");
   // frame
@@ -126,7 +126,7 @@ TEST(MenuScreen, AdvertTurnsEvery18SecondsWhateverTheKeys) {
       "wait 10\nkey Down\nwait 7.5\nsnap still_first\n"
       "wait 1\nsnap second\n"
       "wait 18.5\nsnap third\n");
-  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.status(), 3);
   expect_advert_page(run.snap("first"), 1);
   expect_advert_page(run.snap("still_first"), 1);
   expect_advert_page(run.snap("second"), 18);
@@ -136,9 +136,9 @@ TEST(MenuScreen, AdvertTurnsEvery18SecondsWhateverTheKeys) {
 }
 
 TEST(MenuScreen, SavedStartZeroBeginsWithTheEmptySlot) {
-  RunOptions options;
-  options.files["menu.ini"] = " 0 \r\n 0 \r\n 0 \r\n";
-  MenuRun run = run_menu("snap a\nwait 19\nsnap b\nwait 19\nsnap c\n", options);
+  MenuRun run;
+  run.disk().write("menu.ini", " 0 \r\n 0 \r\n 0 \r\n");
+  run.run("snap a\nwait 19\nsnap b\nwait 19\nsnap c\n");
   expect_advert_page(run.snap("a"), 0);
   expect_advert_page(run.snap("b"), 17);
   expect_advert_page(run.snap("c"), 1);
@@ -164,25 +164,25 @@ TEST(MenuScreen, VersionPopupWaitsForAnyKeyThenRedraws) {
 
 TEST(PopupBox, DegenerateBoxesDrawNothing) {
   MenuRun run = open_menu("");
-  menu::Launcher l(*run.machine);
+  menu::Launcher l(run.machine());
   menu::start_up(l);
-  run.machine->screen().clear();
+  run.machine().screen().clear();
   menu::PopupBox(l, 5, 10, 9, 10);
   menu::PopupBox(l, 5, 10, 5, 20);
   for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(run.machine->screen().char_at(row, col), ' ');
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(run.machine().screen().char_at(row, col), ' ');
   menu::PopupBox(l, 5, 10, 6, 11);
-  EXPECT_EQ(run.machine->screen().char_at(5, 10), 218);  // ┌
-  EXPECT_EQ(run.machine->screen().char_at(6, 11), 217);  // ┘
+  EXPECT_EQ(run.machine().screen().char_at(5, 10), 218);  // ┌
+  EXPECT_EQ(run.machine().screen().char_at(6, 11), 217);  // ┘
 }
 
 TEST(MenuScreen, IssueNumberCentresWithHalvesToEven) {
   MenuRun run = open_menu("");
-  menu::Launcher l(*run.machine);
+  menu::Launcher l(run.machine());
   menu::start_up(l);
   l.issue = {12, "Gennaio '90"};  // 12: " 12" is 3 wide, 14.5 goes to 14; date 11 wide: 13.5 goes to 14
   menu::draw_menu_screen(l);
-  const console::Screen& s = run.machine->screen();
+  const console::Screen& s = run.machine().screen();
   EXPECT_EQ(s.char_at(2, 13), ' ');
   EXPECT_EQ(s.char_at(2, 14), 'N');
   EXPECT_EQ(s.char_at(2, 22), '1');
@@ -191,19 +191,19 @@ TEST(MenuScreen, IssueNumberCentresWithHalvesToEven) {
 
 TEST(AdvertPanel, CentresEachSlotWithHalvesToEven) {
   MenuRun run = open_menu("");
-  menu::Launcher l(*run.machine);
+  menu::Launcher l(run.machine());
   menu::start_up(l);
   l.adverts = {};
   l.adverts[1] = "1234567890123456789012345678901";      // 31: 2 + 31 + 2
   l.adverts[2] = "12345678901234567890123456789";        // 29: 4 + 29 + 3
   l.adverts[3] = "12345678901234567890123456789012345";  // 35: 0 + 35 + 0
   l.adverts[4] = "123456789012345678901234567890123456"; // 36: no blanks at all
-  run.machine->screen().color(7, 0);
-  run.machine->screen().clear();
-  for (int row = 7; row <= 23; ++row) run.machine->screen().print_at(row, 41, repeat("#", 39));
+  run.machine().screen().color(7, 0);
+  run.machine().screen().clear();
+  for (int row = 7; row <= 23; ++row) run.machine().screen().print_at(row, 41, repeat("#", 39));
   l.settings.advert_start = 1;
   menu::AdvertPanel(l);
-  const console::Screen& s = run.machine->screen();
+  const console::Screen& s = run.machine().screen();
   auto row_text = [&s](int row) {
     std::string t;
     for (int col = 41; col <= 79; ++col) t += static_cast<char>(s.char_at(row, col));

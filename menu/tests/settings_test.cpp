@@ -22,9 +22,10 @@ TEST_P(LoadSettings, ReadsRepairsOrFallsBack) {
   const IniCase& c = GetParam();
   RunOptions options;
   options.mono_adapter = c.mono_adapter;
-  if (c.present) options.files["menu.ini"] = c.contents;
-  MenuRun run = open_menu("", options);
-  menu::Launcher l(*run.machine);
+  MenuRun run;
+  if (c.present) run.disk().write("menu.ini", c.contents);
+  run.open("", options);
+  menu::Launcher l(run.machine());
   menu::start_up(l);
   EXPECT_EQ(l.settings.mono, c.mono);
   EXPECT_EQ(l.settings.advert_start, c.advert_start);
@@ -58,25 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SaveSettings, WritesThreeIntegerLines) {
   MenuRun run = open_menu("");
-  menu::Launcher l(*run.machine);
+  menu::Launcher l(run.machine());
   l.settings = {1, 18};
   menu::save_settings(l);
-  EXPECT_EQ(run.file("menu.ini"), " 1 \r\n 18 \r\n 0 \r\n");
+  EXPECT_EQ(run.disk().read("menu.ini"), " 1 \r\n 18 \r\n 0 \r\n");
 }
 
 TEST(SaveSettings, RepairedValuesAreWrittenAtTheHandOver) {
-  RunOptions options;
-  options.files["menu.ini"] = "7\r\n99\r\n";
+  MenuRun run;
+  run.disk().write("menu.ini", "7\r\n99\r\n");
   // the first page starts at slot 0, so the next one is 17
-  MenuRun run = run_menu(repeat("key Down\n", 6) + "key Enter\n", options);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.file("menu.ini"), " 1 \r\n 17 \r\n 0 \r\n");
+  run.run(repeat("key Down\n", 6) + "key Enter\n");
+  EXPECT_EQ(run.status(), 0);
+  EXPECT_EQ(run.disk().read("menu.ini"), " 1 \r\n 17 \r\n 0 \r\n");
 }
 
 TEST(LoadSettingsRun, UnreadableFileStillReachesTheMenu) {
-  RunOptions options;
-  options.files["menu.ini"] = "??\r\n";
-  MenuRun run = run_menu("snap menu\n", options);
+  MenuRun run;
+  run.disk().write("menu.ini", "??\r\n");
+  run.run("snap menu\n");
   const console::Snapshot& s = run.snap("menu");
   EXPECT_EQ(s.char_at(1, 1), "╔");
   EXPECT_EQ(s.text_at(7, 10, 23), "Il clinico             ");

@@ -147,7 +147,7 @@ TEST(SubscriptionForm, MAfterTheFormDiscardsIt) {
   EXPECT_EQ(last.text_at(19, 27, 26), "la lettera di abbonamento.");
   EXPECT_EQ(last.attr_at(17, 26), attr(12, 0));
   EXPECT_EQ(run.snap("menu").text_at(1, 1, 1), "╔");
-  EXPECT_EQ(read_bytes(run.printer_path), "");
+  EXPECT_EQ(read_file(run.disk().printer()), "");
 }
 
 struct LetterCase {
@@ -167,7 +167,7 @@ TEST_P(Letter, PrintsFortyThreeLines) {
   if (c.invoice) script += typed(c.codice);
   script += "key Space\nsnap menu\n";
   MenuRun run = run_menu(script);
-  const std::vector<std::string> printed = printed_lines(read_bytes(run.printer_path));
+  const std::vector<std::string> printed = lines_of(read_file(run.disk().printer()));
   const std::vector<std::string> expected =
       expected_letter(c.payment, c.invoice, c.nome, c.cognome, c.indirizzo, c.localita, c.codice);
   ASSERT_EQ(expected.size(), 43u);
@@ -194,8 +194,8 @@ TEST(Letter, PrinterOffBringsTheMenuBackAndTheHandOverStillWorks) {
                              "key Space\nsnap menu\n" + repeat("key Down\n", 6) + "key Enter\n",
                          options);
   EXPECT_EQ(run.snap("menu").text_at(1, 1, 1), "╔");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.file("program.bat"), "Type addio.txt\r\n");
+  EXPECT_EQ(run.status(), 0);
+  EXPECT_EQ(run.disk().read("program.bat"), "Type addio.txt\r\n");
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ TEST(Letter, LongSignatureStartsAtColumnOne) {
     const std::string nome(static_cast<std::size_t>(c.nome), 'A'), cognome(static_cast<std::size_t>(c.cognome), 'B');
     MenuRun run = run_menu(kToOffer + "keys 1\nkeys n\n" + typed(nome) + typed(cognome) + typed("Via Roma 1") +
                            typed("00100 Roma") + "key Space\nsnap menu\n");
-    const std::vector<std::string> printed = printed_lines(read_bytes(run.printer_path));
+    const std::vector<std::string> printed = lines_of(read_file(run.disk().printer()));
     ASSERT_GE(printed.size(), c.tail.size());
     const std::vector<std::string> tail(printed.end() - static_cast<std::ptrdiff_t>(c.tail.size()), printed.end());
     EXPECT_EQ(tail, c.tail) << c.nome << " + " << c.cognome;

@@ -14,18 +14,18 @@ namespace {
 const std::string kWholeFigure = "wait 100\n";
 
 // A finished and an unfinished figure on disk, with the overview's picture.
-void install_figures(ScriptRun& r) {
-  r.install_overview();
-  r.write("DONE", r.read("GRAFICO"));
-  r.write("DONE.DAT", params_file(196, 196, kOverviewStep, -2, -1.25));
-  r.write("HALF", r.read("GRAFICO"));
-  r.write("HALF.DAT", params_file(20, 100, kOverviewStep, -2, -1.25));
-  r.write("LAST", r.read("GRAFICO"));
-  r.write("LAST.DAT", params_file(195, 195, kOverviewStep, -2, -1.25));
+void install_figures(PlotfracRun& r) {
+  install_overview(r.disk());
+  r.disk().write("DONE", r.disk().read("GRAFICO"));
+  r.disk().write("DONE.DAT", params_file(196, 196, kOverviewStep, -2, -1.25));
+  r.disk().write("HALF", r.disk().read("GRAFICO"));
+  r.disk().write("HALF.DAT", params_file(20, 100, kOverviewStep, -2, -1.25));
+  r.disk().write("LAST", r.disk().read("GRAFICO"));
+  r.disk().write("LAST.DAT", params_file(195, 195, kOverviewStep, -2, -1.25));
 }
 
 TEST(FigureFilesTest, ParametersReadBackAsTheSameDoubles) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run("");
   // Values whose 16-digit form reads back as a neighbouring double.
   const double hard[] = {3 * kOverviewStep / 195, 0.1 + 0.2, 7 * kOverviewStep - 2, 1e-9 / 3};
@@ -49,11 +49,11 @@ TEST(FigureFilesTest, ParametersReadBackAsTheSameDoubles) {
 }
 
 TEST(FigureFilesTest, ParameterLinesKeepTheirPrintForm) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run("");
   FigureParams f{196, 196, kOverviewStep, 3 * kOverviewStep / 195, -2, 1e-9 / 3};
   write_figure_params(r.machine(), "F.DAT", f);
-  const std::string text = r.read("F.DAT");
+  const std::string text = r.disk().read("F.DAT");
   // 16 digits where they are enough.
   EXPECT_EQ(text.substr(0, 35), " 196 \r\n 196 \r\n .0128205128205128 \r\n");
   const std::regex line(R"([ -](\d+|\d*\.\d+)(D[-+]\d\d)? )");
@@ -72,21 +72,21 @@ TEST(FigureFilesTest, ParameterLinesKeepTheirPrintForm) {
 }
 
 TEST(FigureFilesTest, NameOfNineCharactersIsAskedAgain) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "key Enter\nkeys 123456789\nkey Enter\nkeys AB\nsnap again\nkey Enter\n");
-  EXPECT_EQ(r.text("again", 18, 27, 13), "AB3456789____");
-  EXPECT_TRUE(r.exists("AB"));
-  EXPECT_TRUE(r.exists("AB.DAT"));
-  EXPECT_FALSE(r.exists("123456789"));
+  EXPECT_EQ(r.snap("again").text_at(18, 27, 13), "AB3456789____");
+  EXPECT_TRUE(r.disk().has("AB"));
+  EXPECT_TRUE(r.disk().has("AB.DAT"));
+  EXPECT_FALSE(r.disk().has("123456789"));
 }
 
 TEST(FigureFilesTest, SavedPictureIsTheScreenBufferWithItsHeader) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "wait 0.5\nkey Enter\nkeys PIC\nkey Enter\n" + kToContinue +
         "keys PIC\nkey Enter\nsnap loaded\n");
-  const std::string bytes = r.read("PIC");
+  const std::string bytes = r.disk().read("PIC");
   ASSERT_EQ(bytes.size(), 7u + 16384u);
   EXPECT_EQ(bytes.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
   // Loaded again, the figure shows as it was saved.
@@ -97,15 +97,15 @@ TEST(FigureFilesTest, SavedPictureIsTheScreenBufferWithItsHeader) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 200; ++x)
       ASSERT_EQ(console::pixel_value(buffer.data(), x, y), s.pixels[y][x] - '0') << x << "," << y;
-  EXPECT_EQ(r.text("loaded", 13, 27, 5), "(PIC)");
+  EXPECT_EQ(r.snap("loaded").text_at(13, 27, 5), "(PIC)");
 }
 
 TEST(FigureFilesTest, LoadNameLimitOfTwentyCharacters) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run(kToZoomFigure + "keys ABCDEFGHIJKLMNOPQRSTU\nkey Enter\nsnap refused\nkeys ABCDEFGHIJKLMNOPQRST\nkey Enter\n"
         "snap missing @1\n");
-  EXPECT_EQ(r.text("refused", 22, 52, 29), std::string(20, '_') + std::string(8, ' ') + " ");
-  EXPECT_EQ(r.text("missing", 23, 10, 53), "Non riesco a trovare il file ABCDEFGHIJKLMNOPQRST.DAT");
+  EXPECT_EQ(r.snap("refused").text_at(22, 52, 29), std::string(20, '_') + std::string(8, ' ') + " ");
+  EXPECT_EQ(r.snap("missing").text_at(23, 10, 53), "Non riesco a trovare il file ABCDEFGHIJKLMNOPQRST.DAT");
 }
 
 TEST(FigureFilesTest, LoadedNameInBrackets) {
@@ -113,50 +113,50 @@ TEST(FigureFilesTest, LoadedNameInBrackets) {
     std::string name, shown;
   } cases[] = {{"ABCDEFGHIJK", "(ABCDEFGHIJK)"}, {"ABCDEFGHIJKL", "(ABCDEFGHIJK)"}, {"DONE", "(DONE)"}};
   for (const auto& c : cases) {
-    ScriptRun r;
+    PlotfracRun r;
     install_figures(r);
-    r.write(c.name, r.read("DONE"));
-    r.write(c.name + ".DAT", r.read("DONE.DAT"));
+    r.disk().write(c.name, r.disk().read("DONE"));
+    r.disk().write(c.name + ".DAT", r.disk().read("DONE.DAT"));
     r.run(kToZoomFigure + "keys " + c.name + "\nkey Enter\nsnap loaded\n");
-    EXPECT_EQ(r.text("loaded", 13, 27, 14), c.shown + std::string(14 - c.shown.size(), ' ')) << c.name;
-    EXPECT_EQ(r.text("loaded", 24, 27, 11), "X=  8 Y=  8");
+    EXPECT_EQ(r.snap("loaded").text_at(13, 27, 14), c.shown + std::string(14 - c.shown.size(), ' ')) << c.name;
+    EXPECT_EQ(r.snap("loaded").text_at(24, 27, 11), "X=  8 Y=  8");
   }
 }
 
 TEST(FigureFilesTest, ZoomRefusesAnUnfinishedFigure) {
-  ScriptRun r;
+  PlotfracRun r;
   install_figures(r);
   r.run(kToZoomFigure + "snap refused @1\nkeys HALF\nkey Enter\nsnap prompt\nkeys LAST\nkey Enter\nsnap last\n");
-  EXPECT_EQ(r.text("refused", 23, 10, 52), "Non e' possibile ingrandire una figura non terminata");
-  EXPECT_EQ(r.text("prompt", 23, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(r.text("prompt", 22, 10, 62), "Scrivi il nome della figura da caricare : ____________________");
+  EXPECT_EQ(r.snap("refused").text_at(23, 10, 52), "Non e' possibile ingrandire una figura non terminata");
+  EXPECT_EQ(r.snap("prompt").text_at(23, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(r.snap("prompt").text_at(22, 10, 62), "Scrivi il nome della figura da caricare : ____________________");
   // Stopped on its last pixel: it may be zoomed into.
   EXPECT_EQ(r.snap("last").mode, "graphics");
 }
 
 TEST(FigureFilesTest, ContinuationRefusesAFinishedFigure) {
-  ScriptRun r;
+  PlotfracRun r;
   install_figures(r);
   r.run(kToContinue + "snap refused @1\nkeys DONE\nkey Enter\nkeys LAST\nkey Enter\nsnap last\nkey Esc\n");
-  EXPECT_EQ(r.text("refused", 23, 10, 53), "Non e' possibile continuare una figura gia' terminata");
+  EXPECT_EQ(r.snap("refused").text_at(23, 10, 53), "Non e' possibile continuare una figura gia' terminata");
   EXPECT_EQ(r.snap("last").mode, "graphics");
-  EXPECT_EQ(r.text("last", 24, 27, 12), "X=  1  Y=195");
-  EXPECT_EQ(r.text("last", 13, 27, 6), "(LAST)");
-  EXPECT_EQ(r.text("last", 6, 27, 13), "ESC Abbandona");
+  EXPECT_EQ(r.snap("last").text_at(24, 27, 12), "X=  1  Y=195");
+  EXPECT_EQ(r.snap("last").text_at(13, 27, 6), "(LAST)");
+  EXPECT_EQ(r.snap("last").text_at(6, 27, 13), "ESC Abbandona");
 }
 
 // A damaged parameter file: a row far below any int starts the figure from its first row.
 TEST(FigureFilesTest, ContinuationOfARowBeyondAnyIntStartsAtTheTop) {
   for (const char* row : {" -3E+09 ", " -3.4E+38 "}) {
-    ScriptRun r;
+    PlotfracRun r;
     install_figures(r);
-    r.write("WILD", r.read("GRAFICO"));
-    const std::string half = r.read("HALF.DAT");
+    r.disk().write("WILD", r.disk().read("GRAFICO"));
+    const std::string half = r.disk().read("HALF.DAT");
     const std::size_t steps = half.find("\r\n", half.find("\r\n") + 2) + 2;
-    r.write("WILD.DAT", std::string(" 20 \r\n") + row + "\r\n" + half.substr(steps));
+    r.disk().write("WILD.DAT", std::string(" 20 \r\n") + row + "\r\n" + half.substr(steps));
     r.run(kToContinue + "keys WILD\nkey Enter\nsnap started\nkey Esc\n");
     EXPECT_EQ(r.snap("started").mode, "graphics") << row;
-    EXPECT_EQ(r.text("started", 24, 27, 12), "X=  1  Y=  1") << row;
+    EXPECT_EQ(r.snap("started").text_at(24, 27, 12), "X=  1  Y=  1") << row;
   }
 }
 
@@ -176,19 +176,19 @@ TEST(FigureFilesTest, OutOfRangeFilesEndWithTheirErrorNumbers) {
       {"a picture longer than the screen", " 20 \r\n 20 \r\n" + steps, true, " 54  4080 "},
   };
   for (const Case& c : cases) {
-    ScriptRun r;
+    PlotfracRun r;
     install_figures(r);
-    std::string picture = r.read("GRAFICO");
+    std::string picture = r.disk().read("GRAFICO");
     if (c.long_picture) {
       picture[5] = 0x01;
       picture += std::string(16, '\0');
     }
-    r.write("BAD", picture);
-    r.write("BAD.DAT", c.params);
+    r.disk().write("BAD", picture);
+    r.disk().write("BAD.DAT", c.params);
     const int status = r.run(kToContinue + "keys BAD\nkey Enter\nsnap error\nkeys z\n");
     EXPECT_EQ(status, 0) << c.what;
     bool shown = false;
-    for (int row = 1; row <= 25; ++row) shown = shown || r.text("error", row, 1, 80).find(c.numbers) != std::string::npos;
+    for (int row = 1; row <= 25; ++row) shown = shown || r.snap("error").text_at(row, 1, 80).find(c.numbers) != std::string::npos;
     EXPECT_TRUE(shown) << c.what;
     EXPECT_EQ(r.snap("final").mode, "text80") << c.what;
   }
@@ -196,11 +196,11 @@ TEST(FigureFilesTest, OutOfRangeFilesEndWithTheirErrorNumbers) {
 
 TEST(FigureFilesTest, MissingParameterFileAsksAgain) {
   for (auto [entry, blanks] : {std::pair{kToZoomFigure, 56}, std::pair{kToContinue, 57}}) {
-    ScriptRun r;
+    PlotfracRun r;
     r.run(entry + "snap message @1\nkeys NOPE\nkey Enter\nsnap after\nkey Enter\nsnap title\n");
-    EXPECT_EQ(r.text("message", 23, 10, 37), "Non riesco a trovare il file NOPE.DAT");
-    EXPECT_EQ(r.text("after", 23, 1, 80), std::string(80, ' '));
-    EXPECT_EQ(r.text("after", 22, 52, 20), std::string(20, '_'));
+    EXPECT_EQ(r.snap("message").text_at(23, 10, 37), "Non riesco a trovare il file NOPE.DAT");
+    EXPECT_EQ(r.snap("after").text_at(23, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(r.snap("after").text_at(22, 52, 20), std::string(20, '_'));
     EXPECT_EQ(r.snap("title").attr_at(10, 12), 0x70);
     (void)blanks;
   }
@@ -208,43 +208,43 @@ TEST(FigureFilesTest, MissingParameterFileAsksAgain) {
 
 TEST(FigureFilesTest, MissingPictureFileRestartsFromTheTitle) {
   for (const std::string& entry : {kToZoomFigure, kToContinue}) {
-    ScriptRun r;
+    PlotfracRun r;
     install_figures(r);
-    r.write("LOST.DAT", r.read("LAST.DAT"));
+    r.disk().write("LOST.DAT", r.disk().read("LAST.DAT"));
     r.run(entry + "keys LOST\nkey Enter\nsnap message @1\nsnap title\n");
     EXPECT_EQ(r.snap("message").mode, "graphics");
-    EXPECT_EQ(r.text("message", 1, 1, 36), "NON RIESCO A TROVARE IL GRAFICO LOST");
+    EXPECT_EQ(r.snap("message").text_at(1, 1, 36), "NON RIESCO A TROVARE IL GRAFICO LOST");
     EXPECT_EQ(r.snap("title").mode, "text80");
     EXPECT_EQ(r.snap("title").attr_at(10, 12), 0x70);
   }
 }
 
 TEST(FigureFilesTest, LoadNameWithAPathEndsWithItsNumbers) {
-  ScriptRun r;
+  PlotfracRun r;
   install_figures(r);
   const int status = r.run(kToContinue + "keys ../HALF\nkey Enter\nsnap error\nkeys z\n");
   EXPECT_EQ(status, 0);
-  EXPECT_NE(r.text("error", 23, 1, 20).find(" 64 "), std::string::npos) << r.text("error", 23, 1, 20);
+  EXPECT_NE(r.snap("error").text_at(23, 1, 20).find(" 64 "), std::string::npos) << r.snap("error").text_at(23, 1, 20);
   EXPECT_EQ(r.snap("final").mode, "text80");
 }
 
 // A figure stopped, saved, loaded and continued is the figure computed in one go.
 TEST(FigureFilesTest, ContinuedFigureEqualsOneComputedInOneGo) {
   const std::string zoom = kToOverview + "key Right\nkey Right\nkey Down\nkeys B\nkeys E\nkeys E\nkey Enter\n";
-  ScriptRun whole;
-  whole.install_overview();
+  PlotfracRun whole;
+  install_overview(whole.disk());
   whole.run(zoom + kWholeFigure + "key Enter\nkeys WHOLE\nkey Enter\n");
-  ScriptRun parts;
-  parts.install_overview();
+  PlotfracRun parts;
+  install_overview(parts.disk());
   parts.run(zoom + "wait 12.3456\nkey Enter\nkeys PART\nkey Enter\n" + kToContinue +
             "keys PART\nkey Enter\nkey Space\nkey Esc\nwait 3\nkey Enter\nkeys PART\nkey Enter\n" + kToContinue +
             "keys PART\nkey Enter\n" + kWholeFigure + "key Enter\nkeys PART\nkey Enter\n");
-  ASSERT_TRUE(whole.exists("WHOLE"));
-  ASSERT_TRUE(parts.exists("PART"));
-  EXPECT_EQ(parts.read("PART"), whole.read("WHOLE"));
-  EXPECT_EQ(parts.read("PART.DAT"), whole.read("WHOLE.DAT"));
+  ASSERT_TRUE(whole.disk().has("WHOLE"));
+  ASSERT_TRUE(parts.disk().has("PART"));
+  EXPECT_EQ(parts.disk().read("PART"), whole.disk().read("WHOLE"));
+  EXPECT_EQ(parts.disk().read("PART.DAT"), whole.disk().read("WHOLE.DAT"));
   // The window's steps needed 17 digits: a 16-digit file would have shifted them.
-  console::InputFile in("WHOLE.DAT", whole.read("WHOLE.DAT"));
+  console::InputFile in("WHOLE.DAT", whole.disk().read("WHOLE.DAT"));
   in.read_line();
   in.read_line();
   const std::string step = in.read_line();
@@ -265,11 +265,11 @@ class DamagedFile : public ::testing::TestWithParam<DamagedFileCase> {};
 
 TEST_P(DamagedFile, ShowsItsNumbersAndTheLocation) {
   const DamagedFileCase& c = GetParam();
-  ScriptRun r;
+  PlotfracRun r;
   install_figures(r);
-  r.write(c.file, r.read(c.file).substr(0, c.kept));
+  r.disk().write(c.file, r.disk().read(c.file).substr(0, c.kept));
   r.run(kToContinue + "keys HALF\nkey Enter\nsnap error\nkeys z\n");
-  EXPECT_EQ(r.text("error", c.row, 1, static_cast<int>(c.numbers.size())), c.numbers);
+  EXPECT_EQ(r.snap("error").text_at(c.row, 1, static_cast<int>(c.numbers.size())), c.numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(FigureFilesTest, DamagedFile,
@@ -279,13 +279,13 @@ INSTANTIATE_TEST_SUITE_P(FigureFilesTest, DamagedFile,
 
 // A disk folder that refuses new files stops the save with the error line.
 TEST(FigureFilesTest, SaveOntoAProtectedFolderShowsTheErrorLine) {
-  ScriptRun r;
-  r.install_overview();
-  std::filesystem::permissions(r.dir().path(), std::filesystem::perms(0555));
+  PlotfracRun r;
+  install_overview(r.disk());
+  std::filesystem::permissions(r.disk().path(), std::filesystem::perms(0555));
   const std::string line = console::testing::run_unprivileged([&] {
     r.run(kToOverview + kSmallWindow + "key Enter\nkeys AB\nkey Enter\nsnap error\n");
     // The line runs on into the next row.
-    return r.text("error", 1, 27, 14) + r.text("error", 2, 1, 8) + "|" + std::to_string(r.exists("AB"));
+    return r.snap("error").text_at(1, 27, 14) + r.snap("error").text_at(2, 1, 8) + "|" + std::to_string(r.disk().has("AB"));
   });
   EXPECT_EQ(line, "** ERRORE ** 70  3040 |0");
 }

@@ -10,7 +10,7 @@ namespace plotfrac {
 namespace {
 
 TEST(GraficoTest, ShippedPictureIsTheOverviewFigure) {
-  const std::string shipped = console::testing::read_file(std::string(TR5_DISK_DIR) + "/GRAFICO");
+  const std::string shipped = console::testing::read_file(console::testing::shipped_disk() / "GRAFICO");
   const std::string rebuilt = make_overview_picture();
   ASSERT_EQ(rebuilt.size(), 7u + 16384u);
   EXPECT_TRUE(shipped == rebuilt) << "disk/GRAFICO differs from the computed overview";

@@ -9,40 +9,40 @@ constexpr int kHighlight = 0x70;  // 0 on 7
 constexpr int kPlain = 0x0F;      // 15 on 0
 
 TEST(MenuTest, TitlePageWithLastEntryHighlighted) {
-  ScriptRun r;
+  PlotfracRun r;
   EXPECT_EQ(r.run("snap start\n"), 3);
-  EXPECT_EQ(r.text("start", 1, 10, 47), "┌─────────────────────────────────────────────┐");
-  EXPECT_EQ(r.text("start", 2, 10, 47), "│      - -  L'INSIEME DI MANDELBROT  - -      │");
-  EXPECT_EQ(r.text("start", 2, 57, 8), "█    di ");
-  EXPECT_EQ(r.text("start", 3, 61, 20), "Per Brascano Velcora");
-  EXPECT_EQ(r.text("start", 3, 10, 48), "╞═════════════════════════════════════════════╡█");
-  EXPECT_EQ(r.text("start", 8, 10, 48), "│   Continuazione di una figura già iniziata  │█");
-  EXPECT_EQ(r.text("start", 9, 10, 48), "│                                             │█");
-  EXPECT_EQ(r.text("start", 5, 73, 1), "↑");
-  EXPECT_EQ(r.text("start", 6, 65, 13), "    Selezione");
-  EXPECT_EQ(r.text("start", 7, 73, 1), "↓");
-  EXPECT_EQ(r.text("start", 10, 65, 12), "<┘  Conferma");
-  EXPECT_EQ(r.text("start", 12, 10, 48), "└─────────────────────────────────────────────┘█");
+  EXPECT_EQ(r.snap("start").text_at(1, 10, 47), "┌─────────────────────────────────────────────┐");
+  EXPECT_EQ(r.snap("start").text_at(2, 10, 47), "│      - -  L'INSIEME DI MANDELBROT  - -      │");
+  EXPECT_EQ(r.snap("start").text_at(2, 57, 8), "█    di ");
+  EXPECT_EQ(r.snap("start").text_at(3, 61, 20), "Per Brascano Velcora");
+  EXPECT_EQ(r.snap("start").text_at(3, 10, 48), "╞═════════════════════════════════════════════╡█");
+  EXPECT_EQ(r.snap("start").text_at(8, 10, 48), "│   Continuazione di una figura già iniziata  │█");
+  EXPECT_EQ(r.snap("start").text_at(9, 10, 48), "│                                             │█");
+  EXPECT_EQ(r.snap("start").text_at(5, 73, 1), "↑");
+  EXPECT_EQ(r.snap("start").text_at(6, 65, 13), "    Selezione");
+  EXPECT_EQ(r.snap("start").text_at(7, 73, 1), "↓");
+  EXPECT_EQ(r.snap("start").text_at(10, 65, 12), "<┘  Conferma");
+  EXPECT_EQ(r.snap("start").text_at(12, 10, 48), "└─────────────────────────────────────────────┘█");
   std::string shadow;
   for (int i = 0; i < 47; ++i) shadow += "▀";
-  EXPECT_EQ(r.text("start", 13, 11, 47), shadow);
+  EXPECT_EQ(r.snap("start").text_at(13, 11, 47), shadow);
   // Entry 4 highlighted, the others plain, no description box yet.
-  EXPECT_EQ(r.text("start", 10, 12, 43), "               F  I  N  E                  ");
+  EXPECT_EQ(r.snap("start").text_at(10, 12, 43), "               F  I  N  E                  ");
   for (int col = 12; col <= 54; ++col) EXPECT_EQ(r.snap("start").attr_at(10, col), kHighlight) << col;
   EXPECT_EQ(r.snap("start").attr_at(4, 12), kPlain);
-  EXPECT_EQ(r.text("start", 15, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(r.text("start", 16, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(r.snap("start").text_at(15, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(r.snap("start").text_at(16, 1, 80), std::string(80, ' '));
 }
 
 TEST(MenuTest, EnterAtOnceEndsTheProgram) {
-  ScriptRun r;
+  PlotfracRun r;
   EXPECT_EQ(r.run("key Enter\n"), 0);
   EXPECT_EQ(r.snap("final").mode, "text80");
-  EXPECT_EQ(r.text("final", 2, 10, 20), std::string(20, ' '));
+  EXPECT_EQ(r.snap("final").text_at(2, 10, 20), std::string(20, ' '));
 }
 
 TEST(MenuTest, ArrowsWrapAndMoveTheHighlight) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run("key Down\nsnap first\nkey Up\nsnap last\nkey Up\nsnap third\n");
   struct Case {
     const char* snap;
@@ -54,19 +54,19 @@ TEST(MenuTest, ArrowsWrapAndMoveTheHighlight) {
 }
 
 TEST(MenuTest, DescriptionBoxFollowsTheSelection) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run("key Down\nsnap entry1\nkey Up\nsnap entry4\n");
-  EXPECT_EQ(r.text("entry1", 15, 10, 47), "┌─────────────────────────────────────────────┐");
-  EXPECT_EQ(r.text("entry1", 16, 10, 47), "│  Permette di selezionare una porzione       │");
-  EXPECT_EQ(r.text("entry1", 20, 10, 47), "│  quelle più interessanti.                   │");
-  EXPECT_EQ(r.text("entry1", 21, 10, 47), "└─────────────────────────────────────────────┘");
+  EXPECT_EQ(r.snap("entry1").text_at(15, 10, 47), "┌─────────────────────────────────────────────┐");
+  EXPECT_EQ(r.snap("entry1").text_at(16, 10, 47), "│  Permette di selezionare una porzione       │");
+  EXPECT_EQ(r.snap("entry1").text_at(20, 10, 47), "│  quelle più interessanti.                   │");
+  EXPECT_EQ(r.snap("entry1").text_at(21, 10, 47), "└─────────────────────────────────────────────┘");
   EXPECT_EQ(r.snap("entry1").attr_at(16, 12), 0x07);
   for (int row = 16; row <= 20; ++row)
-    EXPECT_EQ(r.text("entry4", row, 10, 47), "│                                             │") << row;
+    EXPECT_EQ(r.snap("entry4").text_at(row, 10, 47), "│                                             │") << row;
 }
 
 TEST(MenuTest, OtherKeysDoNothing) {
-  ScriptRun r;
+  PlotfracRun r;
   r.run("snap before\nkeys aZ9 \nkey Esc\nkey F1\nkey Left\nkey Tab\nsnap after\n");
   EXPECT_EQ(r.snap("before").text, r.snap("after").text);
   EXPECT_EQ(r.snap("before").attr, r.snap("after").attr);
@@ -74,12 +74,12 @@ TEST(MenuTest, OtherKeysDoNothing) {
 
 TEST(MenuTest, EmptyNameAtTheLoadPromptGoesBackToTheTitle) {
   for (const std::string& entry : {kToZoomFigure, kToContinue}) {
-    ScriptRun r;
+    PlotfracRun r;
     r.run(entry + "snap prompt\nkey Enter\nsnap title\n");
-    EXPECT_EQ(r.text("prompt", 22, 10, 62), "Scrivi il nome della figura da caricare : ____________________");
+    EXPECT_EQ(r.snap("prompt").text_at(22, 10, 62), "Scrivi il nome della figura da caricare : ____________________");
     EXPECT_EQ(r.snap("title").attr_at(10, 12), kHighlight);
-    EXPECT_EQ(r.text("title", 22, 1, 80), std::string(80, ' '));
-    EXPECT_EQ(r.text("title", 16, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(r.snap("title").text_at(22, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(r.snap("title").text_at(16, 1, 80), std::string(80, ' '));
   }
 }
 

@@ -15,9 +15,9 @@ namespace {
 // Enough virtual time for a whole figure: each empty poll takes 1 ms.
 const std::string kWholeFigure = "wait 100\n";
 
-std::vector<std::string> params_of(const ScriptRun& r, const std::string& name) {
+std::vector<std::string> params_of(const PlotfracRun& r, const std::string& name) {
   std::vector<std::string> lines;
-  console::InputFile in(name, r.read(name));
+  console::InputFile in(name, r.disk().read(name));
   while (!in.at_end()) lines.push_back(in.read_line());
   return lines;
 }
@@ -34,35 +34,35 @@ TEST(PlottingTest, StatusLineDigitsMatchTheMask) {
 }
 
 TEST(PlottingTest, ScreenOfANewFigure) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "snap first\nkey Esc\nsnap menu\n");
   const auto& s = r.snap("first");
   EXPECT_EQ(s.mode, "graphics");
-  EXPECT_EQ(r.text("first", 1, 27, 14), "    Insieme   ");
-  EXPECT_EQ(r.text("first", 3, 27, 14), "   MANDELBROT ");
-  EXPECT_EQ(r.text("first", 6, 27, 13), "ESC Abbandona");
-  EXPECT_EQ(r.text("first", 8, 27, 11), "    salvare");
-  EXPECT_EQ(r.text("first", 10, 27, 12), "RETURN Salva");
-  EXPECT_EQ(r.text("first", 11, 27, 12), "   la figura");
-  EXPECT_EQ(r.text("first", 24, 27, 12), "X=  1  Y=  1");
-  EXPECT_EQ(r.pixel("first", 1, 1), 3);
-  EXPECT_EQ(r.pixel("first", 199, 199), 3);
-  EXPECT_EQ(r.pixel("first", 100, 1), 3);
-  EXPECT_EQ(r.pixel("first", 4, 3), 0);  // not drawn yet
+  EXPECT_EQ(r.snap("first").text_at(1, 27, 14), "    Insieme   ");
+  EXPECT_EQ(r.snap("first").text_at(3, 27, 14), "   MANDELBROT ");
+  EXPECT_EQ(r.snap("first").text_at(6, 27, 13), "ESC Abbandona");
+  EXPECT_EQ(r.snap("first").text_at(8, 27, 11), "    salvare");
+  EXPECT_EQ(r.snap("first").text_at(10, 27, 12), "RETURN Salva");
+  EXPECT_EQ(r.snap("first").text_at(11, 27, 12), "   la figura");
+  EXPECT_EQ(r.snap("first").text_at(24, 27, 12), "X=  1  Y=  1");
+  EXPECT_EQ(pixel(r.snap("first"), 1, 1), 3);
+  EXPECT_EQ(pixel(r.snap("first"), 199, 199), 3);
+  EXPECT_EQ(pixel(r.snap("first"), 100, 1), 3);
+  EXPECT_EQ(pixel(r.snap("first"), 4, 3), 0);  // not drawn yet
   // Esc abandons: nothing saved, the title page is back.
   EXPECT_EQ(r.snap("menu").mode, "text80");
   EXPECT_EQ(r.snap("menu").attr_at(10, 12), 0x70);
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(r.dir().path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(r.disk().path())) files += e.is_regular_file();
   EXPECT_EQ(files, 1);  // GRAFICO only
 }
 
 TEST(PlottingTest, SpaceThenEscOnlyPauses) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "key Space\nkey Esc\nwait 0.05\nsnap going\nkey Esc\n");
-  const std::string status = r.text("going", 24, 27, 12);
+  const std::string status = r.snap("going").text_at(24, 27, 12);
   EXPECT_EQ(status.substr(0, 2), "X=");
   EXPECT_GT(std::stoi(status.substr(2, 3)), 40) << status;
   EXPECT_EQ(status.substr(5), "  Y=  1");
@@ -73,10 +73,10 @@ TEST(PlottingTest, SpaceThenEscOnlyPauses) {
 // then) shows the status line of the last pixel drawn: every pixel before
 // it as the finished figure has it, none after it yet.
 TEST(PlottingTest, ASnapshotWhilePlottingShowsThePixelOfItsStatusLine) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "snap mid @20\n" + kWholeFigure + "snap done\nkey Esc\n");
-  const std::string status = r.text("mid", 24, 27, 12);
+  const std::string status = r.snap("mid").text_at(24, 27, 12);
   ASSERT_EQ(status.substr(0, 2), "X=") << status;
   ASSERT_EQ(status.substr(5, 4), "  Y=") << status;
   const int column = std::stoi(status.substr(2, 3)), row = std::stoi(status.substr(9, 3));
@@ -85,19 +85,19 @@ TEST(PlottingTest, ASnapshotWhilePlottingShowsThePixelOfItsStatusLine) {
   for (int py = 1; py <= 195; ++py)
     for (int px = 1; px <= 195; ++px) {
       const bool drawn = py < row || (py == row && px <= column);
-      ASSERT_EQ(r.pixel("mid", px + 2, py + 2), drawn ? r.pixel("done", px + 2, py + 2) : 0)
+      ASSERT_EQ(pixel(r.snap("mid"), px + 2, py + 2), drawn ? pixel(r.snap("done"), px + 2, py + 2) : 0)
           << px << "," << py << " with " << status;
     }
 }
 
 TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + kWholeFigure + "snap done\nkeys xq \nkey Up\nkey F2\nsnap still\nkey Enter\n"
         "keys FIN\nkey Enter\n");
-  EXPECT_EQ(r.text("done", 24, 27, 12), "X=196  Y=195");
-  EXPECT_EQ(r.text("done", 19, 27, 8), "  FIGURA");
-  EXPECT_EQ(r.text("done", 20, 27, 10), " TERMINATA");
+  EXPECT_EQ(r.snap("done").text_at(24, 27, 12), "X=196  Y=195");
+  EXPECT_EQ(r.snap("done").text_at(19, 27, 8), "  FIGURA");
+  EXPECT_EQ(r.snap("done").text_at(20, 27, 10), " TERMINATA");
   EXPECT_EQ(r.snap("still").pixels, r.snap("done").pixels);
   EXPECT_EQ(console::headless_record(r.machine()).sound_log().size(), 2u);
   const auto lines = params_of(r, "FIN.DAT");
@@ -107,31 +107,31 @@ TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {
 }
 
 TEST(PlottingTest, ArrowAndFunctionKeysChangeNothing) {
-  ScriptRun quiet, busy;
-  quiet.install_overview();
-  busy.install_overview();
+  PlotfracRun quiet, busy;
+  install_overview(quiet.disk());
+  install_overview(busy.disk());
   const std::string tail = kWholeFigure + "key Enter\nkeys FIN\nkey Enter\n";
   quiet.run(kToOverview + kSmallWindow + tail);
   busy.run(kToOverview + kSmallWindow + "key Up\nkey F1\nkey Right\nkeys a\nkey Tab\nkey Alt+F10\n" + tail);
-  ASSERT_TRUE(quiet.exists("FIN"));
-  EXPECT_EQ(busy.read("FIN"), quiet.read("FIN"));
-  EXPECT_EQ(busy.read("FIN.DAT"), quiet.read("FIN.DAT"));
+  ASSERT_TRUE(quiet.disk().has("FIN"));
+  EXPECT_EQ(busy.disk().read("FIN"), quiet.disk().read("FIN"));
+  EXPECT_EQ(busy.disk().read("FIN.DAT"), quiet.disk().read("FIN.DAT"));
 }
 
 TEST(PlottingTest, EnterOnTheFirstPixelSavesOneOne) {
-  ScriptRun r;
-  r.install_overview();
+  PlotfracRun r;
+  install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "key Enter\nsnap dialog\nkeys P1\nkey Enter\nsnap saved @60\n");
-  EXPECT_EQ(r.text("dialog", 15, 27, 13), "Dammi il nome");
-  EXPECT_EQ(r.text("dialog", 16, 27, 13), "della figura:");
-  EXPECT_EQ(r.text("dialog", 18, 27, 13), "_____________");
+  EXPECT_EQ(r.snap("dialog").text_at(15, 27, 13), "Dammi il nome");
+  EXPECT_EQ(r.snap("dialog").text_at(16, 27, 13), "della figura:");
+  EXPECT_EQ(r.snap("dialog").text_at(18, 27, 13), "_____________");
   const auto lines = params_of(r, "P1.DAT");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], " 1 ");
   EXPECT_EQ(lines[1], " 1 ");
   // The stored picture holds the figure, its frame and an empty panel.
   console::GraphicsBuffer buffer;
-  console::decode_picture(r.read("P1"), buffer);
+  console::decode_picture(r.disk().read("P1"), buffer);
   auto pixel = [&](int x, int y) { return console::pixel_value(buffer.data(), x, y); };
   for (int y = 0; y < 200; ++y)
     for (int x = 200; x < 320; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
@@ -140,16 +140,16 @@ TEST(PlottingTest, EnterOnTheFirstPixelSavesOneOne) {
 
 TEST(PlottingTest, SaveWithAPathFailsThroughThePlottingHandler) {
   for (const std::string name : {"../pfx", "a/b", "..", ""}) {
-    ScriptRun r;
-    r.install_overview();
+    PlotfracRun r;
+    install_overview(r.disk());
     r.run(kToOverview + kSmallWindow + "key Enter\nkeys " + name + "\nkey Enter\nsnap error\nkeys z\nsnap menu\n");
-    EXPECT_EQ(r.text("error", 1, 27, 14), "** ERRORE ** 6") << name;
-    EXPECT_EQ(r.text("error", 2, 1, 4), "4  3") << name;
+    EXPECT_EQ(r.snap("error").text_at(1, 27, 14), "** ERRORE ** 6") << name;
+    EXPECT_EQ(r.snap("error").text_at(2, 1, 4), "4  3") << name;
     EXPECT_EQ(r.snap("menu").mode, "text80");
     EXPECT_EQ(r.snap("menu").attr_at(10, 12), 0x70);
-    EXPECT_FALSE(std::filesystem::exists(r.dir().path().parent_path() / "pfx"));
+    EXPECT_FALSE(std::filesystem::exists(r.disk().path().parent_path() / "pfx"));
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(r.dir().path())) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(r.disk().path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << name;
   }
 }

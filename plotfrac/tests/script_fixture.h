@@ -1,13 +1,13 @@
 #pragma once
-// Runs plotfrac on a headless machine with a key script, in a folder of its own.
-#include <memory>
+// plotfrac on the headless test harness, and the keys and files its tests share.
 #include <string>
 
-#include "console/headless.h"
-#include "console/machine.h"
 #include "console/testing.h"
+#include "plotfrac.h"
 
 namespace plotfrac::testing {
+
+using console::testing::ScratchDisk;
 
 // Keys that lead from the title page to an entry and confirm it.
 inline const std::string kToOverview = "key Down\nkey Enter\n";
@@ -16,30 +16,28 @@ inline const std::string kToContinue = "key Up\nkey Enter\n";
 // From the cursor at its start, a 3 x 3 window confirmed at once.
 inline const std::string kSmallWindow = "keys B\nkey Enter\n";
 
-class ScriptRun {
- public:
-  ScriptRun();
-  // Writes the shipped overview picture into the folder.
-  void install_overview();
-  void write(const std::string& name, const std::string& bytes);
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
-  // Runs the program from its start; returns its status (3: script used up).
-  int run(const std::string& script);
-
-  const console::Snapshot& snap(const std::string& name) const;
-  std::string text(const std::string& snap_name, int row, int col, int len) const;
-  int pixel(const std::string& snap_name, int x, int y) const;
-  console::Machine& machine() { return *machine_; }
-  const console::testing::TempDir& dir() const { return dir_; }
-
- private:
-  console::testing::TempDir dir_;
-  std::unique_ptr<console::Machine> machine_;
+struct PlotfracRun : console::testing::HeadlessProgram {
+  PlotfracRun() : HeadlessProgram("plotfrac", plotfrac::run) {}
 };
 
+// Writes the shipped overview picture on the disk.
+void install_overview(const ScratchDisk& disk);
+// The pixel value (0-3) of a graphics snapshot; -1 on a text screen.
+int pixel(const console::Snapshot& snap, int x, int y);
 // The six lines of a parameter file.
 std::string params_file(float column, float row, double step, double origin_re, double origin_im);
+
+// The names the tests used before the harness; they go once no test uses them.
+struct ScriptRun : PlotfracRun {
+  void install_overview() { testing::install_overview(disk()); }
+  void write(const std::string& name, const std::string& bytes) { disk().write(name, bytes); }
+  std::string read(const std::string& name) const { return disk().read(name); }
+  bool exists(const std::string& name) const { return disk().has(name); }
+  std::string text(const std::string& snap_name, int row, int col, int len) const {
+    return snap(snap_name).text_at(row, col, len);
+  }
+  int pixel(const std::string& snap_name, int x, int y) const { return testing::pixel(snap(snap_name), x, y); }
+  const ScratchDisk& dir() const { return disk(); }
+};
 
 }  // namespace plotfrac::testing

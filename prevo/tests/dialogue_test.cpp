@@ -20,7 +20,7 @@ bool only_blocks(const console::Snapshot& s, int row, int from, int to, bool& in
 }
 
 TEST(Dialogue, ColourQuestionRefusesOtherKeys) {
-  const Played p = play(snap("question") + field("x") + snap("refused") + field("c") + field("2"));
+  const PrevoRun p = run_prevo(snap("question") + field("x") + snap("refused") + field("c") + field("2"));
   const console::Snapshot& q = p.snap("question");
   EXPECT_EQ(q.text_at(5, 18, 40), repeat("█", 40));
   EXPECT_EQ(q.char_at(5, 58), " ");
@@ -35,11 +35,11 @@ TEST(Dialogue, ColourQuestionRefusesOtherKeys) {
   const console::Snapshot& r = p.snap("refused");
   EXPECT_SHOWS(r, 18, 15, " *** ATTENZIONE - scelta 'C' o 'M' *** ");
   EXPECT_EQ(r.char_at(14, 46), "_");
-  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.status(), 0);
 }
 
 TEST(Dialogue, TitlePageInColour) {
-  const Played p = play(colour_mode() + snap("title") + field("2"));
+  const PrevoRun p = run_prevo(colour_mode() + snap("title") + field("2"));
   const console::Snapshot& t = p.snap("title");
   // Background 9 everywhere: the title role clears the screen.
   for (int row = 1; row <= 25; ++row)
@@ -79,7 +79,7 @@ TEST(Dialogue, TitlePageInColour) {
 }
 
 TEST(Dialogue, TitleFieldRefusalsAndTheLeftArrow) {
-  const Played p = play(colour_mode() + "keys 1\n" + key("Left") + snap("taken_back") + field("3") + snap("wrong") +
+  const PrevoRun p = run_prevo(colour_mode() + "keys 1\n" + key("Left") + snap("taken_back") + field("3") + snap("wrong") +
                         "keys 12\n" + key("Enter") + snap("chose_one") + key("Enter"));
   const console::Snapshot& back = p.snap("taken_back");
   EXPECT_EQ(back.char_at(20, 29), "_");
@@ -95,27 +95,27 @@ TEST(Dialogue, TitleFieldRefusalsAndTheLeftArrow) {
 }
 
 TEST(Dialogue, TitleRefusesEnterAloneAndExtendedKeys) {
-  const Played enter = play(colour_mode() + key("Enter") + snap("s") + field("2"));
+  const PrevoRun enter = run_prevo(colour_mode() + key("Enter") + snap("s") + field("2"));
   EXPECT_SHOWS(enter.snap("s"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
-  const Played arrow = play(colour_mode() + key("Down") + snap("s") + field("2"));
+  const PrevoRun arrow = run_prevo(colour_mode() + key("Down") + snap("s") + field("2"));
   EXPECT_SHOWS(arrow.snap("s"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
   EXPECT_EQ(arrow.snap("s").char_at(20, 29), "_");
 }
 
 TEST(Dialogue, LowExtendedCodesStandForTheirCharacter) {
   // Scan code 15 is taken as character 15 and echoed; it is still a wrong choice.
-  const Played p = play(colour_mode() + key("ext 15") + snap("echo") + key("Enter") + snap("wrong") + field("2"));
+  const PrevoRun p = run_prevo(colour_mode() + key("ext 15") + snap("echo") + key("Enter") + snap("wrong") + field("2"));
   EXPECT_EQ(p.snap("echo").char_at(20, 29), "☼");
   EXPECT_EQ(p.snap("echo").text_at(23, 1, 80), std::string(80, ' '));
   EXPECT_SHOWS(p.snap("wrong"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
 }
 
 TEST(Dialogue, WholeFlowThroughTheNoticeAndBackToTheTitle) {
-  const Played p = play(colour_mode() + snap("title") + field("1") + snap("category") + key("Enter") +
+  const PrevoRun p = run_prevo(colour_mode() + snap("title") + field("1") + snap("category") + key("Enter") +
                         snap("notice") + field("1") + snap("explanation") + key("Enter") + snap("years") +
                         years("89", "35") + snap("salaries") + salary_lines({{"89", "12", "24000"}}) +
                         snap("result") + key("Enter") + details_to_end());
-  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.status(), 0);
   EXPECT_SHOWS(p.snap("title"), 19, 3, "         Per uscire            2");
   EXPECT_SHOWS(p.snap("category"), 3, 23, "Cosi' il calcolo della tua pensione");
   EXPECT_SHOWS(p.snap("notice"), 3, 26, "S O L O   I N D I C A T I V O ");
@@ -131,14 +131,14 @@ TEST(Dialogue, WholeFlowThroughTheNoticeAndBackToTheTitle) {
 }
 
 TEST(Dialogue, TwoEndsTheProgramWithAClearScreen) {
-  const Played p = play(colour_mode() + field("2"));
-  EXPECT_EQ(p.status, 0);
+  const PrevoRun p = run_prevo(colour_mode() + field("2"));
+  EXPECT_EQ(p.status(), 0);
   const console::Snapshot& f = p.snap("final");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(f.text_at(row, 1, 80), std::string(80, ' ')) << row;
 }
 
 TEST(Dialogue, CategoryMenuMovesWithinItsFiveEntries) {
-  const Played p = play(colour_mode() + field("1") + snap("menu") + key("Up") + snap("up") + key("Down") +
+  const PrevoRun p = run_prevo(colour_mode() + field("1") + snap("menu") + key("Up") + snap("up") + key("Down") +
                         snap("down") + key("Down") + key("Down") + key("Down") + key("Down") + snap("last") +
                         key("Enter") + snap("notice") + field("2") + field("2"));
   const console::Snapshot& menu = p.snap("menu");
@@ -174,19 +174,19 @@ TEST(Dialogue, CategoryMenuMovesWithinItsFiveEntries) {
 }
 
 TEST(Dialogue, EntriesThreeAndFourShareATextButNotTheirWay) {
-  const Played third = play(colour_mode() + field("1") + key("Down") + key("Down") + snap("third") + key("Enter") +
+  const PrevoRun third = run_prevo(colour_mode() + field("1") + key("Down") + key("Down") + snap("third") + key("Enter") +
                             snap("next") + field("2") + field("2"));
   EXPECT_SHOWS(third.snap("third"), 17, 7, " con fondo sostitutivo ");
   EXPECT_SHOWS(third.snap("next"), 3, 26, "S O L O   I N D I C A T I V O");
 
-  const Played fourth = play(colour_mode() + field("1") + key("Down") + key("Down") + key("Down") + snap("fourth") +
+  const PrevoRun fourth = run_prevo(colour_mode() + field("1") + key("Down") + key("Down") + key("Down") + snap("fourth") +
                              key("Enter") + snap("next"));
   EXPECT_SHOWS(fourth.snap("fourth"), 17, 7, " iscritto all'Inps ");
   EXPECT_SHOWS(fourth.snap("next"), 3, 26, "Il conto torna per tutti");
 }
 
 TEST(Dialogue, NoticePageChoices) {
-  const Played p = play(colour_mode() + field("1") + key("Enter") + snap("notice") + field("3") + snap("wrong") +
+  const PrevoRun p = run_prevo(colour_mode() + field("1") + key("Enter") + snap("notice") + field("3") + snap("wrong") +
                         field("2") + snap("title") + field("1") + key("Enter") + field("1") + snap("explanation"));
   const console::Snapshot& n = p.snap("notice");
   EXPECT_SHOWS(n, 8, 8, "                 Per la tua  categoria vigono                  ");
@@ -204,7 +204,7 @@ TEST(Dialogue, NoticePageChoices) {
 }
 
 TEST(Dialogue, ExplanationPageHighlightsTheTwoPensions) {
-  const Played p = play(colour_mode() + field("1") + key("Down") + key("Down") + key("Down") + key("Enter") +
+  const PrevoRun p = run_prevo(colour_mode() + field("1") + key("Down") + key("Down") + key("Down") + key("Enter") +
                         snap("explanation"));
   const console::Snapshot& e = p.snap("explanation");
   EXPECT_EQ(e.char_at(1, 3), "╔");
@@ -225,7 +225,7 @@ TEST(Dialogue, YesNoQuestion) {
   const std::string to_question = colour_mode() + to_years_page() + years("89", "35") +
                                   salary_lines({{"89", "12", "24000"}}) + key("Enter");
   const std::string message = "***     ATTENZIONE -   rispondere  s / n       ***      ";
-  const Played p = play(to_question + snap("question") + key("Down") + snap("arrow") + key("Enter") + snap("enter") + field("y") +
+  const PrevoRun p = run_prevo(to_question + snap("question") + key("Down") + snap("arrow") + key("Enter") + snap("enter") + field("y") +
                         snap("refused") + field("S") + snap("details"));
   // An arrow as first key is ignored without a message.
   EXPECT_EQ(p.snap("arrow").text[22], p.snap("question").text[22]);
@@ -237,7 +237,7 @@ TEST(Dialogue, YesNoQuestion) {
 }
 
 TEST(Dialogue, OnlyEnterLeavesTheClosingPage) {
-  const Played p = play(colour_mode() + to_years_page() + years("89", "35") + salary_lines({{"89", "12", "24000"}}) +
+  const PrevoRun p = run_prevo(colour_mode() + to_years_page() + years("89", "35") + salary_lines({{"89", "12", "24000"}}) +
                         key("Enter") + field("n") + snap("closing") + "keys x1\n" + key("Esc") + snap("still") +
                         key("Enter") + snap("title"));
   const console::Snapshot& c = p.snap("closing");
@@ -257,7 +257,7 @@ void start_black_on_black(console::Machine& m) {
 }
 
 TEST(Dialogue, MonochromeTakesItsColoursFromTheScreen) {
-  const Played p = play(monochrome_mode() + snap("title") + field("1") + snap("menu") + key("Down") +
+  const PrevoRun p = run_prevo(monochrome_mode() + snap("title") + field("1") + snap("menu") + key("Down") +
                         key("Down") + key("Down") + key("Enter") + snap("explanation"));
   const int found = p.snap("title").attr_at(1, 1);
   EXPECT_EQ(p.snap("title").attr_at(3, 8), found);  // no colour set on the title page
@@ -275,7 +275,7 @@ void start_grey_on_blue(console::Machine& m) {
 }
 
 TEST(Dialogue, MonochromeTitlePageKeepsTheColoursFound) {
-  const Played p = play(monochrome_mode() + snap("title") + field("1") + snap("menu"), start_grey_on_blue);
+  const PrevoRun p = run_prevo(monochrome_mode() + snap("title") + field("1") + snap("menu"), start_grey_on_blue);
   const console::Snapshot& t = p.snap("title");
   ASSERT_EQ(t.attr_at(1, 1), 0x17);
   for (const auto& [row, col] : {std::pair{3, 8}, {12, 3}, {16, 60}, {20, 16}, {22, 2}, {22, 45}})
@@ -287,7 +287,7 @@ TEST(Dialogue, MonochromeTitlePageKeepsTheColoursFound) {
 }
 
 TEST(Dialogue, MonochromeOverABlackScreenFallsBackToGrey) {
-  const Played p = play(monochrome_mode() + field("1") + snap("menu"), start_black_on_black);
+  const PrevoRun p = run_prevo(monochrome_mode() + field("1") + snap("menu"), start_black_on_black);
   const console::Snapshot& menu = p.snap("menu");
   EXPECT_EQ(menu.attr_at(7, 35), 0x70);
   EXPECT_EQ(menu.attr_at(8, 35), 0x07);

@@ -11,7 +11,7 @@ const std::string kBlankRow(80, ' ');
 std::string to_salary_page() { return colour_mode() + to_years_page() + years("89", "35"); }
 
 TEST(YearsPage, Layout) {
-  const Played p = play(colour_mode() + to_years_page() + snap("years"));
+  const PrevoRun p = run_prevo(colour_mode() + to_years_page() + snap("years"));
   const console::Snapshot& s = p.snap("years");
   EXPECT_SHOWS(s, 3, 13, "             E' solo questione di anni             ");
   EXPECT_EQ(s.text_at(6, 4, 71), repeat("─", 71));
@@ -39,7 +39,7 @@ class YearsRefusal : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(YearsRefusal, ShowsItsMessage) {
   const FieldCase& c = GetParam();
-  const Played p = play(colour_mode() + to_years_page() + c.typed + snap("after"));
+  const PrevoRun p = run_prevo(colour_mode() + to_years_page() + c.typed + snap("after"));
   const console::Snapshot& s = p.snap("after");
   EXPECT_EQ(s.text_at(c.row, c.col, static_cast<int>(c.shown.size())), c.shown);
   if (c.message.empty()) {
@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(YearsPage, AnotherApplicationYearShowsTheNotice) {
-  const Played other = play(colour_mode() + to_years_page() + field("85") + snap("s"));
+  const PrevoRun other = run_prevo(colour_mode() + to_years_page() + field("85") + snap("s"));
   EXPECT_SHOWS(other.snap("s"), 19, 7, "Il programma e' impostato per il calcolo delle pensioni del 1989.");
   EXPECT_SHOWS(other.snap("s"), 20, 7, "Per gli anni precedenti o seguenti  gli importi sono  indicativi.");
-  const Played same = play(colour_mode() + to_years_page() + field("89") + snap("s"));
+  const PrevoRun same = run_prevo(colour_mode() + to_years_page() + field("89") + snap("s"));
   EXPECT_EQ(same.snap("s").text_at(19, 4, 71), std::string(71, ' '));
   EXPECT_EQ(same.snap("s").cursor_row, 12);
   EXPECT_EQ(same.snap("s").cursor_col, 55);
@@ -94,7 +94,7 @@ TEST_P(ContributionYears, ReachThePension) {
   const YearsCase& c = GetParam();
   const std::vector<Line> lines = {{"85", "12", "20000"}, {"86", "12", "21000"}, {"87", "12", "22000"},
                                    {"88", "12", "23000"}, {"89", "12", "24000"}};
-  const Played p = play(colour_mode() + to_years_page() + field("89") + field(c.typed) + snap("typed") +
+  const PrevoRun p = run_prevo(colour_mode() + to_years_page() + field("89") + field(c.typed) + snap("typed") +
                         key("Enter") + salary_lines(lines) + key("Enter") + snap("result"));
   const console::Snapshot& typed = p.snap("typed");
   if (c.capped) {
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(YearsPage, ContributionYears,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SalaryPage, Layout) {
-  const Played p = play(to_salary_page() + snap("salaries"));
+  const PrevoRun p = run_prevo(to_salary_page() + snap("salaries"));
   const console::Snapshot& s = p.snap("salaries");
   EXPECT_SHOWS(s, 2, 7, "  Inserisci  le retribuzioni lorde  (ricavate dai modelli O1/M)   ");
   EXPECT_SHOWS(s, 5, 7, "  per ciascun anno, anche i mesi retribuiti.                     ");
@@ -131,7 +131,7 @@ class SalaryRefusal : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(SalaryRefusal, ShowsItsMessage) {
   const FieldCase& c = GetParam();
-  const Played p = play(to_salary_page() + c.typed + snap("after"));
+  const PrevoRun p = run_prevo(to_salary_page() + c.typed + snap("after"));
   const console::Snapshot& s = p.snap("after");
   EXPECT_EQ(s.text_at(c.row, c.col, static_cast<int>(c.shown.size())), c.shown);
   EXPECT_EQ(s.text_at(23, c.message_col, static_cast<int>(console::text_length(c.message))), c.message);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SalaryPage, SalaryIsShownAgainWithThousands) {
-  const Played p = play(to_salary_page() + field("88") + field("0") + field("20000") + snap("s"));
+  const PrevoRun p = run_prevo(to_salary_page() + field("88") + field("0") + field("20000") + snap("s"));
   const console::Snapshot& s = p.snap("s");
   EXPECT_SHOWS(s, 9, 54, "  20,000,000");
   EXPECT_SHOWS(s, 9, 39, "0_");
@@ -168,7 +168,7 @@ TEST(SalaryPage, SalaryIsShownAgainWithThousands) {
 }
 
 TEST(SalaryPage, FullFieldWaitsForEnterOrTheLeftArrow) {
-  const Played p = play(to_salary_page() + field("89") + field("12") + "keys 1234567\n" + snap("full") + key("Left") +
+  const PrevoRun p = run_prevo(to_salary_page() + field("89") + field("12") + "keys 1234567\n" + snap("full") + key("Left") +
                         snap("erased") + "keys 9\n" + key("Enter") + snap("done"));
   const console::Snapshot& full = p.snap("full");
   EXPECT_SHOWS(full, 9, 56, "123456");
@@ -181,7 +181,7 @@ TEST(SalaryPage, FullFieldWaitsForEnterOrTheLeftArrow) {
 }
 
 TEST(SalaryPage, LeftArrowOnAnEmptyFieldDoesNothing) {
-  const Played p = play(to_salary_page() + key("Left") + snap("empty") + "keys 8\n" + key("Left") + snap("erased") +
+  const PrevoRun p = run_prevo(to_salary_page() + key("Left") + snap("empty") + "keys 8\n" + key("Left") + snap("erased") +
                         "keys 7\n" + snap("retyped"));
   EXPECT_SHOWS(p.snap("empty"), 9, 20, "19__");
   EXPECT_EQ(p.snap("empty").cursor_col, 22);
@@ -191,7 +191,7 @@ TEST(SalaryPage, LeftArrowOnAnEmptyFieldDoesNothing) {
 }
 
 TEST(SalaryPage, YearOutsideTheTableStartsThePageAgain) {
-  const Played p = play(to_salary_page() + field("85") + field("12") + field("20000") + field("65") + field("12") +
+  const PrevoRun p = run_prevo(to_salary_page() + field("85") + field("12") + field("20000") + field("65") + field("12") +
                         field("1000") + snap("out") + "keys x5\n" + key("Esc") + snap("still") + key("Enter") +
                         snap("again") + salary_lines({{"89", "12", "24000"}}) + key("Enter") + field("s") +
                         snap("detail1"));
@@ -218,13 +218,13 @@ TEST(SalaryPage, YearOutsideTheTableStartsThePageAgain) {
 
 TEST(SalaryPage, YearsNotInTheTable) {
   for (const char* year : {"69", "90", "05"}) {
-    const Played p = play(to_salary_page() + field(year) + field("12") + field("1000") + snap("out"));
+    const PrevoRun p = run_prevo(to_salary_page() + field(year) + field("12") + field("1000") + snap("out"));
     EXPECT_SHOWS(p.snap("out"), 5, 28, "**   ATTENZIONE   **") << year;
   }
 }
 
 TEST(SalaryPage, ZeroMonthsAloneCannotEndTheInput) {
-  const Played p = play(to_salary_page() + field("88") + field("0") + field("5000") + key("Enter") +
+  const PrevoRun p = run_prevo(to_salary_page() + field("88") + field("0") + field("5000") + key("Enter") +
                         salary_lines({{"89", "12", "1000"}}) + key("Enter") + snap("result") + field("s") +
                         snap("detail1") + key("Enter") + snap("detail2"));
   // 6000 over 12 months: 1384.6 a week, shown with 52 weeks.
@@ -239,7 +239,7 @@ TEST(SalaryPage, SevenLinesOfZeroMonthsAreTypedAgain) {
   std::vector<Line> zero(7, Line{"88", "0", "1000"});
   std::string script = to_salary_page();
   for (const Line& l : zero) script += field(l.year) + field(l.months) + field(l.salary);
-  const Played p = play(script + snap("message") + key("Enter") + snap("again"));
+  const PrevoRun p = run_prevo(script + snap("message") + key("Enter") + snap("again"));
   EXPECT_EQ(p.snap("message").text_at(23, 5, 68),
             "  ATTENZIONE: nessun mese retribuito. Premi INVIO e riscrivi i dati ");
   EXPECT_SHOWS(p.snap("again"), 9, 5, "               19__               __               ______,000    ");
@@ -249,7 +249,7 @@ TEST(SalaryPage, SevenLinesOfZeroMonthsAreTypedAgain) {
 TEST(SalaryPage, SeventhLineEndsTheInputAndLinesPastSixtyMonthsCountForNothing) {
   std::vector<Line> seven;
   for (const char* year : {"83", "84", "85", "86", "87", "88", "89"}) seven.push_back({year, "12", "10000"});
-  const Played p = play(to_salary_page() + salary_lines(seven) + key("Enter") + field("s") + snap("detail1") +
+  const PrevoRun p = run_prevo(to_salary_page() + salary_lines(seven) + key("Enter") + field("s") + snap("detail1") +
                         key("Enter") + snap("detail2"));
   const console::Snapshot& d1 = p.snap("detail1");
   EXPECT_SHOWS(d1, 11, 5, " 1987");

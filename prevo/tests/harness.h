@@ -11,9 +11,26 @@
 #include "console/cp437.h"
 #include "console/headless.h"
 #include "console/machine.h"
+#include "console/testing.h"
 #include "prevo.h"
 
 namespace prevo::testing {
+
+struct PrevoRun : console::testing::HeadlessProgram {
+  PrevoRun() : HeadlessProgram("prevo", prevo::run) {}
+};
+
+// Something to do to the machine before the program starts.
+using Preparation = void (*)(console::Machine&);
+
+// Plays the script from the program's start.
+inline PrevoRun run_prevo(const std::string& script, Preparation prepare = nullptr) {
+  PrevoRun run;
+  console::Machine& machine = run.open(script);
+  if (prepare != nullptr) prepare(machine);
+  run.run_opened();
+  return run;
+}
 
 struct Played {
   std::unique_ptr<console::Machine> machine;
@@ -30,9 +47,7 @@ struct Played {
   }
 };
 
-// Something to do to the machine before the program starts.
-using Preparation = void (*)(console::Machine&);
-
+// The names the tests used before the harness; they go once no test uses them.
 inline Played play(const std::string& script, Preparation prepare = nullptr) {
   static const std::filesystem::path dir = [] {
     std::filesystem::path p = std::filesystem::temp_directory_path() / "prevo_tests";

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "console/headless.h"
 
 namespace prevo::testing {
 namespace {
@@ -30,8 +29,8 @@ void expect_amount_highlighted(const console::Snapshot& s, int row, int col, con
 }
 
 TEST(ResultPages, FiveFullYearsBelowTheBands) {
-  const Played p = play(calculation("35", kFiveYears) + details_to_end());
-  EXPECT_EQ(p.status, 0);
+  const PrevoRun p = run_prevo(calculation("35", kFiveYears) + details_to_end());
+  EXPECT_EQ(p.status(), 0);
 
   const console::Snapshot& before = p.snap("before_amount");
   EXPECT_SHOWS(before, 3, 10, "                  Arrivano i soldi                          ");
@@ -86,7 +85,7 @@ TEST(ResultPages, FiveFullYearsBelowTheBands) {
 }
 
 TEST(ResultPages, SixLinesAcrossTheSixtyMonthCap) {
-  const Played p = play(calculation("40", kAcrossTheCap) + details_to_end());
+  const PrevoRun p = run_prevo(calculation("40", kAcrossTheCap) + details_to_end());
   const console::Snapshot& result = p.snap("result");
   EXPECT_SHOWS(result, 2, 29, "RISERVATO  AI  VIP");
   EXPECT_SHOWS(result, 4, 8, "Una o piu' retribuzioni risultano superiori al 'tetto' Inps.");
@@ -120,7 +119,7 @@ TEST(ResultPages, SixLinesAcrossTheSixtyMonthCap) {
 }
 
 TEST(ResultPages, CeilingPassedWithoutBands) {
-  const Played p = play(calculation("30", kOverCeiling) + details_to_end());
+  const PrevoRun p = run_prevo(calculation("30", kOverCeiling) + details_to_end());
   const console::Snapshot& result = p.snap("result");
   EXPECT_SHOWS(result, 2, 7, "                      RISERVATO  AI  VIP                    ");
   EXPECT_SHOWS(result, 5, 7, " In questo  caso  il  calcolo  viene  'frazionato' per fasce.");
@@ -141,7 +140,7 @@ TEST(ResultPages, CeilingPassedWithoutBands) {
 }
 
 TEST(ResultPages, AllFourBands) {
-  const Played p = play(calculation("40", kFourBands) + details_to_end());
+  const PrevoRun p = run_prevo(calculation("40", kFourBands) + details_to_end());
   EXPECT_SHOWS(p.snap("result"), 11, 32, "     4,236,000");
   const console::Snapshot& d2 = p.snap("detail2");
   EXPECT_SHOWS(d2, 16, 5, "  3 fascia     L.    266,000      0,000961538      Lire      532,000");
@@ -150,14 +149,14 @@ TEST(ResultPages, AllFourBands) {
 }
 
 TEST(ResultPages, NoSkipsBothDetailPages) {
-  const Played p = play(calculation("35", kFiveYears) + field("n") + snap("after") + key("Enter") + field("2"));
-  EXPECT_EQ(p.status, 0);
-  EXPECT_EQ(console::headless_record(*p.machine).find_snapshot("detail1"), nullptr);
+  const PrevoRun p = run_prevo(calculation("35", kFiveYears) + field("n") + snap("after") + key("Enter") + field("2"));
+  EXPECT_EQ(p.status(), 0);
+  EXPECT_FALSE(p.has_snap("detail1"));
   EXPECT_SHOWS(p.snap("after"), 2, 20, "Quattro chiacchiere prima di chiudere");
 }
 
 TEST(ResultPages, ZeroSalaryStopsTheListButCountsInTheTotal) {
-  const Played p = play(calculation("35", {{"88", "12", "10000"}, {"89", "12", ""}, {"87", "12", "10000"}}) +
+  const PrevoRun p = run_prevo(calculation("35", {{"88", "12", "10000"}, {"89", "12", ""}, {"87", "12", "10000"}}) +
                         details_to_end());
   const console::Snapshot& d1 = p.snap("detail1");
   EXPECT_SHOWS(d1, 7, 5, " 1988");
@@ -182,7 +181,7 @@ TEST(ResultPages, AmountsTooWideForTheirMaskReadWholeInsideTheFrame) {
        {{5, 53, "Lire  %1,999,998,000 :"}}},
   };
   for (const Case& c : cases) {
-    const Played p = play(calculation("40", c.lines) + details_to_end());
+    const PrevoRun p = run_prevo(calculation("40", c.lines) + details_to_end());
     for (const auto* page : {"detail1", "detail2"}) {
       const console::Snapshot& s = p.snap(page);
       for (const Shown& shown : page == std::string("detail1") ? c.detail1 : c.detail2)

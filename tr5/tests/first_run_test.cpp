@@ -15,23 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using display_tests::have_tool;
-using display_tests::read_text;
+using display_tests::read_file;
 using display_tests::run_output;
 using display_tests::wait_for_file;
+using display_tests::wait_until;
 
 class FirstRun : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
   }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-  bool shows(const std::string& text, double seconds = 15) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (run_output(tmux() + " capture-pane -p").find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+  std::string tmux() const { return "tmux -S " + socket_ + " -f /dev/null"; }
+  bool shows(const std::string& text) {
+    return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
   }
   void send(const std::string& keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
 
@@ -44,8 +40,9 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   for (auto [cols, rows] : {std::pair{80, 24}, std::pair{200, 60}}) {
     TearDown();
+    // A server of its own each time, its socket in the test's folder.
     static int servers = 0;
-    socket_ = "tr5first" + std::to_string(::getpid()) + "_" + std::to_string(++servers);
+    socket_ = (dir_ / ("tmux" + std::to_string(++servers))).string();
     const fs::path disk = dir_ / ("disk" + std::to_string(servers)), status = dir_ / ("status" + std::to_string(servers));
     fs::create_directories(disk);
     const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
@@ -55,7 +52,7 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
                  " -e TERM=tmux-256color '" + command + "'")
                     .c_str());
     const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
-    ASSERT_TRUE(shows("Il clinico")) << size << ": " << run_output(tmux() + " capture-pane -p") << read_text(dir_ / "stderr");
+    ASSERT_TRUE(shows("Il clinico")) << size << ": " << run_output(tmux() + " capture-pane -p") << read_file(dir_ / "stderr");
     EXPECT_TRUE(shows("FINE")) << size;
     // Down to FINE, one key at a time as a user types them.
     for (int i = 0; i < 6; ++i) {
@@ -65,9 +62,9 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
     send("Enter");
     EXPECT_TRUE(shows("Grazie")) << size << ": " << run_output(tmux() + " capture-pane -p");
     send("Space");
-    ASSERT_TRUE(wait_for_file(status, 10)) << size;
-    EXPECT_EQ(read_text(status), "0\n") << size << ": " << read_text(dir_ / "stderr");
-    EXPECT_EQ(display_tests::wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n", 5), "0\n") << size;
+    ASSERT_TRUE(wait_for_file(status)) << size;
+    EXPECT_EQ(read_file(status), "0\n") << size << ": " << read_file(dir_ / "stderr");
+    EXPECT_EQ(display_tests::wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n"), "0\n") << size;
   }
 }
 
@@ -75,22 +72,9 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
 // cycle at the next key, with status 0.
 TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
   if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t xvfb = fork();
-  if (xvfb == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[32] = {};
-  const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-  close(fds[0]);
-  ASSERT_GT(n, 0) << "Xvfb did not start";
-  std::string display = ":" + std::string(buf, static_cast<std::size_t>(n));
-  display.erase(display.find_last_not_of("\n ") + 1);
+  const display_tests::XServer server("1280x1024x24");
+  const std::string& display = server.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   const std::string x = "DISPLAY=" + display + " ";
   fs::create_directories(dir_ / "disk");
   const pid_t tr5 = fork();
@@ -108,10 +92,8 @@ TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
     return id;
   };
   std::string id;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while ((id = window()).empty() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(id.empty()) << read_text(dir_ / "stderr");
+  wait_until([&] { return !(id = window()).empty(); });
+  EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
     std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
@@ -121,20 +103,19 @@ TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
     }
     std::system((x + "xdotool key Return >/dev/null 2>&1").c_str());
     // The farewell stays until a key: one now and then, until the cycle ends.
-    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (waitpid(tr5, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < ends) {
+    wait_until([&] {
+      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
       std::system((x + "xdotool key space >/dev/null 2>&1").c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+      return false;
+    });
   }
   if (status == -1) {
     kill(tr5, SIGKILL);
     waitpid(tr5, nullptr, 0);
   }
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << read_text(dir_ / "stderr");
-  EXPECT_EQ(WEXITSTATUS(status), 0) << read_text(dir_ / "stderr");
+  ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
 }
 
 }  // namespace

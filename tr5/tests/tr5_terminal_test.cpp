@@ -14,14 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using display_tests::have_tool;
-using display_tests::read_text;
+using display_tests::read_file;
 using display_tests::run_output;
 using display_tests::wait_for_output;
+using display_tests::wait_until;
 
 // The processes a process started, from the kernel's list.
 std::vector<pid_t> children_of(pid_t pid) {
   std::vector<pid_t> out;
-  std::istringstream list(read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+  std::istringstream list(read_file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
   for (pid_t child; list >> child;) out.push_back(child);
   return out;
 }
@@ -30,47 +31,50 @@ class Tr5Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "tr5cycle" + std::to_string(::getpid());
     fs::create_directories(dir_ / "disk");
   }
+  // Ends tmux, and waits for tr5, which may still be writing into the
+  // folder that goes next.
   void TearDown() override {
     if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+    if (tr5_ > 0) wait_until([&] { return display_tests::process_gone(tr5_); });
+    tr5_ = -1;
   }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
+  std::string tmux() const { return "tmux -S " + socket_ + " -f /dev/null"; }
 
   // Starts tr5 on the terminal and waits for the menu; its process.
   pid_t start() {
+    // A server of its own each time, its socket in the test's folder.
+    socket_ = (dir_ / ("tmux" + std::to_string(++servers_))).string();
     const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
                                 (dir_ / "disk").string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " +
                                 (dir_ / "status").string() + "; sleep 30";
     std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color '" + command + "'").c_str());
     if (!shows("Il clinico")) {
-      why_ = "no menu on the terminal:\n" + run_output(tmux() + " capture-pane -p") + read_text(dir_ / "stderr");
+      why_ = "no menu on the terminal:\n" + run_output(tmux() + " capture-pane -p") + read_file(dir_ / "stderr");
       return -1;
     }
     const std::string shell = run_output(tmux() + " display -p '#{pane_pid}'");
     const std::vector<pid_t> tr5 = children_of(static_cast<pid_t>(std::atol(shell.c_str())));
     why_ = "the shell " + shell + " runs " + std::to_string(tr5.size()) + " processes";
-    return tr5.size() == 1 ? tr5[0] : -1;
+    tr5_ = tr5.size() == 1 ? tr5[0] : -1;
+    return tr5_;
   }
   // Waits until the terminal shows `text` somewhere.
-  bool shows(const std::string& text, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (run_output(tmux() + " capture-pane -p").find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+  bool shows(const std::string& text) {
+    return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
   }
-  std::string status(double seconds = 10) {
-    display_tests::wait_for_file(dir_ / "status", seconds);
-    return read_text(dir_ / "status");
+  std::string status() {
+    display_tests::wait_for_file(dir_ / "status");
+    return read_file(dir_ / "status");
   }
-  std::string screen_modes() { return wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n", 5); }
+  std::string screen_modes() { return wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n"); }
 
   console::testing::TempDir scratch_;
   fs::path dir_ = scratch_.path();
   std::string socket_;
+  int servers_ = 0;
+  pid_t tr5_ = -1;
   std::string why_;  // why start() failed
 };
 

@@ -1,14 +1,25 @@
 #pragma once
 // Running display_probe under real clients (tmux, Xvfb) from the tests.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "console/testing.h"
+
 namespace display_tests {
+
+using console::testing::read_file;
 
 inline bool have_tool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -25,53 +36,118 @@ inline std::string run_output(const std::string& command) {
   return out;
 }
 
-inline std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
+// How long a test waits for a state before it gives up: long, since a
+// busy machine may take its time, and only a failing test waits it out.
+inline constexpr double kPatience = 30;
+
+// Polls `done` until it holds or `seconds` have passed; says whether it held.
+template <class Done>
+bool wait_until(Done done, double seconds = kPatience) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
-// Waits up to `seconds` for a file to appear; gives up early when `or_else`
-// (a file that says it never will) appears first.
-inline bool wait_for_file(const std::filesystem::path& p, double seconds, const std::filesystem::path& or_else = {}) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (std::filesystem::exists(p)) return true;
-    if (!or_else.empty() && std::filesystem::exists(or_else)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+// Waits for a file to appear; gives up early when `or_else` (a file that
+// says it never will) appears first.
+inline bool wait_for_file(const std::filesystem::path& p, const std::filesystem::path& or_else = {}) {
+  wait_until([&] { return std::filesystem::exists(p) || (!or_else.empty() && std::filesystem::exists(or_else)); });
   return std::filesystem::exists(p);
 }
 
-// Runs `command` until it prints `want`, for up to `seconds`; returns the last output.
-inline std::string wait_for_output(const std::string& command, const std::string& want, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    std::string got = run_output(command);
-    if (got == want || std::chrono::steady_clock::now() >= until) return got;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+// Runs `command` until it prints `want`; returns the last output.
+inline std::string wait_for_output(const std::string& command, const std::string& want) {
+  std::string got;
+  wait_until([&] { return (got = run_output(command)) == want; });
+  return got;
 }
 
-// Waits until keys.txt holds `lines` lines.
-inline std::string wait_for_keys(const std::filesystem::path& dir, int lines, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+// The process has ended (a zombie nobody reaps counts as ended).
+inline bool process_gone(int pid) {
+  if (kill(pid, 0) != 0) return true;
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const auto end_of_name = stat.rfind(')');
+  return end_of_name == std::string::npos || stat.compare(end_of_name, 3, ") Z") == 0;
+}
+
+// An Xvfb server of its own, for as long as this lives; display() is
+// empty when none could be started.
+class XServer {
+ public:
+  explicit XServer(const std::string& screen = "1600x1200x24") {
+    // Servers started at the same moment by other tests may pick the same
+    // display number, and one of them gives up: it is started again.
+    for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) start(screen);
+  }
+  ~XServer() { stop(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  void start(const std::string& screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (int fd = 3; fd < 256; ++fd)
+        if (fd != fds[1]) close(fd);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    pollfd ready{fds[0], POLLIN, 0};
+    const ssize_t n = poll(&ready, 1, static_cast<int>(kPatience * 1000)) == 1 ? read(fds[0], buf, sizeof buf - 1) : 0;
+    close(fds[0]);
+    const int number = n > 0 ? std::atoi(buf) : -1;
+    // Ours once it takes clients at that number and has not ended.
+    bool ended = false;
+    const bool answers = number >= 0 && wait_until([&] {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return ended = true;
+      return takes_clients(number);
+    });
+    if (answers && !ended && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      display_ = ":" + std::to_string(number);
+      return;
+    }
+    if (ended) pid_ = -1;
+    stop();
+  }
+  static bool takes_clients(int number) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+  }
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Waits until keys.txt holds `lines` lines; returns what it holds then.
+inline std::string wait_for_keys(const std::filesystem::path& dir, int lines) {
   std::string text;
-  for (;;) {
-    text = read_text(dir / "keys.txt");
-    int n = 0;
-    for (char c : text) n += c == '\n';
-    if (n >= lines || std::chrono::steady_clock::now() >= until) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-inline std::filesystem::path fresh_dir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("tr5_display_" + name + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  wait_until([&] {
+    text = read_file(dir / "keys.txt");
+    return std::count(text.begin(), text.end(), '\n') >= lines;
+  });
+  return text;
 }
 
 }  // namespace display_tests

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "console/machine.h"
+#include "probe_support.h"
 #include "realtime/realtime_display.h"
 #include "realtime/tone_ring.h"
 
@@ -94,9 +95,10 @@ TEST(RealtimeTest, ProgramHaltsWhenTheProcessShowingItDies) {
   const pid_t tr5 = fork();
   if (tr5 == 0) {
     if (fork() == 0) {
+      const pid_t owner = getppid();
       RealtimeDisplay d(*state, nullptr);
       verdict->store(3);  // started while its owner lives
-      usleep(100000);     // its owner is gone by now
+      display_tests::wait_until([&] { return getppid() != owner; });
       try {
         d.wait(Display::forever, true);
         verdict->store(2);
@@ -105,12 +107,11 @@ TEST(RealtimeTest, ProgramHaltsWhenTheProcessShowingItDies) {
       }
       _exit(0);
     }
-    while (verdict->load() != 3) usleep(1000);
+    display_tests::wait_until([&] { return verdict->load() == 3; });
     _exit(0);
   }
   waitpid(tr5, nullptr, 0);
-  const auto begin = std::chrono::steady_clock::now();
-  while ((verdict->load() == 0 || verdict->load() == 3) && seconds_since(begin) < 5) usleep(10000);
+  display_tests::wait_until([&] { return verdict->load() == 1 || verdict->load() == 2; });
   EXPECT_EQ(verdict->load(), 1);
   munmap(map, sizeof(MachineState) + 64);
 }

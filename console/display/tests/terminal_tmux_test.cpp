@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/machine.h"
 #include "console/snapshot.h"
+#include "console/testing.h"
 #include "probe_support.h"
 #include "scenes.h"
 #include "terminal/terminal_cells.h"
@@ -127,110 +130,136 @@ class TmuxTest : public ::testing::Test {
   void SetUp() override {
     if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   }
-  void TearDown() override {
-    if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { stop(); }
 
+  // Ends tmux, and waits for the probe, which may still be writing into
+  // the folder that goes next.
+  void stop() {
+    if (!scratch_) return;
+    tmux("kill-server");
+    if (probe_pid_ > 0) wait_until([&] { return process_gone(probe_pid_); });
+    probe_pid_ = -1;
+  }
+  // Runs the probe in a detached tmux of that size, a server and a folder
+  // of its own each time; its pane stays when it ends, so the terminal it
+  // left can be looked at.
   bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color") {
-    // A server and a folder of its own each time: a server just killed may
-    // still be going, and its probe still writing.
-    static int servers = 0;
-    socket_ = "tr5test" + std::to_string(getpid()) + "_" + std::to_string(++servers);
-    std::filesystem::remove_all(dir_);
-    dir_ = fresh_dir("tmux" + std::to_string(servers));
+    stop();
+    scratch_ = std::make_unique<console::testing::TempDir>();
+    dir_ = scratch_->path();
     const std::string command = "TERM=" + term + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
                                 dir_.string() + "; echo status $? > " + (dir_ / "status").string();
-    const std::string tmux = "tmux -L " + socket_ + " -f /dev/null";
-    std::system((tmux + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                 " -e TERM=tmux-256color 'sleep 0.2; " + command + "; sleep 30'")
-                    .c_str());
-    std::system((tmux + " set -g default-terminal tmux-256color >/dev/null 2>&1").c_str());
-    return wait_for_file(dir_ / "ready", 10, dir_ / "status");
+    tmux("start-server \\; set -g remain-on-exit on \\; set -g default-terminal tmux-256color \\; new-session -d -x " +
+         std::to_string(cols) + " -y " + std::to_string(rows) + " -e TERM=tmux-256color '" + command + "'");
+    if (!wait_for_file(dir_ / "ready", dir_ / "status")) return false;
+    probe_pid_ = std::stoi(read_file(dir_ / "pid"));
+    return true;
   }
-  std::string capture() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return run_output("tmux -L " + socket_ + " capture-pane -e -p -N");
+  std::string tmux_command(const std::string& args) const {
+    return "tmux -S " + (dir_ / "tmux").string() + " -f /dev/null " + args + " 2>/dev/null";
   }
-  void send(const std::string& keys) {
-    std::system(("tmux -L " + socket_ + " send-keys " + keys).c_str());
+  std::string tmux(const std::string& args) { return run_output(tmux_command(args)); }
+  std::string capture() { return tmux("capture-pane -e -p -N"); }
+  // The pane once it shows `part`.
+  std::string capture_showing(const std::string& part) {
+    std::string pane;
+    wait_until([&] { return (pane = capture()).find(part) != std::string::npos; });
+    return pane;
+  }
+  void send(const std::string& keys) { tmux("send-keys " + keys); }
+  // Waits for the probe to have ended and its terminal to be back on the
+  // normal screen; says whether it is.
+  bool back_on_the_normal_screen() {
+    return wait_until([&] { return tmux("display -p '#{pane_dead}#{alternate_on}'") == "10\n"; });
   }
 
-  std::string socket_;
+  std::unique_ptr<console::testing::TempDir> scratch_;
   fs::path dir_;
+  int probe_pid_ = -1;
 };
 
+// The cells of the pane that differ from `want` (row and column from 0),
+// once none do or the wait is over.
+template <class Capture, class Want>
+std::vector<std::string> differences_once_drawn(Capture capture, int cols, int rows, Want want) {
+  std::vector<std::string> wrong;
+  wait_until([&] {
+    wrong.clear();
+    const auto seen = parse_capture(capture());
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const bool there = static_cast<std::size_t>(r) < seen.size() &&
+                           static_cast<std::size_t>(c) < seen[static_cast<std::size_t>(r)].size();
+        const std::string why =
+            there ? want(seen[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], r, c) : "not shown";
+        if (!why.empty()) wrong.push_back("cell " + std::to_string(r + 1) + "," + std::to_string(c + 1) + ": " + why);
+      }
+    return wrong.empty();
+  });
+  return wrong;
+}
+
+void report(const std::vector<std::string>& wrong, const std::string& where) {
+  EXPECT_EQ(wrong.size(), 0u) << where;
+  for (std::size_t i = 0; i < wrong.size() && i < 10; ++i) ADD_FAILURE() << where << " " << wrong[i];
+}
+
 TEST_F(TmuxTest, TextScreenMatchesTheSnapshotCellByCell) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
-  const auto rows = parse_capture(capture());
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   console::Settings s;
   console::Machine m(s, "t");
   draw_scene(m, "text");
   const console::Snapshot snap = console::take_snapshot(m.state(), "x", 0);
-  ASSERT_GE(rows.size(), 25u);
-  int mismatches = 0;
-  for (int r = 1; r <= 25; ++r) {
-    ASSERT_GE(rows[r - 1].size(), 80u) << "row " << r;
-    for (int c = 1; c <= 80; ++c) {
-      const Seen& cell = rows[r - 1][c - 1];
-      const int attr = snap.attr_at(r, c);
-      std::string want = snap.char_at(r, c);
-      if (want == "\u00A0") want = " ";  // tmux shows the no-break space as a blank
-      const bool ok = (cell.ch == want || (want == " " && cell.ch == "\u00A0")) &&
-                      close_to(cell.fg, console::cga_colour(attr & 15)) &&
-                      close_to(cell.bg, console::cga_colour((attr >> 4) & 7)) && cell.blink == ((attr & 0x80) != 0);
-      if (!ok && ++mismatches <= 10)
-        ADD_FAILURE() << "cell " << r << "," << c << ": '" << cell.ch << "' want '" << want << "' fg " << cell.fg.r
-                      << "," << cell.fg.g << "," << cell.fg.b << " bg " << cell.bg.r << "," << cell.bg.g << ","
-                      << cell.bg.b << " blink " << cell.blink << " attr " << attr;
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
+  auto cell_wrong = [&](const Seen& cell, int r, int c) -> std::string {
+    const int attr = snap.attr_at(r + 1, c + 1);
+    std::string want = snap.char_at(r + 1, c + 1);
+    if (want == "\u00A0") want = " ";  // tmux shows the no-break space as a blank
+    const bool ok = (cell.ch == want || (want == " " && cell.ch == "\u00A0")) &&
+                    close_to(cell.fg, console::cga_colour(attr & 15)) &&
+                    close_to(cell.bg, console::cga_colour((attr >> 4) & 7)) && cell.blink == ((attr & 0x80) != 0);
+    if (ok) return {};
+    std::ostringstream why;
+    why << "'" << cell.ch << "' want '" << want << "' fg " << cell.fg.r << "," << cell.fg.g << "," << cell.fg.b
+        << " bg " << cell.bg.r << "," << cell.bg.g << "," << cell.bg.b << " blink " << cell.blink << " attr " << attr;
+    return why.str();
+  };
+  report(differences_once_drawn([this] { return capture(); }, 80, 25, cell_wrong), "80 x 25");
 }
 
 // The graphics screen fills what the terminal offers, whole: in tmux the
 // cells are those composed for its size, top to bottom.
 TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
   for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
-    TearDown();
-    ASSERT_TRUE(start("graphics", cols, rows)) << read_text(dir_ / "unavailable");
-    const auto seen = parse_capture(capture());
+    ASSERT_TRUE(start("graphics", cols, rows)) << read_file(dir_ / "unavailable");
     console::Settings s;
     console::Machine m(s, "t");
     draw_scene(m, "graphics");
     const console::terminal::TermScreen want = console::terminal::compose(m.state(), cols, rows);
-    ASSERT_GE(seen.size(), static_cast<std::size_t>(rows));
-    int mismatches = 0;
-    for (int r = 0; r < rows; ++r) {
-      ASSERT_GE(seen[static_cast<std::size_t>(r)].size(), static_cast<std::size_t>(cols)) << "row " << r;
-      for (int c = 0; c < cols; ++c) {
-        const Seen& cell = seen[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-        const auto& w = want.at(r, c);
-        std::string ch;
-        console::cp437::append_utf8(ch, w.ch);
-        const bool ok = cell.ch == ch && (w.ch == U' ' || close_to(cell.fg, console::cga_colour(w.fg))) &&
-                        close_to(cell.bg, console::cga_colour(w.bg));
-        if (!ok && ++mismatches <= 5)
-          ADD_FAILURE() << cols << " x " << rows << " cell " << r << "," << c << ": '" << cell.ch << "' want '" << ch
-                        << "'";
-      }
-    }
-    EXPECT_EQ(mismatches, 0) << cols << " x " << rows;
+    auto cell_wrong = [&](const Seen& cell, int r, int c) -> std::string {
+      const auto& w = want.at(r, c);
+      std::string ch;
+      console::cp437::append_utf8(ch, w.ch);
+      const bool ok = cell.ch == ch && (w.ch == U' ' || close_to(cell.fg, console::cga_colour(w.fg))) &&
+                      close_to(cell.bg, console::cga_colour(w.bg));
+      return ok ? std::string() : "'" + cell.ch + "' want '" + ch + "'";
+    };
+    report(differences_once_drawn([this] { return capture(); }, cols, rows, cell_wrong),
+           std::to_string(cols) + " x " + std::to_string(rows));
   }
 }
 
 TEST_F(TmuxTest, KeysArriveAsBiosCodes) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
-  // One key at a time, so Esc is seen alone and not as an Alt prefix.
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
+  // One key at a time, each sent once the last has arrived, so Esc is seen
+  // alone and not as an Alt prefix.
   const char* keys[] = {"a",    "Z",  "Enter", "Up",   "Down", "Left", "Right", "Home", "End", "PPage",
-                        "NPage", "IC", "DC",   "F1",   "F10",  "M-F10", "BSpace", "Tab", "è",   "°"};
+                        "NPage", "IC", "DC",   "F1",   "F10",  "M-F10", "BSpace", "Tab", "è",   "°", "Escape"};
+  int sent = 0;
   for (const char* k : keys) {
     send(std::string("'") + k + "'");
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    wait_for_keys(dir_, ++sent);
   }
-  send("Escape");
-  const std::string got = wait_for_keys(dir_, 21, 5);
-  EXPECT_EQ(got,
+  EXPECT_EQ(wait_for_keys(dir_, sent),
             "97 0\n90 0\n13 0\n0 72\n0 80\n0 75\n0 77\n0 71\n0 79\n0 73\n0 81\n0 82\n0 83\n0 59\n0 68\n0 113\n8 0\n"
             "9 0\n138 0\n248 0\n27 0\n");
 }
@@ -238,10 +267,10 @@ TEST_F(TmuxTest, KeysArriveAsBiosCodes) {
 // A paste comes in one piece; the 15-key buffer must not swallow its end
 // (a codice fiscale alone has 16 characters).
 TEST_F(TmuxTest, PastedTextArrivesWhole) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   const std::string text = "RSSMRA80A01L219X e ancora qualche parola";
   send("-l '" + text + "'");
-  const std::string got = wait_for_keys(dir_, static_cast<int>(text.size()), 5);
+  const std::string got = wait_for_keys(dir_, static_cast<int>(text.size()));
   std::string want;
   for (char c : text) want += std::to_string(static_cast<int>(c)) + " 0\n";
   EXPECT_EQ(got, want);
@@ -250,31 +279,33 @@ TEST_F(TmuxTest, PastedTextArrivesWhole) {
 // Too small a terminal says so; keys typed meanwhile wait until the screen
 // is in view again, and a resize brings it back.
 TEST_F(TmuxTest, SmallTerminalShowsAMessageHoldsKeysAndResizeRedraws) {
-  ASSERT_TRUE(start("text", 60, 20)) << read_text(dir_ / "unavailable");
-  EXPECT_NE(capture().find("at least 80 \u00D7 24"), std::string::npos);
+  ASSERT_TRUE(start("text", 60, 20)) << read_file(dir_ / "unavailable");
+  EXPECT_NE(capture_showing("at least 80 \u00D7 24").find("at least 80 \u00D7 24"), std::string::npos);
   send("x y");
-  EXPECT_NE(capture().find("(it has 60 \u00D7 20)"), std::string::npos);
-  EXPECT_EQ(read_text(dir_ / "keys.txt"), "");
-  std::system(("tmux -L " + socket_ + " resize-window -x 80 -y 25 >/dev/null 2>&1").c_str());
-  EXPECT_EQ(wait_for_keys(dir_, 2, 5), "120 0\n121 0\n");
-  const std::string after = capture();
-  EXPECT_EQ(after.find("80 \u00D7 24"), std::string::npos);
-  EXPECT_NE(after.find("TR 5 prova dello schermo"), std::string::npos);
+  EXPECT_NE(capture_showing("(it has 60 \u00D7 20)").find("(it has 60 \u00D7 20)"), std::string::npos);
+  EXPECT_EQ(read_file(dir_ / "keys.txt"), "");
+  tmux("resize-window -x 80 -y 25");
+  EXPECT_EQ(wait_for_keys(dir_, 2), "120 0\n121 0\n");
+  std::string after;
+  wait_until([&] {
+    after = capture();
+    return after.find("80 \u00D7 24") == std::string::npos && after.find("fine riga") != std::string::npos;
+  });
+  EXPECT_EQ(after.find("80 \u00D7 24"), std::string::npos) << after;
+  EXPECT_NE(after.find("TR 5 prova dello schermo"), std::string::npos) << after;
 }
 
 // The usual terminal window, 80 x 24: the screen's rows 1-24, and a word
 // on the last row, for a moment, that row 25 is out of view.
 TEST_F(TmuxTest, TwentyFourRowsShowTheScreenAndSaySoOnce) {
-  ASSERT_TRUE(start("text", 80, 24)) << read_text(dir_ / "unavailable");
-  const std::string screen = capture();
+  ASSERT_TRUE(start("text", 80, 24)) << read_file(dir_ / "unavailable");
+  const std::string screen = capture_showing("Row 25 of the screen is hidden");
   EXPECT_EQ(screen.find("at least"), std::string::npos);
   EXPECT_NE(screen.find("TR 5 prova dello schermo"), std::string::npos);
   EXPECT_NE(screen.find("Row 25 of the screen is hidden"), std::string::npos);
   EXPECT_EQ(screen.find("ultima riga"), std::string::npos);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string later;
-  do later = capture();
-  while (later.find("Row 25") != std::string::npos && std::chrono::steady_clock::now() < until);
+  wait_until([&] { return (later = capture()).find("Row 25") == std::string::npos; });
   EXPECT_EQ(later.find("Row 25"), std::string::npos);
   EXPECT_NE(later.find("TR 5 prova dello schermo"), std::string::npos);
 }
@@ -286,41 +317,36 @@ TEST_F(TmuxTest, TerminalsThatCannotMoveTheCursorAreRefused) {
     std::string term, says;
   };
   for (const Case& c : {Case{"dumb", "TERM=dumb cannot"}, Case{"no-such-terminal", "does not know this terminal"}}) {
-    TearDown();
     EXPECT_FALSE(start("text", 80, 25, c.term));
-    ASSERT_TRUE(wait_for_file(dir_ / "status", 10)) << c.term;
-    EXPECT_EQ(read_text(dir_ / "status"), "status 4\n") << c.term;
-    EXPECT_NE(read_text(dir_ / "unavailable").find(c.says), std::string::npos) << read_text(dir_ / "unavailable");
+    ASSERT_TRUE(wait_for_file(dir_ / "status")) << c.term;
+    EXPECT_EQ(read_file(dir_ / "status"), "status 4\n") << c.term;
+    EXPECT_NE(read_file(dir_ / "unavailable").find(c.says), std::string::npos) << read_file(dir_ / "unavailable");
     // Nothing of the screen was written to the terminal.
     EXPECT_EQ(capture().find("TR 5 prova"), std::string::npos) << c.term;
   }
 }
 
 TEST_F(TmuxTest, TerminalIsRestoredAfterCtrlC) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   send("C-c");
-  ASSERT_TRUE(wait_for_file(dir_ / "ended", 5));
-  EXPECT_EQ(read_text(dir_ / "ended"), "off\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for_file(dir_ / "ended"));
+  EXPECT_EQ(read_file(dir_ / "ended"), "off\n");
   // Back on the normal screen, with echo and line mode: typed text shows.
-  const std::string pane = run_output("tmux -L " + socket_ + " display -p '#{alternate_on}'");
-  EXPECT_EQ(pane, "0\n");
+  EXPECT_TRUE(back_on_the_normal_screen());
 }
 
 // A crash, and a process's own handler that ends it at once: the normal
 // screen comes back, with the keypad out of application mode.
 TEST_F(TmuxTest, TerminalIsRestoredAfterACrashOrAnEmergencyEnd) {
   for (const int sig : {SIGSEGV, SIGUSR1}) {
-    TearDown();
-    ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
-    const int pid = std::stoi(read_text(dir_ / "pid"));
-    ASSERT_GT(pid, 1);
+    ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
+    ASSERT_GT(probe_pid_, 1);
     // The keypad is in application mode while the display runs.
-    const std::string modes =
-        "tmux -L " + socket_ + " display -p '#{alternate_on} #{keypad_flag} #{keypad_cursor_flag}'";
-    EXPECT_EQ(wait_for_output(modes, "1 1 1\n", 5), "1 1 1\n");
-    kill(pid, sig);
-    EXPECT_EQ(wait_for_output(modes, "0 0 0\n", 5), "0 0 0\n") << "signal " << sig;
+    const std::string modes = tmux_command("display -p '#{alternate_on} #{keypad_flag} #{keypad_cursor_flag}'");
+    EXPECT_EQ(wait_for_output(modes, "1 1 1\n"), "1 1 1\n");
+    kill(probe_pid_, sig);
+    EXPECT_TRUE(back_on_the_normal_screen()) << "signal " << sig;
+    EXPECT_EQ(wait_for_output(modes, "0 0 0\n"), "0 0 0\n") << "signal " << sig;
   }
 }
 

@@ -130,10 +130,9 @@ TEST(WindowWithoutSession, IsRefused) {
 // the libraries SDL tries on the way (Wayland without XDG_RUNTIME_DIR) are
 // not put ahead of it.
 TEST(WindowWithoutAScreen, SaysWhyAndNothingElse) {
-  const auto dir = display_tests::fresh_dir("noscreen");
+  const console::testing::TempDir dir;
   const std::string said = display_tests::run_output(
       "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + std::string(TR5_DISPLAY_PROBE) +
-      " window text " + dir.string() + " 2>&1");
-  std::filesystem::remove_all(dir);
+      " window text " + dir.str() + " 2>&1");
   EXPECT_EQ(said, "no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)\n");
 }

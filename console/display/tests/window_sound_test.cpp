@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "console/machine.h"
+#include "console/testing.h"
 #include "probe_support.h"
 #include "realtime/audio_output.h"
 #include "realtime/realtime_display.h"
@@ -23,7 +24,7 @@ double secs(std::size_t samples) { return static_cast<double>(samples) / 48000.0
 // SDL's disk audio driver for as long as it lives: what is played goes to
 // a file, in real time.
 struct DiskAudio {
-  explicit DiskAudio(const char* name) : file((display_tests::fresh_dir(name) / "speaker.raw").string()) {
+  DiskAudio() : file((dir / "speaker.raw").string()) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);  // one 240-frame buffer in real time
@@ -31,6 +32,17 @@ struct DiskAudio {
   ~DiskAudio() { unsetenv("SDL_AUDIODRIVER"); }
   DiskAudio(const DiskAudio&) = delete;
   DiskAudio& operator=(const DiskAudio&) = delete;
+
+  // Waits until the driver has written `seconds` of sound (it runs in real
+  // time, and late on a busy machine).
+  bool wait_for(double seconds) const {
+    const auto bytes = static_cast<std::uintmax_t>(seconds * 48000) * sizeof(float);
+    return display_tests::wait_until([&] {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(file, ec);
+      return !ec && size >= bytes;
+    });
+  }
 
   // The samples played so far.
   std::vector<float> samples() const {
@@ -41,23 +53,24 @@ struct DiskAudio {
     return s;
   }
 
+  const console::testing::TempDir dir;
   const std::string file;
 };
 
 TEST(WindowSound, DiskDriverRecordsTheTone) {
-  const DiskAudio disk("sound");
+  const DiskAudio disk;
   MachineState state;
   reset_state(state, 640, false);
   {
     realtime::AudioOutput audio(state);
     if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
     realtime::RealtimeDisplay display(state, nullptr);
+    // Queued at once, the three follow each other on the machine's clock
+    // however late this thread runs.
     display.sound(441, 0.5);
-    display.wait(display.now() + 0.5, false);
     display.sound(32767, 0.2);
-    display.wait(display.now() + 0.2, false);
     display.sound(882, 0.25);
-    display.wait(display.now() + 0.6, false);
+    ASSERT_TRUE(disk.wait_for(0.5 + 0.2 + 0.25 + 0.3));
   }
   const std::vector<float> s = disk.samples();
   ASSERT_GT(s.size(), 48000u);
@@ -104,19 +117,17 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
 }
 
 TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
-  const DiskAudio disk("release");
+  const DiskAudio disk;
   MachineState state;
   reset_state(state, 640, false);
   {
     realtime::AudioOutput audio(state, 0.2);
     if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
     realtime::RealtimeDisplay display(state, nullptr);
-    display.wait(display.now() + 1.0, false);
-    EXPECT_FALSE(audio.holding_device());
+    EXPECT_TRUE(display_tests::wait_until([&] { return !audio.holding_device(); }));
     display.sound(600, 0.3);
-    display.wait(display.now() + 0.2, false);
-    EXPECT_TRUE(audio.holding_device());
-    display.wait(display.now() + 0.3, false);
+    EXPECT_TRUE(display_tests::wait_until([&] { return audio.holding_device(); }));
+    ASSERT_TRUE(disk.wait_for(0.3 + 0.1));
   }
   // The file of the second opening holds the tone, whole.
   const std::vector<float> s = disk.samples();
@@ -133,7 +144,7 @@ TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
 // A monitor that is not the window (the terminal) gets the sound card from
 // the module the window lives in, loaded beside the program.
 TEST(WindowSound, TheSoundCardComesFromTheModule) {
-  const DiskAudio disk("module-sound");
+  const DiskAudio disk;
   MachineState state;
   reset_state(state, 640, false);
   {
@@ -142,7 +153,7 @@ TEST(WindowSound, TheSoundCardComesFromTheModule) {
     if (!sound->playing()) GTEST_SKIP() << "SDL has no disk audio driver";
     realtime::RealtimeDisplay display(state, nullptr);
     display.sound(441, 0.3);
-    display.wait(display.now() + 0.5, false);
+    ASSERT_TRUE(disk.wait_for(0.3 + 0.1));
   }
   std::size_t loud = 0;
   for (float v : disk.samples()) loud += std::fabs(v) > 0.05f;

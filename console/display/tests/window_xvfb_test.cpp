@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "console/machine.h"
 #include "console/snapshot.h"
+#include "console/testing.h"
 #include "probe_support.h"
 #include "scenes.h"
 #include "window/window_frame.h"
@@ -40,35 +43,29 @@ class XvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                  {}, fds[1]);
-    close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(buf, static_cast<std::size_t>(n));
-    display_.erase(display_.find_last_not_of("\n ") + 1);
-    dir_ = fresh_dir("xvfb");
+    server_ = std::make_unique<XServer>();
+    display_ = server_->display();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
   void TearDown() override {
     if (probe_ > 0) {
       kill(probe_, SIGTERM);
       waitpid(probe_, nullptr, 0);
     }
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    server_.reset();
   }
   bool start(const std::string& scene, const std::string& locale = "LC_ALL=C.UTF-8") {
     probe_ = spawn({TR5_DISPLAY_PROBE, "window", scene, dir_.string()},
                    {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", locale});
-    if (!wait_for_file(dir_ / "ready", 15)) return false;
-    window_ = run_output("DISPLAY=" + display_ + " xdotool search --sync --name 'TR 5' 2>/dev/null | head -1");
-    window_.erase(window_.find_last_not_of("\n ") + 1);
+    return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5");
+  }
+  // The window whose name holds `name`, once it is there.
+  bool find_window(const std::string& name) {
+    wait_until([&] {
+      window_ = xdotool("search --name '" + name + "'");
+      window_.erase(std::min(window_.find('\n'), window_.size()));
+      return !window_.empty();
+    });
     return !window_.empty();
   }
   struct Shot {
@@ -83,7 +80,8 @@ class XvfbTest : public ::testing::Test {
     const Window win = std::stoul(window_);
     XWindowAttributes attrs{};
     XImage* image = nullptr;
-    if (XGetWindowAttributes(x, win, &attrs))
+    // An unmapped window has no picture to give (and asking is an X error).
+    if (XGetWindowAttributes(x, win, &attrs) && attrs.map_state == IsViewable)
       image = XGetImage(x, win, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
                         AllPlanes, ZPixmap);
     if (image) {
@@ -98,15 +96,10 @@ class XvfbTest : public ::testing::Test {
     return shot;
   }
 
-  // Waits (up to 5 s) until the window on the server shows `scene` laid out
-  // for the window's size; `why` says what differs when it does not.
+  // Waits until the window on the server shows `scene` laid out for the
+  // window's size; `why` says what differs when it does not.
   bool wait_for_picture(const std::string& scene, std::string& why) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do {
-      if (picture_matches(scene, why)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
+    return wait_until([&] { return picture_matches(scene, why); });
   }
   bool picture_matches(const std::string& scene, std::string& why) {
     const Shot shot = screenshot();
@@ -154,37 +147,51 @@ class XvfbTest : public ::testing::Test {
     if (vt340) args.insert(args.end(), {"-ti", "vt340"});
     args.insert(args.end(), {"-e", TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()});
     probe_ = spawn(args, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
-    if (!wait_for_file(dir_ / "ready", 15, dir_ / "unavailable")) return false;
-    window_ = run_output("DISPLAY=" + display_ + " xdotool search --sync --name 'TR 5 xterm' 2>/dev/null | head -1");
-    window_.erase(window_.find_last_not_of("\n ") + 1);
-    return !window_.empty();
+    return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 xterm");
   }
 
-  void xdotool(const std::string& args) {
-    std::system(("DISPLAY=" + display_ + " xdotool " + args + " >/dev/null 2>&1").c_str());
+  // xdotool's answer; its --sync waits are cut short if they never end.
+  std::string xdotool(const std::string& args) {
+    return run_output("DISPLAY=" + display_ + " timeout " + std::to_string(static_cast<int>(kPatience)) +
+                      " xdotool " + args + " 2>/dev/null");
+  }
+  // The title the window manager would show in the bar.
+  std::string wm_name() {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (x == nullptr) return {};
+    char* name = nullptr;
+    XFetchName(x, std::stoul(window_), &name);
+    const std::string title = name ? name : "";
+    if (name) XFree(name);
+    XCloseDisplay(x);
+    return title;
   }
 
-  pid_t xvfb_ = -1, probe_ = -1;
+  std::unique_ptr<XServer> server_;
+  pid_t probe_ = -1;
   std::string display_, window_;
-  fs::path dir_;
+  const console::testing::TempDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(XvfbTest, KeysFromTheXServerArriveAsBiosCodes) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   xdotool("windowfocus --sync " + window_);
+  // Each key once the last has arrived.
+  int sent = 0;
   for (const char* k : {"a", "shift+z", "Return", "Up", "Down", "Left", "Right", "Home", "End", "Prior", "Next",
                         "Insert", "Delete", "F1", "F10", "alt+F10", "BackSpace", "Tab", "space", "egrave", "agrave", "degree", "Escape"}) {
     xdotool(std::string("key ") + k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    wait_for_keys(dir_, ++sent);
   }
-  const std::string got = wait_for_keys(dir_, 23, 5);
+  const std::string got = wait_for_keys(dir_, sent);
   EXPECT_EQ(got,
             "97 0\n90 0\n13 0\n0 72\n0 80\n0 75\n0 77\n0 71\n0 79\n0 73\n0 81\n0 82\n0 83\n0 59\n0 68\n0 113\n8 0\n"
             "9 0\n32 0\n138 0\n133 0\n248 0\n27 0\n");
 }
 
 TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
-  ASSERT_TRUE(start("graphics")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("graphics")) << read_file(dir_ / "unavailable");
   std::string why;
   EXPECT_TRUE(wait_for_picture("graphics", why)) << why;
 }
@@ -193,7 +200,7 @@ TEST_F(XvfbTest, ScreenOnTheServerMatchesTheSnapshot) {
 // is; the picture is laid out for the window's true size all the same,
 // after F11, after F11 again and after a resize.
 TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
-  ASSERT_TRUE(start("graphics")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("graphics")) << read_file(dir_ / "unavailable");
   xdotool("windowfocus --sync " + window_);
   std::string why;
   int keys = 0;
@@ -204,24 +211,23 @@ TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
     // A key after it: once that has come, so has the step, and a picture
     // asked for then is drawn after the step's.
     xdotool("key a");
-    wait_for_keys(dir_, ++keys, 5);
+    wait_for_keys(dir_, ++keys);
     fs::remove(dir_ / "frame.ppm");
     std::ofstream(dir_ / "dump") << "\n";
-    ASSERT_TRUE(wait_for_file(dir_ / "frame.ppm", 5)) << step;
+    ASSERT_TRUE(wait_for_file(dir_ / "frame.ppm")) << step;
     EXPECT_TRUE(wait_for_picture("graphics", why)) << step << ": " << why;
   }
 }
 
 // Lines 0 to 9 of an 8-line cell: a block, from the top of the cell down.
 TEST_F(XvfbTest, TallCursorIsABlock) {
-  ASSERT_TRUE(start("cursor")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("cursor")) << read_file(dir_ / "unavailable");
   const std::uint32_t yellow = console::window::rgb_of(14);
-  // The cursor blinks: look until it is seen lit, for up to 2 s.
+  // The cursor blinks: look until it is seen lit.
   int lit_lines = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (lit_lines < 8 && std::chrono::steady_clock::now() < until) {
+  wait_until([&] {
     const Shot shot = screenshot();
-    ASSERT_FALSE(shot.pixels.empty());
+    if (shot.pixels.empty()) return false;
     const auto l = console::window::fit_layout(shot.width, shot.height);
     int lit = 0;
     for (int line = 0; line < 8; ++line) {
@@ -231,13 +237,13 @@ TEST_F(XvfbTest, TallCursorIsABlock) {
       lit += shot.at(sx, sy) == yellow;
     }
     lit_lines = std::max(lit_lines, lit);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return lit_lines >= 8;
+  });
   EXPECT_EQ(lit_lines, 8);
 }
 
 TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   // What a window manager sends when the user clicks the close button.
   Display* x = XOpenDisplay(display_.c_str());
   ASSERT_NE(x, nullptr);
@@ -251,33 +257,26 @@ TEST_F(XvfbTest, ClosingTheWindowSwitchesTheMachineOff) {
   XSendEvent(x, ev.xclient.window, False, NoEventMask, &ev);
   XFlush(x);
   XCloseDisplay(x);
-  ASSERT_TRUE(wait_for_file(dir_ / "ended", 5));
-  EXPECT_EQ(read_text(dir_ / "ended"), "off\n");
+  ASSERT_TRUE(wait_for_file(dir_ / "ended"));
+  EXPECT_EQ(read_file(dir_ / "ended"), "off\n");
 }
 
 TEST_F(XvfbTest, F12SavesTheScreenAsThePng) {
-  ASSERT_TRUE(start("text")) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
   xdotool("windowfocus --sync " + window_);
   xdotool("key F12");
-  ASSERT_TRUE(wait_for_file(dir_ / "tr5-001.png", 5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(read_text(dir_ / "tr5-001.png"), read_text(dir_ / "scene.png"));
-  // The title says so for a moment.
-  const std::string title = run_output("DISPLAY=" + display_ + " xdotool getwindowname " + window_);
-  EXPECT_NE(title.find("tr5-001.png"), std::string::npos) << title;
+  // The title says so for a moment, once the picture is written.
+  std::string title;
+  EXPECT_TRUE(wait_until([&] { return (title = wm_name()).find("tr5-001.png") != std::string::npos; })) << title;
+  EXPECT_EQ(read_file(dir_ / "tr5-001.png"), read_file(dir_ / "scene.png"));
 }
 
 // What a window manager shows in the bar: the title as the program runs,
 // in the C locale, where Xlib passes it on as Latin-1.
 TEST_F(XvfbTest, TitleReadsRightInTheBar) {
-  ASSERT_TRUE(start("text", "LC_ALL=C")) << read_text(dir_ / "unavailable");
-  Display* x = XOpenDisplay(display_.c_str());
-  ASSERT_NE(x, nullptr);
-  char* name = nullptr;
-  XFetchName(x, std::stoul(window_), &name);
-  const std::string title = name ? name : "";
-  if (name) XFree(name);
-  XCloseDisplay(x);
+  ASSERT_TRUE(start("text", "LC_ALL=C")) << read_file(dir_ / "unavailable");
+  std::string title;
+  wait_until([&] { return (title = wm_name()) == "TR 5 - probe"; });
   EXPECT_EQ(title, "TR 5 - probe");
 }
 
@@ -286,7 +285,7 @@ TEST_F(XvfbTest, TitleReadsRightInTheBar) {
 // letters printed too), not blocks.
 TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
   if (!have_tool("xterm")) GTEST_SKIP() << "xterm is not installed";
-  ASSERT_TRUE(start_xterm("graphics", 100, 30, true)) << read_text(dir_ / "unavailable");
+  ASSERT_TRUE(start_xterm("graphics", 100, 30, true)) << read_file(dir_ / "unavailable");
   console::Settings s;
   console::Machine m(s, "t");
   draw_scene(m, "graphics");
@@ -298,9 +297,7 @@ TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
   };
   // The picture is where the window is not black; wait until it is all there.
   std::string why;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  bool matched = false;
-  while (!matched && std::chrono::steady_clock::now() < until) {
+  const bool matched = wait_until([&] {
     const Shot shot = screenshot();
     int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
     for (int y = 0; y < shot.height; ++y)
@@ -332,9 +329,8 @@ TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
     }
     why = "picture " + std::to_string(w) + " x " + std::to_string(h) + ", " + std::to_string(bad) + " of " +
           std::to_string(seen) + " pixels differ; " + first.str();
-    matched = seen > 10000 && bad == 0;
-    if (!matched) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    return seen > 10000 && bad == 0;
+  });
   EXPECT_TRUE(matched) << why;
 }
 

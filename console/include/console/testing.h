@@ -1,30 +1,27 @@
 #pragma once
-// Small helpers for tests that run programs on a headless machine.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The headless test harness of every program: a scratch disk folder, a
+// program run on a headless machine with a key script, and what the run
+// leaves to look at (snapshots, tones, files, the printer's output).
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/machine.h"
+#include "console/snapshot.h"
 
 namespace console::testing {
 
-// A fresh folder that is removed with everything in it.
+// A fresh folder in the temporary folder, removed with everything in it.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tr5-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  TempDir();
+  ~TempDir();
+  TempDir(TempDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  TempDir& operator=(TempDir&&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
@@ -33,42 +30,101 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
+// A file's bytes; "" when it is not there.
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& bytes);
+// A text file's lines (CR LF or LF), as they stand.
+std::vector<std::string> lines_of(const std::string& bytes);
 // Runs `work` as a user whom folder permissions bind: as root (whom nothing
 // is refused), in a child process that has given up root. Returns what
 // `work` returned, with a note when the child could not run it.
-inline std::string run_unprivileged(const std::function<std::string()>& work) {
-  if (::geteuid() != 0) return work();
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const std::string report = ::setgid(65534) != 0 || ::setuid(65534) != 0 ? "cannot drop root" : work();
-    const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    ::_exit(sent ? 0 : 2);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buffer[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child failed)";
-  return report;
-}
+std::string run_unprivileged(const std::function<std::string()>& work);
+
+// The folder of the data files as shipped.
+std::filesystem::path shipped_disk();
+
+// The disk folder of one test and, beside it, the file the printer port
+// writes to; both go when the test ends.
+class ScratchDisk {
+ public:
+  ScratchDisk();
+  // The disk folder: the current directory of the programs.
+  const std::filesystem::path& path() const { return disk_; }
+  std::string str() const { return disk_.string(); }
+  std::filesystem::path operator/(const std::string& name) const { return disk_ / name; }
+  // The folder that holds the disk folder and the printer's file.
+  const std::filesystem::path& root() const { return root_.path(); }
+  std::filesystem::path printer() const { return root_ / "printer.txt"; }
+
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;  // "" when absent
+  bool has(const std::string& name) const;
+  // Puts the shipped file `name` on this disk.
+  void install_shipped(const std::string& name) const;
+
+ private:
+  TempDir root_;
+  std::filesystem::path disk_;
+};
+
+// The machine of a run, besides its disk and key script.
+struct RunOptions {
+  int memory_kb = 640;
+  bool mono_adapter = false;
+  std::string printer;  // a file or "off"; empty: the scratch disk's printer file
+};
+
+using Program = std::function<int(Machine&)>;
+
+// A program on a headless machine, in a scratch disk of its own. The files
+// of the disk stay from one run to the next; the machine of the last run
+// stays for the test to read its screen, snapshots and tones.
+class HeadlessProgram {
+ public:
+  HeadlessProgram(std::string name, Program program);
+
+  const ScratchDisk& disk() const { return disk_; }
+  // Opens a machine with the script and runs the program on it, as main()
+  // would; returns its status (3: the script was used up).
+  int run(const std::string& script, const RunOptions& options = {});
+  // The same with one page of the program (or any part of it) in its place.
+  int run_page(const std::string& script, const Program& page, const RunOptions& options = {});
+  // A fresh machine with the script, for a test that prepares it or calls
+  // one page; nothing runs yet.
+  Machine& open(const std::string& script, const RunOptions& options = {});
+  // Runs the program, or one page of it, on the machine opened last.
+  int run_opened();
+  int run_opened(const Program& page);
+
+  int status() const { return status_; }
+  Machine& machine();
+  const Machine& machine() const;
+  // The snapshot taken under `name`; throws when the run took none.
+  const Snapshot& snap(std::string_view name) const;
+  bool has_snap(std::string_view name) const;
+  // The tones sounded, "frequency ticks" each.
+  const std::vector<std::string>& sound_log() const;
+
+ private:
+  std::string name_;
+  Program program_;
+  ScratchDisk disk_;
+  std::unique_ptr<Machine> machine_;
+  int status_ = -1;
+};
+
+// A snapshot file written by the headless display (NAME.json), as the
+// snapshot it was; nothing when the file is not there.
+std::optional<Snapshot> load_snapshot(const std::filesystem::path& json_file);
+
+// One text expected on a snapshot at (row, col), in an attribute (-1: any).
+struct Shown {
+  int row;
+  int col;
+  std::string text;
+  int attr = -1;
+};
+// Adds a test failure for each text that the snapshot does not show.
+void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected);
 
 }  // namespace console::testing

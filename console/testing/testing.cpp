@@ -1,0 +1,197 @@
+#include "console/testing.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+#include "console/headless.h"
+
+
+namespace console::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "tr5-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + pattern);
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  if (path_.empty()) return;
+  // A test may have taken the write permission away to see a refusal.
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string run_unprivileged(const std::function<std::string()>& work) {
+  if (::geteuid() != 0) return work();
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string report = ::setgid(65534) != 0 || ::setuid(65534) != 0 ? "cannot drop root" : work();
+    const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 2);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child failed)";
+  return report;
+}
+
+fs::path shipped_disk() { return TR5_SHIPPED_DISK; }
+
+ScratchDisk::ScratchDisk() : disk_(root_ / "disk") {
+  // Open to the user run_unprivileged becomes, as the disk folder is.
+  fs::permissions(root_.path(), fs::perms(0755));
+  fs::create_directory(disk_);
+}
+
+void ScratchDisk::write(const std::string& name, const std::string& bytes) const { write_file(disk_ / name, bytes); }
+
+std::string ScratchDisk::read(const std::string& name) const { return read_file(disk_ / name); }
+
+bool ScratchDisk::has(const std::string& name) const { return fs::is_regular_file(disk_ / name); }
+
+void ScratchDisk::install_shipped(const std::string& name) const {
+  fs::copy_file(shipped_disk() / name, disk_ / name, fs::copy_options::overwrite_existing);
+}
+
+HeadlessProgram::HeadlessProgram(std::string name, Program program)
+    : name_(std::move(name)), program_(std::move(program)) {}
+
+int HeadlessProgram::run(const std::string& script, const RunOptions& options) {
+  open(script, options);
+  return run_opened();
+}
+
+int HeadlessProgram::run_page(const std::string& script, const Program& page, const RunOptions& options) {
+  open(script, options);
+  return run_opened(page);
+}
+
+Machine& HeadlessProgram::open(const std::string& script, const RunOptions& options) {
+  Settings settings;
+  settings.display = DisplayKind::headless;
+  settings.disk_dir = disk_.str();
+  settings.keys_script = script;
+  settings.memory_kb = options.memory_kb;
+  settings.mono_adapter = options.mono_adapter;
+  settings.printer = options.printer.empty() ? disk_.printer().string() : options.printer;
+  machine_.reset();
+  machine_ = std::make_unique<Machine>(settings, name_);
+  status_ = -1;
+  return *machine_;
+}
+
+int HeadlessProgram::run_opened() { return run_opened(program_); }
+
+int HeadlessProgram::run_opened(const Program& page) {
+  status_ = run_on(machine(), page);
+  return status_;
+}
+
+Machine& HeadlessProgram::machine() {
+  if (!machine_) throw std::logic_error("no machine opened yet");
+  return *machine_;
+}
+
+const Machine& HeadlessProgram::machine() const {
+  if (!machine_) throw std::logic_error("no machine opened yet");
+  return *machine_;
+}
+
+const Snapshot& HeadlessProgram::snap(std::string_view name) const {
+  const Snapshot* s = headless_record(machine()).find_snapshot(name);
+  if (s == nullptr) throw std::runtime_error("the run took no snapshot " + std::string(name));
+  return *s;
+}
+
+bool HeadlessProgram::has_snap(std::string_view name) const {
+  return headless_record(machine()).find_snapshot(name) != nullptr;
+}
+
+const std::vector<std::string>& HeadlessProgram::sound_log() const { return headless_record(machine()).sound_log(); }
+
+std::optional<Snapshot> load_snapshot(const fs::path& json_file) {
+  std::ifstream in(json_file, std::ios::binary);
+  if (!in) return std::nullopt;
+  const nlohmann::json json = nlohmann::json::parse(in);
+  Snapshot s;
+  s.name = json_file.stem().string();
+  s.mode = json.at("mode").get<std::string>();
+  s.time = json.at("time").get<double>();
+  const auto text = json.at("text").get<std::vector<std::string>>();
+  const auto attr = json.at("attr").get<std::vector<std::string>>();
+  if (text.size() != s.text.size() || attr.size() != s.attr.size())
+    throw std::runtime_error(json_file.string() + " does not hold a whole screen");
+  std::copy(text.begin(), text.end(), s.text.begin());
+  std::copy(attr.begin(), attr.end(), s.attr.begin());
+  const auto& cursor = json.at("cursor");
+  s.cursor_row = cursor.at("row").get<int>();
+  s.cursor_col = cursor.at("col").get<int>();
+  s.cursor_visible = cursor.at("visible").get<bool>();
+  s.border = json.at("border").get<int>();
+  if (json.contains("pixels")) s.pixels = json.at("pixels").get<std::vector<std::string>>();
+  return s;
+}
+
+void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected) {
+  for (const Shown& e : expected) {
+    const int len = static_cast<int>(text_length(e.text));
+    EXPECT_EQ(snap.text_at(e.row, e.col, len), e.text) << snap.name << " at " << e.row << "," << e.col;
+    if (e.attr < 0) continue;
+    for (int i = 0; i < len; ++i)
+      EXPECT_EQ(snap.attr_at(e.row, e.col + i), e.attr) << snap.name << " at " << e.row << "," << e.col + i;
+  }
+}
+
+}  // namespace console::testing
