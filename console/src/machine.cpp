@@ -1,35 +1,18 @@
 #include "console/machine.h"
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
 #include "console/interrupt.h"
-
 #include "private/failure_location.h"
+#include "private/host_clock.h"
 
 namespace console {
 
 std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings);
 
 namespace {
-
-double monotonic_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double local_time_of_day() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  double frac = std::chrono::duration<double>(now).count();
-  frac -= std::floor(frac);
-  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + frac;
-}
 
 constexpr double kHeadlessStartOfDay = 8 * 3600.0;
 
@@ -62,9 +45,9 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   if (fresh) {
     reset_state(*state_, memory, settings.mono_adapter);
     if (region_) region_->own();
-    state_->host_start_monotonic = monotonic_seconds();
+    state_->host_start_monotonic = host_clock::monotonic();
     state_->start_time_of_day =
-        settings.display == DisplayKind::headless ? kHeadlessStartOfDay : local_time_of_day();
+        settings.display == DisplayKind::headless ? kHeadlessStartOfDay : host_clock::time_of_day();
   }
   std::snprintf(state_->program_name, sizeof state_->program_name, "%.*s",
                 static_cast<int>(program_name.size()), program_name.data());

@@ -10,11 +10,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "private/host_clock.h"
 
 namespace console {
 namespace {
@@ -29,12 +30,6 @@ constexpr double kMostSeconds = 1e12;
 std::string why_errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
-
-double monotonic_now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 std::string validate_adapter(const MachineState& s) {
   if (s.mode != VideoMode::text80 && s.mode != VideoMode::text40 && s.mode != VideoMode::graphics)
@@ -76,7 +71,7 @@ std::string validate_sound_and_clock(const MachineState& s) {
     return "music state";
   if (!within(s.sound_busy_until, -kMostSeconds, kMostSeconds)) return "sound queue end";
   // Both processes read one monotonic clock: a start in the future is no start.
-  if (!within(s.host_start_monotonic, 0, monotonic_now() + 1)) return "machine start time";
+  if (!within(s.host_start_monotonic, 0, host_clock::monotonic() + 1)) return "machine start time";
   if (!within(s.start_time_of_day, 0, 86400)) return "time of day";
   const HeadlessProgress& p = s.headless;
   if (!within(p.virtual_seconds, 0, kMostSeconds) || !within(p.last_key_at, -kMostSeconds, kMostSeconds) ||

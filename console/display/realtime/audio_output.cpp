@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "console/futex.h"
+#include "private/host_clock.h"
 #include "quiet_stderr.h"
-#include "realtime_display.h"
 #include "tone_ring.h"
 
 namespace console::realtime {
@@ -46,7 +46,7 @@ bool AudioOutput::open_device() {
   want.callback = &AudioOutput::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  last_sound_.store(host_monotonic());
+  last_sound_.store(host_clock::monotonic());
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return false;
   SDL_PauseAudioDevice(device_, 0);
@@ -64,7 +64,7 @@ void AudioOutput::keeper() {
   while (!stop_.load()) {
     const std::uint32_t seen = state_.sound_sequence.load(std::memory_order_acquire);
     if (device_ != 0) {
-      if (!tones_waiting(state_) && host_monotonic() - last_sound_.load() > release_after_) {
+      if (!tones_waiting(state_) && host_clock::monotonic() - last_sound_.load() > release_after_) {
         QuietStderr quiet;
         close_device();
         continue;
@@ -89,7 +89,7 @@ void AudioOutput::callback(void* self, unsigned char* stream, int len) {
   const int frames = len / static_cast<int>(sizeof(float));
   auto* samples = reinterpret_cast<float*>(stream);
   out->synth_.render(samples, frames, [out] { return pop_tone(out->state_); });
-  if (out->synth_.busy() || tones_waiting(out->state_)) out->last_sound_.store(host_monotonic());
+  if (out->synth_.busy() || tones_waiting(out->state_)) out->last_sound_.store(host_clock::monotonic());
 }
 
 void AudioOutput::beep() {

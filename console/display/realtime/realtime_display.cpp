@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "console/failure.h"
 #include "console/futex.h"
+#include "private/host_clock.h"
 #include "tone_ring.h"
 
 namespace console::realtime {
@@ -17,38 +17,17 @@ constexpr double kLongestSleep = 1.0;  // waits re-check the power switch this o
 // A tone asked for this soon after the previous one ended follows it
 // seamlessly: the program's own scheduling delay is not heard as a gap.
 constexpr double kJoinTones = 0.020;
-
-double local_time_of_day() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 }  // namespace
-
-double host_monotonic() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen)
     : state_(state), monitor_(std::move(monitor)), screen_(screen) {
-  // A fresh machine starts its clock now; one attached to tr5's state keeps
-  // the clock that started with the cycle.
-  if (state_.host_start_monotonic == 0) {
-    state_.start_time_of_day = local_time_of_day();
-    state_.host_start_monotonic = host_monotonic();
-  }
   seen_version_ = state_.screen_version.load(std::memory_order_relaxed);
   if (!monitor_) owner_ = static_cast<int>(getppid());
 }
 
 RealtimeDisplay::~RealtimeDisplay() = default;
 
-double RealtimeDisplay::now() { return host_monotonic() - state_.host_start_monotonic; }
+double RealtimeDisplay::now() { return host_clock::monotonic() - state_.host_start_monotonic; }
 
 void RealtimeDisplay::check_power() const {
   if (state_.switched_off()) throw MachineHalt{0};

@@ -49,7 +49,4 @@ class RealtimeDisplay : public Display {
   int owner_ = 0;  // attached: the process (tr5) that shows the machine
 };
 
-// Seconds of the host's monotonic clock.
-double host_monotonic();
-
 }  // namespace console::realtime

@@ -4,6 +4,7 @@
 #include "../realtime/tone_ring.h"
 #include "console/interrupt.h"
 #include "console/snapshot.h"
+#include "private/host_clock.h"
 #include "terminal_cells.h"
 #include "terminal_keys.h"
 #include "terminal_probe.h"
@@ -322,7 +323,7 @@ class TerminalMonitor : public realtime::MonitorThread {
         r = wget_wch(stdscr, &ch);
       }
       wtimeout(stdscr, seconds() - changed_at < 1.0 || !held_.empty() ? kFrameMs : kRestingFrameMs);
-      if (clock_seconds() >= std::min(view_.changes_at(), image_due_)) dirty = true;
+      if (host_clock::monotonic() >= std::min(view_.changes_at(), image_due_)) dirty = true;
       play_bells();
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
@@ -394,14 +395,10 @@ class TerminalMonitor : public realtime::MonitorThread {
       if (beep_like(*t)) beep();
   }
 
-  static double clock_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-
   void draw() {
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    const double now = clock_seconds();
+    const double now = host_clock::monotonic();
     CellRect image;
 #ifdef TR5_HAVE_CHAFA
     if (images_ && state_.mode == VideoMode::graphics) image = image_cells(graphics_, cols, rows);
