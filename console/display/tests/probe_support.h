@@ -100,11 +100,16 @@ class XServer {
       _exit(127);
     }
     close(fds[1]);
-    char buf[32] = {};
+    // The number and its newline come in two writes: the pipe stays open
+    // until the newline, or the server dies on the second write.
+    std::string digits;
     pollfd ready{fds[0], POLLIN, 0};
-    const ssize_t n = poll(&ready, 1, static_cast<int>(kPatience * 1000)) == 1 ? read(fds[0], buf, sizeof buf - 1) : 0;
+    char c = 0;
+    while (c != '\n' && digits.size() < 16 && poll(&ready, 1, static_cast<int>(kPatience * 1000)) == 1 &&
+           read(fds[0], &c, 1) == 1)
+      if (c != '\n') digits += c;
     close(fds[0]);
-    const int number = n > 0 ? std::atoi(buf) : -1;
+    const int number = c == '\n' && !digits.empty() ? std::atoi(digits.c_str()) : -1;
     // Ours once it takes clients at that number and has not ended.
     bool ended = false;
     const bool answers = number >= 0 && wait_until([&] {
