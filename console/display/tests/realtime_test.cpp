@@ -156,17 +156,27 @@ TEST(RealtimeTest, IdlePollingSleepsOnlyWhenNothingChanges) {
   EXPECT_GE(seconds_since(begin), 20 * RealtimeDisplay::kIdleSleep * 0.8);
 }
 
+// A tone asked for within the join window after the last one ends starts
+// exactly where it ended, whatever the wake-up delay; one asked for later
+// starts when asked. A loaded machine may wake too late for the window:
+// the run is tried again until it wakes within it.
 TEST(RealtimeTest, JoinedTonesAreQueuedBackToBack) {
-  Fresh f;
-  RealtimeDisplay d(f.state, nullptr);
-  d.sound(440, 0.05);
-  d.wait(d.now() + 0.05, false);
-  d.sound(660, 0.05);
-  auto a = realtime::pop_tone(f.state), b = realtime::pop_tone(f.state);
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(b->start, a->start + a->seconds);  // exactly, whatever the wake-up delay
-  EXPECT_EQ(b->frequency, 660);
-  EXPECT_FALSE(realtime::pop_tone(f.state));
+  constexpr double kJoinWindow = 0.020;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    Fresh f;
+    RealtimeDisplay d(f.state, nullptr);
+    d.sound(440, 0.05);
+    d.wait(d.now() + 0.05, false);
+    d.sound(660, 0.05);
+    auto a = realtime::pop_tone(f.state), b = realtime::pop_tone(f.state);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b->frequency, 660);
+    EXPECT_FALSE(realtime::pop_tone(f.state));
+    const double end = a->start + a->seconds;
+    if (b->start == end) return;  // exactly
+    EXPECT_GE(b->start, end + kJoinWindow) << "not joined, though asked for within the window";
+  }
+  FAIL() << "never woke within the join window";
 }
 
 TEST(RealtimeTest, ToneRingDropsWhenNobodyPlays) {
