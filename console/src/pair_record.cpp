@@ -46,14 +46,13 @@ bool read_small_file(const std::filesystem::path& path, std::string& bytes) {
   return ok;
 }
 
-// The renames of a complete record; nothing for an incomplete or foreign one.
-std::vector<PlannedRename> read_record(const std::filesystem::path& path) {
-  std::string text;
-  if (!read_small_file(path, text)) return {};
+}  // namespace
+
+std::vector<PlannedRename> parse_pair_record(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-    lines.push_back(text.substr(start, nl - start));
+    lines.emplace_back(text.substr(start, nl - start));
   if (start != text.size() || lines.size() < 3 || lines.front() != kHeading || lines.back() != kEnd) return {};
   std::vector<PlannedRename> renames;
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
@@ -67,8 +66,12 @@ std::vector<PlannedRename> read_record(const std::filesystem::path& path) {
   return renames;
 }
 
+namespace {
+
 void carry_out(const std::filesystem::path& folder, const std::filesystem::path& record) {
-  for (const PlannedRename& r : read_record(record)) {
+  std::string text;
+  if (!read_small_file(record, text)) text.clear();
+  for (const PlannedRename& r : parse_pair_record(text)) {
     struct stat st {};
     const auto temp = folder / r.temp;
     if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::rename(temp.c_str(), (folder / r.target).c_str());

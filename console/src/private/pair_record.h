@@ -9,6 +9,7 @@
 // The files keep their names and formats, so any other reader reads them.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace console::detail {
@@ -22,6 +23,10 @@ struct PlannedRename {
 // folder, and gives its path. 0 or errno.
 int write_pair_record(const std::filesystem::path& folder, const std::string& first_target,
                       const std::vector<PlannedRename>& renames, std::filesystem::path& record);
+
+// The renames of a complete record's text, each inside the folder and from
+// a file written beside its target; nothing for an incomplete or foreign one.
+std::vector<PlannedRename> parse_pair_record(std::string_view text);
 
 // What a start does in a disk folder: carries out the complete records of
 // processes that are gone, then removes their other leftovers (files beside
