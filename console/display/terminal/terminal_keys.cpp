@@ -2,6 +2,9 @@
 
 #include <curses.h>
 
+#include <deque>
+#include <vector>
+
 #include "../realtime/typed_keys.h"
 
 namespace console::terminal {
@@ -11,6 +14,35 @@ TerminalKey key(int code, int scan) {
   return TerminalKey{TerminalKey::Kind::key, KeyEvent{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)}};
 }
 TerminalKey ext(int scan) { return key(0, scan); }
+
+bool is_char(TerminalRead r, char c) { return r.result == OK && r.code == static_cast<unsigned char>(c); }
+bool is_digit(TerminalRead r) { return r.result == OK && r.code >= '0' && r.code <= '9'; }
+
+// How far the reads after an Esc match an answer to the start-up questions:
+// the device attributes (ESC [ ? 6 2 ; 4 c), the cell size (ESC [ 6 ; H ; W t)
+// or the kitty query's reply (ESC _ G ... ESC \).
+enum class Answer { no, partial, whole };
+constexpr std::size_t kLongestAnswer = 512;
+
+Answer answer_so_far(const std::vector<TerminalRead>& r) {
+  if (r.size() > kLongestAnswer) return Answer::no;
+  if (is_char(r[0], '_')) {
+    for (std::size_t i = 1; i < r.size(); ++i) {
+      if (r[i].result != OK || (i == 1 && !is_char(r[i], 'G'))) return Answer::no;
+      if (i >= 3 && is_char(r[i - 1], '\033')) return is_char(r[i], '\\') ? Answer::whole : Answer::no;
+    }
+    return Answer::partial;
+  }
+  if (!is_char(r[0], '[')) return Answer::no;
+  const bool query = r.size() >= 2 && is_char(r[1], '?');
+  const std::size_t first = query ? 2 : 1;
+  for (std::size_t i = first; i + 1 < r.size(); ++i)
+    if (!is_digit(r[i]) && !is_char(r[i], ';')) return Answer::no;
+  const TerminalRead last = r.back();
+  if (r.size() <= first || is_digit(last) || is_char(last, ';')) return Answer::partial;
+  if (query) return is_char(last, 'c') ? Answer::whole : Answer::no;
+  return is_char(last, 't') && is_char(r[1], '6') && is_char(r[2], ';') ? Answer::whole : Answer::no;
+}
 }  // namespace
 
 TerminalKey key_from_curses(int code, bool alt) {
@@ -66,28 +98,50 @@ TerminalKey key_from_char(char32_t ch) {
 
 void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
                   const std::function<void(const TerminalKey&)>& emit) {
+  // Reads taken to look for an answer that turned out to be keys: they are
+  // keys as they came, before anything read later.
+  std::deque<TerminalRead> taken;
+  auto following = [&] {
+    if (taken.empty()) return next();
+    const TerminalRead r = taken.front();
+    taken.pop_front();
+    return r;
+  };
   // A run of Escs is taken one after the other, not by going deeper.
   for (;;) {
     if (read.result == KEY_CODE_YES) {
       emit(key_from_curses(static_cast<int>(read.code), false));
-      return;
-    }
-    if (read.code != 27) {
+    } else if (read.code != 27) {
       emit(key_from_char(static_cast<char32_t>(read.code)));
-      return;
-    }
-    const TerminalRead after = next();
-    if (after.result == KEY_CODE_YES) {
-      const TerminalKey alt = key_from_curses(static_cast<int>(after.code), true);
+    } else {
+      const bool fresh = taken.empty();
+      const TerminalRead after = following();
+      if (fresh && (is_char(after, '[') || is_char(after, '_'))) {
+        std::vector<TerminalRead> answer{after};
+        Answer seen;
+        while ((seen = answer_so_far(answer)) == Answer::partial) {
+          const TerminalRead r = next();
+          if (r.result == ERR) break;
+          answer.push_back(r);
+        }
+        if (seen == Answer::whole) return;
+        taken.assign(answer.begin() + 1, answer.end());
+      }
+      const TerminalKey alt = after.result == KEY_CODE_YES ? key_from_curses(static_cast<int>(after.code), true)
+                                                           : TerminalKey{};
       if (alt.kind == TerminalKey::Kind::key && after.code >= static_cast<std::uint32_t>(KEY_F(1)) &&
           after.code <= static_cast<std::uint32_t>(KEY_F(10))) {
         emit(alt);
-        return;
+      } else {
+        emit(key(27, 0));
+        if (after.result != ERR) {
+          read = after;
+          continue;
+        }
       }
     }
-    emit(key(27, 0));
-    if (after.result == ERR) return;
-    read = after;
+    if (taken.empty()) return;
+    read = following();
   }
 }
 

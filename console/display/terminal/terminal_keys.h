@@ -28,6 +28,8 @@ struct TerminalRead {
 };
 // The keys of one read, handed to `emit` in order. After an Esc, `next`
 // reads what followed it at once: terminals send Alt+key as Esc and the key.
+// The terminal's answers to the start-up questions (terminal_probe.h) that
+// come after their wait are no keys: they are read whole and dropped.
 void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
                   const std::function<void(const TerminalKey&)>& emit);
 

@@ -276,6 +276,27 @@ TEST_F(TmuxTest, PastedTextArrivesWhole) {
   EXPECT_EQ(got, want);
 }
 
+// A terminal that answers the start-up questions after their wait: the
+// answers are not typed keys, what is typed after them is.
+TEST_F(TmuxTest, LateAnswersOfTheTerminalAreNotKeys) {
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    char two[4];
+    for (unsigned char b : bytes) {
+      std::snprintf(two, sizeof two, " %02x", b);
+      out += two;
+    }
+    return out;
+  };
+  send("-H" + hex("\033_Gi=31;OK\033\\\033[6;13;6t\033[?63;1;2;4;6;9;15;22c"));
+  send("a");
+  EXPECT_EQ(wait_for_keys(dir_, 1), "97 0\n");
+  send("-H" + hex("\033[?62;4c"));
+  send("b");
+  EXPECT_EQ(wait_for_keys(dir_, 2), "97 0\n98 0\n");
+}
+
 // Too small a terminal says so; keys typed meanwhile wait until the screen
 // is in view again, and a resize brings it back.
 TEST_F(TmuxTest, SmallTerminalShowsAMessageHoldsKeysAndResizeRedraws) {
