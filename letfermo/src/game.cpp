@@ -166,18 +166,18 @@ Flow board_cleared(Game& g) {
     g.state.speed = next_speed(g.state.speed);
     s.print_at(24, 64, console::print_single(static_cast<float>(g.state.speed)));
   }
-  s.print_at(10, 18, frame_top(50));
-  s.print_at(11, 18, frame_side(50));
+  s.print_at(10, 18, frame_top(FrameLine::doubled, 50));
+  s.print_at(11, 18, frame_side(FrameLine::doubled, 50));
   s.print_at(12, 18, "║          BENE, HAI TERMINATO IL QUADRO,          ║");
   s.print_at(13, 18, std::string("║            ") + message + "           ║");
-  s.print_at(14, 18, frame_side(50));
+  s.print_at(14, 18, frame_side(FrameLine::doubled, 50));
   s.print_at(15, 18, "║          ");
   s.color(g.colours.accent + kBlink, g.colours.base);
   s.print("PREMI UN TASTO PER CONTINUARE...");
   s.color(g.colours.accent, g.colours.base);
   s.print("        ║");
-  s.print_at(16, 18, frame_side(50));
-  s.print_at(17, 18, frame_bottom(50));
+  s.print_at(16, 18, frame_side(FrameLine::doubled, 50));
+  s.print_at(17, 18, frame_bottom(FrameLine::doubled, 50));
 
   if (g.m.keyboard().wait().code == console::keys::escape) {
     leave_writing_table(g);
@@ -192,12 +192,12 @@ Flow game_over(Game& g) {
   flush_keyboard(g);
   if (g.state.sound_on) g.m.speaker().tone(40, 20);
   s.color(g.colours.accent, g.colours.base);
-  s.print_at(8, 18, frame_top(50));
-  s.print_at(9, 18, frame_side(50));
+  s.print_at(8, 18, frame_top(FrameLine::doubled, 50));
+  s.print_at(9, 18, frame_side(FrameLine::doubled, 50));
   s.print_at(10, 18, "║                I N V A S I O N E                 ║");
-  s.print_at(11, 18, frame_side(50));
-  s.print_at(12, 18, frame_side(50));
-  s.print_at(13, 18, frame_bottom(50));
+  s.print_at(11, 18, frame_side(FrameLine::doubled, 50));
+  s.print_at(12, 18, frame_side(FrameLine::doubled, 50));
+  s.print_at(13, 18, frame_bottom(FrameLine::doubled, 50));
 
   enter_high_score(g.m, g.colours, g.table, g.state.score, g.state.speed);
 

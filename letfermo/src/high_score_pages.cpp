@@ -29,13 +29,13 @@ namespace {
 void draw_name_box(console::Machine& m, const GameColours& colours) {
   console::Screen& s = m.screen();
   s.color(colours.accent, colours.base);
-  s.print_at(15, 18, frame_top(50));
-  s.print_at(16, 18, frame_side(50));
+  s.print_at(15, 18, frame_top(FrameLine::doubled, 50));
+  s.print_at(16, 18, frame_side(FrameLine::doubled, 50));
   s.print_at(17, 18, "║   Bene, il tuo nome e' degno di entrare nella    ║");
   s.print_at(18, 18, "║   tabella dei records.                           ║");
   s.print_at(19, 18, "║   Scrivilo qui:  _________________________       ║");
-  s.print_at(20, 18, frame_side(50));
-  s.print_at(21, 18, frame_bottom(50));
+  s.print_at(20, 18, frame_side(FrameLine::doubled, 50));
+  s.print_at(21, 18, frame_bottom(FrameLine::doubled, 50));
 }
 
 std::string ask_name(console::Machine& m) {

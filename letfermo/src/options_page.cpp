@@ -29,9 +29,9 @@ void print_arrow(console::Machine& m, int row) {
 void show_instruction_page(console::Machine& m) {
   console::Screen& s = m.screen();
   s.color(7, 0);
-  s.print_at(5, 5, frame_top(72));
-  for (int row = 6; row <= 22; ++row) s.print_at(row, 5, frame_side(72));
-  s.print_at(23, 5, frame_bottom(72));
+  s.print_at(5, 5, frame_top(FrameLine::doubled, 72));
+  for (int row = 6; row <= 22; ++row) s.print_at(row, 5, frame_side(FrameLine::doubled, 72));
+  s.print_at(23, 5, frame_bottom(FrameLine::doubled, 72));
   s.print_at(7, 7, "          LETFERMO: GIOCO DI ABILITA' ");
   s.print("DIGITALE");
   int row = 9;

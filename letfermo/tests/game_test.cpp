@@ -278,12 +278,12 @@ TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
   const console::Snapshot& s = g.snap("cleared");
   EXPECT_EQ(s.text_at(24, 62, 5), ":  5 ") << "the new speed a column further right";
   EXPECT_EQ(s.attr_at(24, 65), 0x74) << "accent on base";
-  EXPECT_EQ(s.text_at(10, 18, 52), frame_top(50));
-  EXPECT_EQ(s.text_at(11, 18, 52), frame_side(50));
+  EXPECT_EQ(s.text_at(10, 18, 52), frame_top(FrameLine::doubled, 50));
+  EXPECT_EQ(s.text_at(11, 18, 52), frame_side(FrameLine::doubled, 50));
   EXPECT_EQ(s.text_at(12, 18, 52), "║          BENE, HAI TERMINATO IL QUADRO,          ║");
   EXPECT_EQ(s.text_at(13, 18, 52), "║            ora aumentiamo la velocità.           ║");
   EXPECT_EQ(s.text_at(15, 18, 52), "║          PREMI UN TASTO PER CONTINUARE...        ║");
-  EXPECT_EQ(s.text_at(17, 18, 52), frame_bottom(50));
+  EXPECT_EQ(s.text_at(17, 18, 52), frame_bottom(FrameLine::doubled, 50));
   EXPECT_EQ(s.attr_at(15, 18), 0x74);
   EXPECT_EQ(s.attr_at(15, 29), 0xF4) << "blinking accent";
   EXPECT_EQ(s.attr_at(15, 61), 0x74);
@@ -309,11 +309,11 @@ TEST(LetfermoGame, ClearedBoardAtTopSpeed) {
 TEST(LetfermoGame, InvasionEndsTheGame) {
   const LetfermoRun g = play(start(9, true) + "wait 120\nsnap over\nkeys x\nsnap again\n", &kSomeScores);
   const console::Snapshot& s = g.snap("over");
-  EXPECT_EQ(s.text_at(8, 18, 52), frame_top(50));
-  EXPECT_EQ(s.text_at(9, 18, 52), frame_side(50));
+  EXPECT_EQ(s.text_at(8, 18, 52), frame_top(FrameLine::doubled, 50));
+  EXPECT_EQ(s.text_at(9, 18, 52), frame_side(FrameLine::doubled, 50));
   EXPECT_EQ(s.text_at(10, 18, 52), "║                I N V A S I O N E                 ║");
-  EXPECT_EQ(s.text_at(12, 18, 52), frame_side(50));
-  EXPECT_EQ(s.text_at(13, 18, 52), frame_bottom(50));
+  EXPECT_EQ(s.text_at(12, 18, 52), frame_side(FrameLine::doubled, 50));
+  EXPECT_EQ(s.text_at(13, 18, 52), frame_bottom(FrameLine::doubled, 50));
   EXPECT_EQ(s.attr_at(10, 30), 0x74);
   EXPECT_EQ(s.text_at(17, 18, 52).find("Bene"), std::string::npos) << "score 0 earns no place";
   EXPECT_EQ(s.text_at(1, 1, 80), blanks(80)) << "nothing reaches row 1";

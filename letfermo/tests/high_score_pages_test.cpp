@@ -55,8 +55,8 @@ TEST(LetfermoHighScores, TieGoesBelowAndTheRestMoveDown) {
   EXPECT_EQ(e.table.places[9].name, "Giocatore 9");
 
   const console::Snapshot& box = e.run.snap("box");
-  EXPECT_EQ(box.text_at(15, 18, 52), frame_top(50));
-  EXPECT_EQ(box.text_at(21, 18, 52), frame_bottom(50));
+  EXPECT_EQ(box.text_at(15, 18, 52), frame_top(FrameLine::doubled, 50));
+  EXPECT_EQ(box.text_at(21, 18, 52), frame_bottom(FrameLine::doubled, 50));
   EXPECT_EQ(box.text_at(17, 18, 52), "║   Bene, il tuo nome e' degno di entrare nella    ║");
   EXPECT_EQ(box.text_at(18, 18, 52), "║   tabella dei records.                           ║");
   EXPECT_EQ(box.text_at(19, 18, 52), "║   Scrivilo qui:  _________________________       ║");

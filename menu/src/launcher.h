@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/frame.h"
 #include "console/machine.h"
 #include "issue_data.h"
 
@@ -98,6 +99,7 @@ int run(console::Machine& m);
 // Nearest whole number, halves to the even neighbour.
 int round_even(double value);
 using console::blanks;
+using console::FrameLine;
 using console::repeat;
 
 }  // namespace menu

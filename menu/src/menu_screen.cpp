@@ -11,15 +11,15 @@ constexpr double kDaySeconds = 86400;
 void draw_frame(Launcher& l) {
   console::Screen& s = l.m.screen();
   s.color(l.colours.frame, l.colours.background);
-  s.print_line_at(1, 1, "╔" + repeat("═", 38) + "╤" + repeat("═", 38) + "╗");
+  s.print_line_at(1, 1, frame_top(FrameLine::doubled, 38, FrameLine::single, 38));
   for (int row = 2; row <= 23; ++row) {
-    s.print_at(row, 1, "║");
-    s.print_at(row, 40, "│");
-    s.print_line_at(row, 79, "║");
+    s.print_at(row, 1, vertical_line(FrameLine::doubled));
+    s.print_at(row, 40, vertical_line(FrameLine::single));
+    s.print_line_at(row, 79, vertical_line(FrameLine::doubled));
   }
-  s.print_at(24, 1, "╚" + repeat("═", 38) + "╧" + repeat("═", 38) + "╝");
-  s.print_at(19, 1, "╟" + repeat("─", 38) + "┤");
-  s.print_at(6, 40, "├" + repeat("─", 38) + "╢");
+  s.print_at(24, 1, frame_bottom(FrameLine::doubled, 38, FrameLine::single, 38));
+  s.print_at(19, 1, frame_rule(FrameLine::doubled, FrameLine::single, 38, FrameLine::single));
+  s.print_at(6, 40, frame_rule(FrameLine::single, FrameLine::single, 38, FrameLine::doubled));
 }
 
 void draw_instructions(Launcher& l) {
@@ -73,9 +73,9 @@ void PopupBox(Launcher& l, int top, int left, int bottom, int right) {
   console::Screen& s = l.m.screen();
   s.color(l.colours.warning, l.colours.background);
   const int w = right - left - 1;
-  s.print_line_at(top, left, "┌" + repeat("─", w) + "┐");
-  for (int row = top + 1; row <= bottom - 1; ++row) s.print_line_at(row, left, "│" + blanks(w) + "│");
-  s.print_at(bottom, left, "└" + repeat("─", w) + "┘");
+  s.print_line_at(top, left, frame_top(FrameLine::single, w));
+  for (int row = top + 1; row <= bottom - 1; ++row) s.print_line_at(row, left, frame_side(FrameLine::single, w));
+  s.print_at(bottom, left, frame_bottom(FrameLine::single, w));
 }
 
 void draw_menu_screen(Launcher& l) {

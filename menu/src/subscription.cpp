@@ -8,8 +8,8 @@ constexpr std::string_view kPublisher = "Gruppo Editoriale R.M.T. Srl";
 
 void side_lines(console::Screen& s) {
   for (int row = 2; row <= 23; ++row) {
-    s.print_at(row, 1, "│");
-    s.print_at(row, 80, "│");
+    s.print_at(row, 1, vertical_line(FrameLine::single));
+    s.print_at(row, 80, vertical_line(FrameLine::single));
   }
 }
 
@@ -59,7 +59,7 @@ Next OfferScreen(Launcher& l) {
   d = {};
   s.color(l.colours.page, 0);
   s.clear();
-  s.print_at(1, 1, "┌" + repeat("─", 27) + " ABBONAMENTO AUTOMATICO " + repeat("─", 27) + "┐");
+  s.print_at(1, 1, frame_top(FrameLine::single, 78, " ABBONAMENTO AUTOMATICO "));
   side_lines(s);
   s.print_at(24, 1, "└" + repeat("─", 3));
   s.color(l.colours.warning, 0);
@@ -82,9 +82,9 @@ Next SubscriptionForm(Launcher& l) {
   console::Screen& s = l.m.screen();
   SubscriptionData& d = l.subscription;
   s.clear();
-  s.print_at(1, 1, "┌" + repeat("─", 36) + " TR 5 " + repeat("─", 36) + "┐");
+  s.print_at(1, 1, frame_top(FrameLine::single, 78, " TR 5 "));
   side_lines(s);
-  s.print_at(24, 1, "└" + repeat("─", 78) + "┘");
+  s.print_at(24, 1, frame_bottom(FrameLine::single, 78));
   s.print_at(3, 28, "Abbonamento automatico");
   form_field(l, 6, 32, "Nome ");
   form_field(l, 7, 29, "Cognome ");

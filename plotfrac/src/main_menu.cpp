@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/frame.h"
 #include "console/numbers.h"
 #include "figure_files.h"
 #include "locations.h"
@@ -39,25 +40,26 @@ constexpr int kLastRow = 10;
 
 int entry_of_row(int row) { return row / 2 - 1; }
 
+using console::FrameLine;
 using console::repeat;
 
 void draw_title_page(console::Screen& screen) {
   screen.set_mode(console::VideoMode::text80);
   screen.color(15, 0);
   screen.clear();
-  screen.print_at(1, 10, "┌" + repeat("─", 45) + "┐");
+  screen.print_at(1, 10, frame_top(FrameLine::single, 45));
   screen.print_at(2, 10, std::string("│      - -  L'INSIEME DI MANDELBROT  - -      │█    di ") + kAuthor);
   screen.print_at(3, 61, "Per Brascano Velcora");
-  screen.print_at(3, 10, "╞" + repeat("═", 45) + "╡█");
+  screen.print_at(3, 10, frame_rule(FrameLine::single, FrameLine::doubled, 45, FrameLine::single) + "█");
   for (int row = kFirstRow; row <= kLastRow; row += 2) {
     screen.print_at(row, 10, std::string("│  ") + kEntries[entry_of_row(row) - 1].text + "  │█");
-    screen.print_at(row + 1, 10, "│" + std::string(45, ' ') + "│█");
+    screen.print_at(row + 1, 10, frame_side(FrameLine::single, 45) + "█");
   }
   screen.print_at(5, 73, "\x18");
   screen.print_at(6, 65, "    Selezione");
   screen.print_at(7, 73, "\x19");
   screen.print_at(10, 65, "<┘  Conferma");
-  screen.print_at(12, 10, "└" + repeat("─", 45) + "┘█");
+  screen.print_at(12, 10, frame_bottom(FrameLine::single, 45) + "█");
   screen.print_at(13, 11, repeat("▀", 47));
 }
 
@@ -67,12 +69,12 @@ void print_entry(console::Screen& screen, int row, int foreground, int backgroun
 }
 
 void draw_description(console::Screen& screen, int row) {
-  screen.print_at(15, 10, "┌" + repeat("─", 45) + "┐");
+  screen.print_at(15, 10, frame_top(FrameLine::single, 45));
   const MenuEntry& entry = kEntries[entry_of_row(row) - 1];
   for (int line = 0; line < 5; ++line)
     screen.print_at(16 + line, 10,
                     console::format_using("│ \\                                         \\ │", {entry.description[line]}));
-  screen.print_at(21, 10, "└" + repeat("─", 45) + "┘");
+  screen.print_at(21, 10, frame_bottom(FrameLine::single, 45));
 }
 
 // Waits on the menu; returns the row of the entry confirmed with Enter.

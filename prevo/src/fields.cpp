@@ -79,12 +79,12 @@ const CategoryEntry& CategoryMenu::entry(int number) {
 
 void CategoryMenu::show_description(console::Screen& screen, const ColourScheme& colours, int number) {
   colours.apply(screen, Role::normal);
-  screen.print_line_at(16, 5, "╔" + repeat("═", 44) + "╗");
+  screen.print_line_at(16, 5, frame_top(FrameLine::doubled, 44));
   for (int row = 17; row <= 18; ++row) {
-    screen.print_at(row, 5, "║");
-    screen.print_line_at(row, 50, "║");
+    screen.print_at(row, 5, vertical_line(FrameLine::doubled));
+    screen.print_line_at(row, 50, vertical_line(FrameLine::doubled));
   }
-  screen.print_line_at(19, 5, "╚" + repeat("═", 44) + "╝");
+  screen.print_line_at(19, 5, frame_bottom(FrameLine::doubled, 44));
   screen.print_line_at(17, 7, blanks(42));
   screen.print_line_at(17, 7, entry(number).description);
 }

@@ -38,12 +38,12 @@ void ColourScheme::apply(console::Screen& screen, Role role) const {
 }
 
 void PageFrame::draw(console::Screen& screen) {
-  screen.print_line_at(1, 3, "╔" + repeat("═", 71) + "╗");
+  screen.print_line_at(1, 3, frame_top(FrameLine::doubled, 71));
   for (int row = 2; row <= 21; ++row) {
-    screen.print_at(row, 3, "║");
-    screen.print_line_at(row, 75, "║");
+    screen.print_at(row, 3, vertical_line(FrameLine::doubled));
+    screen.print_line_at(row, 75, vertical_line(FrameLine::doubled));
   }
-  screen.print_line_at(22, 3, "╚" + repeat("═", 71) + "╝");
+  screen.print_line_at(22, 3, frame_bottom(FrameLine::doubled, 71));
 }
 
 void SeparatorLine::draw(console::Screen& screen, int row) { screen.print_line_at(row, 4, repeat("─", 71)); }

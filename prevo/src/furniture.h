@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/frame.h"
 #include "console/machine.h"
 
 namespace prevo {
@@ -37,6 +38,7 @@ struct SeparatorLine {
 void begin_page(console::Screen& screen);
 
 using console::blanks;
+using console::FrameLine;
 using console::repeat;
 
 // Reads keys without echo until Enter.

@@ -65,12 +65,12 @@ void draw_category_page(console::Screen& screen) {
   PageFrame::draw(screen);
   screen.print_line_at(3, 23, "Cosi' il calcolo della tua pensione");
   SeparatorLine::draw(screen, 4);
-  screen.print_line_at(5, 30, "╔" + repeat("═", 32) + "╗");
+  screen.print_line_at(5, 30, frame_top(FrameLine::doubled, 32));
   for (int row = 6; row <= 12; ++row) {
-    screen.print_at(row, 30, "║");
-    screen.print_line_at(row, 63, "║");
+    screen.print_at(row, 30, vertical_line(FrameLine::doubled));
+    screen.print_line_at(row, 63, vertical_line(FrameLine::doubled));
   }
-  screen.print_line_at(13, 30, "╚" + repeat("═", 32) + "╝");
+  screen.print_line_at(13, 30, frame_bottom(FrameLine::doubled, 32));
 }
 
 void draw_notice_page(console::Screen& screen) {
