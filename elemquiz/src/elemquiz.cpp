@@ -19,7 +19,8 @@ namespace {
 
 using console::print_single;
 
-enum class Page { start, title_menu, level_start, question, level_end, partial_situation, final_page, program_end };
+// The pages of the test, each named as the function that shows it.
+enum class Page { start, title_menu, level_start, question, level_end, partial_situation, final_page, end };
 
 struct Quiz {
   console::Machine& m;
@@ -96,7 +97,7 @@ Page title_menu(Quiz& q) {
       q.situation = load_situation(q.m);
       return Page::level_start;
     default:
-      return Page::program_end;
+      return Page::end;
   }
 }
 
@@ -290,9 +291,9 @@ Page show_page(Quiz& q, Page page) {
     case Page::level_end: return level_end(q);
     case Page::partial_situation: return partial_situation(q);
     case Page::final_page: return final_page(q);
-    case Page::program_end: break;
+    case Page::end: break;
   }
-  return Page::program_end;
+  return Page::end;
 }
 
 // Every failure ends here: the text title for the rest of the run; the
@@ -309,7 +310,7 @@ Page error_path(Quiz& q) {
 int run(console::Machine& m) {
   Quiz quiz{m, {}, {}, {}, {}, false};
   Page page = Page::start;
-  while (page != Page::program_end) {
+  while (page != Page::end) {
     try {
       page = show_page(quiz, page);
     } catch (const console::Failure&) {

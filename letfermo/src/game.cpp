@@ -34,7 +34,7 @@ void pause_until(console::Machine& m, double until) {
 
 }  // namespace
 
-Flow new_game(Game& g) {
+Page new_game(Game& g) {
   console::Screen& s = g.m.screen();
   s.color(7, g.colours.base);
   for (int row = 2; row <= 22; ++row) s.print_at(row, 1, blanks(80));
@@ -58,7 +58,7 @@ Flow new_game(Game& g) {
     const console::Key k = g.m.keyboard().wait();
     if (k.code == console::keys::escape) {
       s.clear();
-      return Flow::leave;
+      return Page::end;
     }
     if (k.code >= '0' && k.code <= '9') {
       g.state.speed = k.code - '0';
@@ -68,7 +68,7 @@ Flow new_game(Game& g) {
   use_status_colours(g);
   s.print_at(24, 63, console::print_single(static_cast<float>(g.state.speed)));
   fill_board(g);
-  return Flow::go_on;
+  return Page::play_game;
 }
 
 void fill_board(Game& g) {
@@ -80,18 +80,18 @@ void fill_board(Game& g) {
   use_status_colours(g);
 }
 
-Flow play_game(Game& g) {
+Page play_game(Game& g) {
   for (;;) {
     switch (game_step(g)) {
       case StepEnd::leave:
-        return Flow::leave;
+        return Page::end;
       case StepEnd::invaded:
         return game_over(g);
       case StepEnd::go_on:
         break;
     }
     if (g.state.blocked_count == kColumns) {
-      if (board_cleared(g) == Flow::leave) return Flow::leave;
+      if (board_cleared(g) == Page::end) return Page::end;
       g.state.blocked_count = 0;
       fill_board(g);
     }
@@ -101,7 +101,7 @@ Flow play_game(Game& g) {
 StepEnd game_step(Game& g) {
   const double start = g.m.clock().elapsed();
   if (!raise_letter(g)) return StepEnd::invaded;
-  if (read_play_key(g) == Flow::leave) return StepEnd::leave;
+  if (read_play_key(g) == StepEnd::leave) return StepEnd::leave;
   // The floor evens out the host's screen work; sounds and the space pause
   // last longer than it, and the pause for the speed still comes after them.
   const double work_done = std::max(start + kStepFloorSeconds, g.m.clock().elapsed());
@@ -123,22 +123,22 @@ bool raise_letter(Game& g) {
   return true;
 }
 
-Flow read_play_key(Game& g) {
+StepEnd read_play_key(Game& g) {
   const std::optional<console::Key> key = g.m.keyboard().poll();
-  if (!key) return Flow::go_on;
+  if (!key) return StepEnd::go_on;
   if (key->code == console::keys::escape) {
     leave_writing_table(g);
-    return Flow::leave;
+    return StepEnd::leave;
   }
   if (key->code == console::keys::space) {
     g.m.keyboard().wait();  // the key that ends the pause does nothing else
-    return Flow::go_on;
+    return StepEnd::go_on;
   }
   const std::optional<char> letter = letter_of_key(key->code);
-  if (!letter) return Flow::go_on;
+  if (!letter) return StepEnd::go_on;
   const std::optional<int> index = column_to_block(g.board, *letter);
   if (index) block_letter(g, *index);
-  return Flow::go_on;
+  return StepEnd::go_on;
 }
 
 void block_letter(Game& g, int index) {
@@ -156,7 +156,7 @@ void award_points(Game& g, int row) {
   print_score(g);
 }
 
-Flow board_cleared(Game& g) {
+Page board_cleared(Game& g) {
   console::Screen& s = g.m.screen();
   flush_keyboard(g);
   const char* message =
@@ -181,13 +181,13 @@ Flow board_cleared(Game& g) {
 
   if (g.m.keyboard().wait().code == console::keys::escape) {
     leave_writing_table(g);
-    return Flow::leave;
+    return Page::end;
   }
   clear_field(g);
-  return Flow::go_on;
+  return Page::play_game;
 }
 
-Flow game_over(Game& g) {
+Page game_over(Game& g) {
   console::Screen& s = g.m.screen();
   flush_keyboard(g);
   if (g.state.sound_on) g.m.speaker().tone(40, 20);
@@ -206,12 +206,12 @@ Flow game_over(Game& g) {
     write_high_scores(g.m, g.table);
     s.color(7, 0);
     s.clear();
-    return Flow::leave;
+    return Page::end;
   }
   clear_field(g);
   g.state.score = 0;
   g.state.blocked_count = 0;
-  return Flow::go_on;
+  return Page::new_game;
 }
 
 void flush_keyboard(Game& g) { g.m.keyboard().flush(); }

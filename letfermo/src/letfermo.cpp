@@ -6,6 +6,19 @@
 
 namespace letfermo {
 
+namespace {
+
+Page show_page(Game& g, Page page) {
+  switch (page) {
+    case Page::new_game: return new_game(g);
+    case Page::play_game: return play_game(g);
+    case Page::end: break;
+  }
+  return Page::end;
+}
+
+}  // namespace
+
 int run(console::Machine& m) {
   console::Screen& s = m.screen();
   s.set_mode(console::VideoMode::text80);
@@ -19,9 +32,8 @@ int run(console::Machine& m) {
   check_high_scores_writable(m);
   g.state.sound_on = options.sound_on;
 
-  while (new_game(g) == Flow::go_on) {
-    if (play_game(g) == Flow::leave) break;
-  }
+  Page page = Page::new_game;
+  while (page != Page::end) page = show_page(g, page);
   return 0;
 }
 

@@ -42,7 +42,7 @@ Next RequirementsCheck(Launcher& l, int entry) {
   if (field_is_set(e.needs_graphics) && l.facts.startup_mono != 0)
     return RequirementWarning(l, entry, "l'interfaccia grafi-", "ca:");
   PopupBox(l, 7, 22, 17, 58);
-  return {Page::hand_over, entry};
+  return {Page::HandOver, entry};
 }
 
 Next RequirementWarning(Launcher& l, int entry, const std::string& e, const std::string& g) {
@@ -63,9 +63,9 @@ Next RequirementWarning(Launcher& l, int entry, const std::string& e, const std:
     const console::Key key = l.m.keyboard().wait();
     if (key.code == 13) {
       PopupBox(l, 7, 22, 17, 58);
-      return {Page::hand_over, entry};
+      return {Page::HandOver, entry};
     }
-    if (key.code == 27) return {Page::menu_screen};
+    if (key.code == 27) return {Page::MenuScreen};
   }
 }
 
@@ -105,7 +105,7 @@ Next WriteProtectWarning(Launcher& l, int entry) {
   l.m.keyboard().wait();
   for (int r = 8; r <= 16; ++r) s.print_at(r, 25, blanks(30));
   l.m.disk().close_all();
-  return {Page::hand_over, entry};
+  return {Page::HandOver, entry};
 }
 
 }  // namespace menu

@@ -1,6 +1,6 @@
 #pragma once
 // The launcher's state and its pages. Each page returns the page that comes
-// next; the main flow (menu.cpp) runs them and holds the failure policy.
+// next; the main flow (menu.cpp) shows them and holds the failure policy.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,10 +32,12 @@ struct SubscriptionData {
   std::string nome, cognome, indirizzo, localita, codice_fiscale;
 };
 
-enum class Page { menu_screen, requirements, hand_over, write_protect, offer, version, end };
+// The launcher's pages, each named as the function that shows it.
+enum class Page { MenuScreen, RequirementsCheck, HandOver, WriteProtectWarning, OfferScreen, VersionPopup, end };
 
+// The page that comes next, and the program entry it is about.
 struct Next {
-  Page page = Page::menu_screen;
+  Page page = Page::MenuScreen;
   int entry = 0;
 };
 

@@ -5,14 +5,14 @@
 namespace menu {
 namespace {
 
-Next run_page(Launcher& l, const Next& next) {
+Next show_page(Launcher& l, const Next& next) {
   switch (next.page) {
-    case Page::menu_screen: return MenuScreen(l);
-    case Page::requirements: return RequirementsCheck(l, next.entry);
-    case Page::hand_over: return HandOver(l, next.entry);
-    case Page::write_protect: return WriteProtectWarning(l, next.entry);
-    case Page::offer: return OfferScreen(l);
-    case Page::version: return VersionPopup(l);
+    case Page::MenuScreen: return MenuScreen(l);
+    case Page::RequirementsCheck: return RequirementsCheck(l, next.entry);
+    case Page::HandOver: return HandOver(l, next.entry);
+    case Page::WriteProtectWarning: return WriteProtectWarning(l, next.entry);
+    case Page::OfferScreen: return OfferScreen(l);
+    case Page::VersionPopup: return VersionPopup(l);
     case Page::end: break;
   }
   return {Page::end};
@@ -21,9 +21,9 @@ Next run_page(Launcher& l, const Next& next) {
 }  // namespace
 
 Next after_failure(const Next& failed, int code) {
-  if (code == console::error::permission_denied && failed.page == Page::hand_over)
-    return {Page::write_protect, failed.entry};
-  return {Page::menu_screen};
+  if (code == console::error::permission_denied && failed.page == Page::HandOver)
+    return {Page::WriteProtectWarning, failed.entry};
+  return {Page::MenuScreen};
 }
 
 void start_up(Launcher& l) {
@@ -35,7 +35,7 @@ void start_up(Launcher& l) {
 int run_pages(Launcher& l, Next next) {
   while (next.page != Page::end) {
     try {
-      next = run_page(l, next);
+      next = show_page(l, next);
     } catch (const console::Failure& failure) {
       next = after_failure(next, failure.code());
     }
@@ -46,7 +46,7 @@ int run_pages(Launcher& l, Next next) {
 int run(console::Machine& m) {
   Launcher l(m);
   start_up(l);
-  return run_pages(l, {Page::menu_screen});
+  return run_pages(l, {Page::MenuScreen});
 }
 
 }  // namespace menu

@@ -100,9 +100,9 @@ Next MenuScreen(Launcher& l) {
     std::optional<MenuKey> key = read_menu_key(l.m);
     if (!key) continue;
     if (key->code == 13) {
-      if (l.selection == kSubscriptionEntry) return {Page::offer};
-      if (l.selection == kLast) return {Page::hand_over, kLast};
-      return {Page::requirements, l.selection};
+      if (l.selection == kSubscriptionEntry) return {Page::OfferScreen};
+      if (l.selection == kLast) return {Page::HandOver, kLast};
+      return {Page::RequirementsCheck, l.selection};
     }
     draw_title(l, l.selection, l.colours.list, l.colours.background);
     const bool up = key->extended ? key->code == 72 : key->code == 56;
@@ -114,13 +114,13 @@ Next MenuScreen(Launcher& l) {
     } else if (!key->extended && (key->code == 'c' || key->code == 'C')) {
       l.settings.mono = 0;
       l.colours = apply_palette(l.settings.mono);
-      return {Page::menu_screen};
+      return {Page::MenuScreen};
     } else if (!key->extended && (key->code == 'm' || key->code == 'M')) {
       l.settings.mono = 1;
       l.colours = apply_palette(l.settings.mono);
-      return {Page::menu_screen};
+      return {Page::MenuScreen};
     } else if (key->extended && key->code == 113) {
-      return {Page::version};
+      return {Page::VersionPopup};
     }
     draw_highlight(l);
   }

@@ -37,7 +37,7 @@ Next VersionPopup(Launcher& l) {
   s.print_line_at(13, 35, "Versione 1.1");
   s.print_line_at(14, 33, "di  " + std::string(version_author()));
   l.m.keyboard().wait();
-  return {Page::menu_screen};
+  return {Page::MenuScreen};
 }
 
 }  // namespace menu

@@ -68,7 +68,7 @@ Next OfferScreen(Launcher& l) {
   s.print(repeat("─", 3) + "┘");
   offer_texts(l);
   const console::Key choice = wait_for_one_of(l.m, "12Mm");
-  if (choice.is('M') || choice.is('m')) return {Page::menu_screen};
+  if (choice.is('M') || choice.is('m')) return {Page::MenuScreen};
   d.payment = choice.code - '0';
   s.locate(14 + 2 * d.payment, 6);
   s.put_code(16);
@@ -104,7 +104,7 @@ Next SubscriptionForm(Launcher& l) {
   s.print_at(18, 21, "un qualsiasi altro tasto per stampare ");
   s.print_at(19, 27, "la lettera di abbonamento.");
   const console::Key key = l.m.keyboard().wait();
-  if (key.is('m') || key.is('M')) return {Page::menu_screen};
+  if (key.is('m') || key.is('M')) return {Page::MenuScreen};
   return SubscriptionLetter(l);
 }
 
@@ -160,7 +160,7 @@ Next SubscriptionLetter(Launcher& l) {
   const auto signature = static_cast<int>(console::text_length(d.nome) + console::text_length(d.cognome));
   at(76 - signature, d.nome + " " + d.cognome);
   l.m.screen().clear();
-  return {Page::menu_screen};
+  return {Page::MenuScreen};
 }
 
 }  // namespace menu

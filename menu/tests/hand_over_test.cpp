@@ -252,7 +252,7 @@ TEST(WriteProtect, KeyStartsTheHandOverAgain) {
   menu::start_up(l);
   menu::draw_menu_screen(l);
   run.run_opened([&l](console::Machine&) {
-    return menu::run_pages(l, {menu::Page::write_protect, 2});
+    return menu::run_pages(l, {menu::Page::WriteProtectWarning, 2});
   });
   EXPECT_EQ(run.snap("warn").text_at(16, 25, 27), "premete un tasto qualsiasi.");
   const console::Snapshot& s = run.snap("loading");
@@ -264,12 +264,12 @@ TEST(WriteProtect, KeyStartsTheHandOverAgain) {
 
 TEST(FailurePolicy, OnlyARefusedHandOverAsksForTheProtection) {
   using menu::Page;
-  const menu::Next hand_over{Page::hand_over, 3};
-  EXPECT_EQ(menu::after_failure(hand_over, console::error::permission_denied).page, Page::write_protect);
+  const menu::Next hand_over{Page::HandOver, 3};
+  EXPECT_EQ(menu::after_failure(hand_over, console::error::permission_denied).page, Page::WriteProtectWarning);
   EXPECT_EQ(menu::after_failure(hand_over, console::error::permission_denied).entry, 3);
   for (int code : {console::error::disk_full, console::error::disk_not_ready, console::error::bad_file_name})
-    EXPECT_EQ(menu::after_failure(hand_over, code).page, Page::menu_screen);
-  EXPECT_EQ(menu::after_failure({Page::offer, 0}, console::error::permission_denied).page, Page::menu_screen);
+    EXPECT_EQ(menu::after_failure(hand_over, code).page, Page::MenuScreen);
+  EXPECT_EQ(menu::after_failure({Page::OfferScreen, 0}, console::error::permission_denied).page, Page::MenuScreen);
 }
 
 }  // namespace

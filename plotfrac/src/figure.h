@@ -15,7 +15,8 @@ struct FigureParams {
 
 inline FigureGrid grid_of(const FigureParams& f) { return {f.origin_re, f.origin_im, f.step_re, f.step_im}; }
 
-// Where the program goes when an action is over.
-enum class Next { menu, end };
+// The program's pages: the title page with its menu, to which every action
+// comes back, and the end.
+enum class Page { main_menu, end };
 
 }  // namespace plotfrac

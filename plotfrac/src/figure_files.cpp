@@ -137,7 +137,7 @@ bool refused(console::Machine& m, LoadFor purpose, const FigureParams& f) {
 
 }  // namespace
 
-Next load_figure(console::Machine& m, LoadFor purpose) {
+Page load_figure(console::Machine& m, LoadFor purpose) {
   auto& screen = m.screen();
   bool loading_picture = false;
   for (;;) {
@@ -145,7 +145,7 @@ Next load_figure(console::Machine& m, LoadFor purpose) {
     try {
       m.at(location::load_name);
       name = ask_figure_name(m, purpose);
-      if (name.empty()) return Next::menu;
+      if (name.empty()) return Page::main_menu;
 
       m.at(location::load_params);
       const FigureParams stored = read_figure_params(m, params_file(name));
@@ -177,13 +177,13 @@ Next load_figure(console::Machine& m, LoadFor purpose) {
       } catch (const console::Failure& failure) {
         report_plotting_failure(m, failure);
       }
-      return Next::menu;
+      return Page::main_menu;
     } catch (const console::Failure& failure) {
       if (failure.code() == console::error::file_not_found && loading_picture) {
         loading_picture = false;
         screen.print_at(1, 1, "NON RIESCO A TROVARE IL GRAFICO " + name);
         m.clock().pause(2.0);
-        return Next::menu;
+        return Page::main_menu;
       }
       if (failure.code() == console::error::file_not_found) {
         screen.print_line_at(23, 10, "Non riesco a trovare il file " + params_file(name));
@@ -194,13 +194,13 @@ Next load_figure(console::Machine& m, LoadFor purpose) {
       if (failure.code() == console::error::disk_not_ready) {
         screen.print_at(23, 10, "Disco non pronto...");
         m.clock().pause(2.0);
-        return Next::menu;
+        return Page::main_menu;
       }
       screen.print(failure_numbers(failure));
       m.keyboard().wait();
       screen.set_mode(console::VideoMode::text80);
       if (purpose == LoadFor::continuation) screen.clear();
-      return Next::end;
+      return Page::end;
     }
   }
 }

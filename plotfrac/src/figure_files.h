@@ -24,6 +24,6 @@ void save_figure(console::Machine& m, const FigureParams& figure);
 enum class LoadFor { zoom, continuation };
 
 // Menu entries 2 and 3, from the name prompt under the menu.
-Next load_figure(console::Machine& m, LoadFor purpose);
+Page load_figure(console::Machine& m, LoadFor purpose);
 
 }  // namespace plotfrac

@@ -101,7 +101,7 @@ int choose_entry(console::Machine& m) {
 }
 
 // One pass of the program: the title page, a choice, its action.
-Next main_menu(console::Machine& m) {
+Page main_menu(console::Machine& m) {
   auto& screen = m.screen();
   m.at(location::title);
   draw_title_page(screen);
@@ -119,15 +119,23 @@ Next main_menu(console::Machine& m) {
       screen.color(7, 0);
       screen.clear();
       screen.set_mode(console::VideoMode::text80);
-      return Next::end;
+      return Page::end;
   }
+}
+
+Page show_page(console::Machine& m, Page page) {
+  switch (page) {
+    case Page::main_menu: return main_menu(m);
+    case Page::end: break;
+  }
+  return Page::end;
 }
 
 }  // namespace
 
 int run(console::Machine& m) {
-  while (main_menu(m) == Next::menu) {
-  }
+  Page page = Page::main_menu;
+  while (page != Page::end) page = show_page(m, page);
   return 0;
 }
 

@@ -68,7 +68,7 @@ CursorState cursor_on_picture(double origin_re, double origin_im, double step) {
   return c;
 }
 
-Next zoom_on_overview(console::Machine& m) {
+Page zoom_on_overview(console::Machine& m) {
   auto& screen = m.screen();
   screen.set_mode(console::VideoMode::graphics);
   screen.graphics_color(1);
@@ -89,14 +89,14 @@ Next zoom_on_overview(console::Machine& m) {
     if (failure.code() == console::error::disk_not_ready) {
       screen.print_at(23, 10, "Disco non pronto...");
       m.clock().pause(2.0);
-      return Next::menu;
+      return Page::main_menu;
     }
     screen.print(failure_numbers(failure));
-    return Next::end;
+    return Page::end;
   }
 }
 
-Next cursor_mode(console::Machine& m, CursorState& c) {
+Page cursor_mode(console::Machine& m, CursorState& c) {
   auto& screen = m.screen();
   m.at(location::cursor);
   print_cursor_help(screen);
@@ -111,13 +111,13 @@ Next cursor_mode(console::Machine& m, CursorState& c) {
           continue;
         case WindowResult::plotted:
           leave_to_text(screen);
-          return Next::menu;
+          return Page::main_menu;
         case WindowResult::end:
-          return Next::end;
+          return Page::end;
       }
     } else if (key.is(console::keys::escape)) {
       leave_to_text(screen);
-      return Next::menu;
+      return Page::main_menu;
     } else if (key.extended()) {
       screen.pset(c.x, c.y, c.under_colour);
       move_cursor(c, key.scan);

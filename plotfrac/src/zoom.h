@@ -23,11 +23,11 @@ struct CursorState {
 CursorState cursor_on_picture(double origin_re, double origin_im, double step);
 
 // Menu entry 1: the overview picture "GRAFICO" and the cursor on it.
-Next zoom_on_overview(console::Machine& m);
+Page zoom_on_overview(console::Machine& m);
 
 // Moves the cursor until ESC or a computed figure; leaves the screen in
 // 80-column text mode (or ends the program).
-Next cursor_mode(console::Machine& m, CursorState& cursor);
+Page cursor_mode(console::Machine& m, CursorState& cursor);
 
 enum class WindowResult { closed, plotted, end };
 WindowResult window_mode(console::Machine& m, CursorState& cursor);

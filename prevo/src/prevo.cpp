@@ -11,7 +11,9 @@ namespace prevo {
 
 namespace {
 
-enum class Step { title, category, notice, explanation, years, salaries, result, details, closing, end };
+// The pages of the program, each named as the function that shows it.
+enum class Page { title_page, category_page, notice_page, explanation_page, years_page, salaries_page, result_page,
+                  detail_pages, closing_page, end };
 
 ColourScheme ask_colour_scheme(console::Machine& machine) {
   console::Screen& screen = machine.screen();
@@ -32,7 +34,7 @@ ColourScheme ask_colour_scheme(console::Machine& machine) {
   return ColourScheme::monochrome_from(found);
 }
 
-Step title_step(Session& s) {
+Page title_page(Session& s) {
   draw_title_page(s.screen(), s.colours);
   const ChoiceField field{
       .row = 20,
@@ -41,16 +43,16 @@ Step title_step(Session& s) {
       .message = " ***   ATTENZIONE -  scelta errata  *** ",
       .block_cursor = true,
   };
-  return field.ask(s.machine) == '1' ? Step::category : Step::end;
+  return field.ask(s.machine) == '1' ? Page::category_page : Page::end;
 }
 
-Step category_step(Session& s) {
+Page category_page(Session& s) {
   draw_category_page(s.screen());
   const int chosen = CategoryMenu{}.choose(s.machine, s.colours);
-  return chosen == CategoryMenu::kInpsEntry ? Step::explanation : Step::notice;
+  return chosen == CategoryMenu::kInpsEntry ? Page::explanation_page : Page::notice_page;
 }
 
-Step notice_step(Session& s) {
+Page notice_page(Session& s) {
   draw_notice_page(s.screen());
   const ChoiceField field{
       .row = 21,
@@ -59,57 +61,60 @@ Step notice_step(Session& s) {
       .message = "***   ATTENZIONE -    rispondere 1 / 2       ***",
       .blanks_after_enter = 59,
   };
-  return field.ask(s.machine) == '1' ? Step::explanation : Step::title;
+  return field.ask(s.machine) == '1' ? Page::explanation_page : Page::title_page;
 }
 
-Step explanation_step(Session& s) {
+Page explanation_page(Session& s) {
   draw_explanation_page(s.screen(), s.colours);
   wait_for_enter(s.machine);
-  return Step::years;
+  return Page::years_page;
 }
 
-Step years_step(Session& s) {
+Page years_page(Session& s) {
   enter_years(s);
-  return Step::salaries;
+  return Page::salaries_page;
 }
 
-Step salaries_step(Session& s) {
+Page salaries_page(Session& s) {
   enter_salaries(s);
-  return Step::result;
+  return Page::result_page;
 }
 
-Step result_step(Session& s) { return show_result_page(s) ? Step::details : Step::closing; }
+Page result_page(Session& s) { return show_result_page(s) ? Page::detail_pages : Page::closing_page; }
 
-Step details_step(Session& s) {
+Page detail_pages(Session& s) {
   show_salary_details(s);
   show_band_details(s);
-  return Step::closing;
+  return Page::closing_page;
 }
 
-Step closing_step(Session& s) {
+Page closing_page(Session& s) {
   show_closing_page(s.machine);
-  return Step::title;
+  return Page::title_page;
+}
+
+Page show_page(Session& s, Page page) {
+  switch (page) {
+    case Page::title_page: return title_page(s);
+    case Page::category_page: return category_page(s);
+    case Page::notice_page: return notice_page(s);
+    case Page::explanation_page: return explanation_page(s);
+    case Page::years_page: return years_page(s);
+    case Page::salaries_page: return salaries_page(s);
+    case Page::result_page: return result_page(s);
+    case Page::detail_pages: return detail_pages(s);
+    case Page::closing_page: return closing_page(s);
+    case Page::end: break;
+  }
+  return Page::end;
 }
 
 }  // namespace
 
 int run(console::Machine& machine) {
   Session session(machine, ask_colour_scheme(machine));
-  Step step = Step::title;
-  while (step != Step::end) {
-    switch (step) {
-      case Step::title: step = title_step(session); break;
-      case Step::category: step = category_step(session); break;
-      case Step::notice: step = notice_step(session); break;
-      case Step::explanation: step = explanation_step(session); break;
-      case Step::years: step = years_step(session); break;
-      case Step::salaries: step = salaries_step(session); break;
-      case Step::result: step = result_step(session); break;
-      case Step::details: step = details_step(session); break;
-      case Step::closing: step = closing_step(session); break;
-      case Step::end: break;
-    }
-  }
+  Page page = Page::title_page;
+  while (page != Page::end) page = show_page(session, page);
   machine.screen().clear();
   machine.screen().clear();
   return 0;
