@@ -2,7 +2,8 @@
 // loopback, which records every request, and headless Chromium (Debian's)
 // driven by puppeteer-core, with a profile of its own.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -66,4 +67,46 @@ export async function launch() {
     rmSync(profile, { recursive: true, force: true });
   };
   return browser;
+}
+
+// The native tr5 of the dev build, for what the page must equal.
+export const nativeBin = resolve(process.env.TR5_NATIVE_BIN || join(root, 'build', 'dev', 'bin'));
+
+// Runs `script` through native tr5 on the headless display, on a fresh copy
+// of the shipped disk: its snapshots by name, and the exit status.
+export function nativeRun(script) {
+  const scratch = mkdtempSync(join(tmpdir(), 'tr5-native-'));
+  try {
+    const disk = join(scratch, 'disk');
+    const snaps = join(scratch, 'snaps');
+    mkdirSync(snaps);
+    cpSync(join(root, 'disk'), disk, { recursive: true });
+    writeFileSync(join(scratch, 'keys'), script);
+    const run = spawnSync(join(nativeBin, 'tr5'), ['--display', 'headless', '--disk', disk], {
+      env: { ...process.env, TR5_KEYS: join(scratch, 'keys'), TR5_SNAPSHOTS: snaps },
+      encoding: 'utf8',
+      timeout: 120000,
+    });
+    const snapshots = {};
+    for (const file of readdirSync(snaps))
+      if (file.endsWith('.json')) snapshots[file.slice(0, -5)] = JSON.parse(readFileSync(join(snaps, file), 'utf8'));
+    return { status: run.status, snapshots, stderr: run.stderr };
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// Opens the page in test mode on `script` (served beside the page) and
+// waits for the run's end: its snapshots and exit status.
+export async function pageRun(browser, script, { fresh = true, timeout = 120000 } = {}) {
+  const server = await serve(site, new Map([['/test-keys/script.keys', script]]));
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}`);
+    await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout, polling: 100 });
+    return await page.evaluate(() => ({ status: window.tr5.exit, snapshots: window.tr5.snapshots }));
+  } finally {
+    await page.close();
+    await server.close();
+  }
 }
