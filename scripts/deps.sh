@@ -7,7 +7,7 @@ build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-d
 test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool xterm sox tmux)
 # The disk in a browser: the compiler to WebAssembly, and the browser and
 # Node.js that its tests drive.
-web_packages=(emscripten chromium nodejs)
+web_packages=(emscripten chromium nodejs python3)
 # Making the Debian package and checking it as Debian would.
 package_packages=(dpkg-dev fakeroot file lintian desktop-file-utils man-db)
 

@@ -24,6 +24,25 @@
       if (!M || !isDiskName(name) || !diskNames().includes(name)) return null;
       return M.FS.readFile(DISK + '/' + name).slice();
     },
+    // Puts a file into the disk folder, as uploading it does; resolves to
+    // its name once it is stored.
+    write: async (name, bytes) => {
+      if (!M || !isDiskName(name) || !(bytes instanceof Uint8Array) || bytes.length > LARGEST_FILE)
+        throw new Error('not a file of the disk: ' + name);
+      // The disk's names are the same in either case: it replaces its namesake.
+      const same = diskNames().find((n) => n.toLowerCase() === name.toLowerCase());
+      const target = same || name;
+      const aside = DISK + '/.' + target + '.upload';
+      M.FS.writeFile(aside, bytes);
+      M.FS.rename(aside, DISK + '/' + target);
+      await syncDisk();
+      return target;
+    },
+    // The screen shown now, as a snapshot's JSON object.
+    screen: () => {
+      const p = M ? M._tr5_page_screen() : 0;
+      return p ? JSON.parse(new TextDecoder().decode(M.HEAPU8.subarray(p, M.HEAPU8.indexOf(0, p)))) : null;
+    },
   });
 
   const note = document.getElementById('note');
@@ -95,8 +114,6 @@
   // What was last stored of each file: MEMFS's node and its time and size.
   const stored = new Map();
   let db = null;
-  let syncing = false;
-  let syncAgain = false;
 
   function signature(st) { return st.ino + ':' + st.mtime.getTime() + ':' + st.size; }
 
@@ -111,20 +128,22 @@
     return M.FS.readdir(DISK).filter((n) => isDiskName(n) && M.FS.isFile(M.FS.stat(DISK + '/' + n).mode)).sort();
   }
 
-  // Stores what changed in the disk folder since the last time.
-  async function syncDisk() {
+  // Stores what changed in the disk folder since the last time; one pass
+  // after another, each resolved once what it saw is stored.
+  let syncChain = Promise.resolve();
+  function syncDisk() {
+    syncChain = syncChain.then(storeChanges, storeChanges);
+    return syncChain;
+  }
+
+  async function storeChanges() {
     if (!M || !db) return;
-    if (syncing) {
-      syncAgain = true;
-      return;
-    }
     const now = new Map();
     for (const name of diskNames()) now.set(name, signature(M.FS.stat(DISK + '/' + name)));
     const changed = [];
     for (const [name, sig] of now) if (stored.get(name) !== sig) changed.push(name);
     const removed = [...stored.keys()].filter((name) => !now.has(name));
     if (changed.length === 0 && removed.length === 0) return;
-    syncing = true;
     try {
       const tx = db.transaction([FILES], 'readwrite');
       const store = tx.objectStore(FILES);
@@ -136,12 +155,6 @@
       refreshFileList();
     } catch (e) {
       say('Il disco non si è potuto salvare nel browser: ' + e.message);
-    } finally {
-      syncing = false;
-    }
-    if (syncAgain) {
-      syncAgain = false;
-      syncDisk();
     }
   }
 
@@ -476,14 +489,7 @@
     if (!file || !M) return;
     if (!isDiskName(file.name)) return say('Il nome ' + file.name + ' non è un nome di file del disco.');
     if (file.size > LARGEST_FILE) return say('Il file ' + file.name + ' è troppo grande per il disco.');
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    // The disk's names are the same in either case: the file replaces its namesake.
-    const same = diskNames().find((n) => n.toLowerCase() === file.name.toLowerCase());
-    const name = same || file.name;
-    const aside = DISK + '/.' + name + '.upload';
-    M.FS.writeFile(aside, bytes);
-    M.FS.rename(aside, DISK + '/' + name);
-    await syncDisk();
+    const name = await tr5.write(file.name, new Uint8Array(await file.arrayBuffer()));
     refreshFileList();
     say('Il file ' + name + ' è sul disco.');
   });

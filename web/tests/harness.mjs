@@ -22,13 +22,16 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves `folder` as a plain static server does; `extra` maps a path to
-// bytes served besides (key scripts of a test).
-export async function serve(folder = site, extra = new Map()) {
+// Serves `folder` at `prefix` as a plain static server does; `extra` maps a
+// path below the prefix to bytes served besides (a test's key scripts).
+// Every request is recorded, the ones outside the prefix too.
+export async function serve(folder = site, extra = new Map(), prefix = '/') {
   const requests = [];
   const server = createServer((req, res) => {
     requests.push(req.url);
-    const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const full = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (!full.startsWith(prefix)) return res.writeHead(404).end();
+    const path = '/' + full.slice(prefix.length);
     if (extra.has(path)) {
       res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
       return res.end(extra.get(path));
@@ -44,29 +47,39 @@ export async function serve(folder = site, extra = new Map()) {
     }
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, requests, close: () => new Promise((ok) => server.close(ok)) };
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return { url: origin + prefix, origin, requests, close: () => new Promise((ok) => server.close(ok)) };
 }
 
 export function chromiumPath() {
   return process.env.TR5_CHROMIUM || '/usr/bin/chromium';
 }
 
-export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'tr5-chromium-'));
+// A browser with a profile of its own, removed when it closes; or with
+// `profile`, a folder the caller keeps (a browser restarted on it).
+export async function launch({ profile } = {}) {
+  const own = !profile;
+  const folder = profile || mkdtempSync(join(tmpdir(), 'tr5-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${folder}`,
     '--autoplay-policy=no-user-gesture-required',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: profile });
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: folder });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(profile, { recursive: true, force: true });
+    if (own) rmSync(folder, { recursive: true, force: true });
   };
   return browser;
+}
+
+export function scratchFolder(name) { return mkdtempSync(join(tmpdir(), `tr5-${name}-`)); }
+
+// Waits, at most `timeout` ms, for the page to show its first screen.
+export async function shown(page, timeout = 30000) {
+  await page.waitForFunction(() => window.tr5 && window.tr5.shownAt, { timeout, polling: 50 });
 }
 
 // The native tr5 of the dev build, for what the page must equal.
@@ -90,7 +103,9 @@ export function nativeRun(script) {
     const snapshots = {};
     for (const file of readdirSync(snaps))
       if (file.endsWith('.json')) snapshots[file.slice(0, -5)] = JSON.parse(readFileSync(join(snaps, file), 'utf8'));
-    return { status: run.status, snapshots, stderr: run.stderr };
+    const files = {};
+    for (const file of readdirSync(disk)) files[file] = new Uint8Array(readFileSync(join(disk, file)));
+    return { status: run.status, snapshots, files, stderr: run.stderr };
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
@@ -104,7 +119,11 @@ export async function pageRun(browser, script, { fresh = true, timeout = 120000 
   try {
     await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}`);
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout, polling: 100 });
-    return await page.evaluate(() => ({ status: window.tr5.exit, snapshots: window.tr5.snapshots }));
+    return await page.evaluate(() => {
+      const files = {};
+      for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
+      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files };
+    });
   } finally {
     await page.close();
     await server.close();

@@ -17,4 +17,7 @@ test('a tour of every program gives the native snapshots', async () => {
   assert.equal(page.status, native.status);
   assert.deepEqual(Object.keys(page.snapshots).sort(), Object.keys(native.snapshots).sort());
   for (const name of Object.keys(native.snapshots)) assert.deepEqual(page.snapshots[name], native.snapshots[name], name);
+  // The disk folder the run leaves is the native one, byte for byte.
+  assert.deepEqual(Object.keys(page.files).sort(), Object.keys(native.files).sort());
+  for (const [name, bytes] of Object.entries(native.files)) assert.deepEqual(page.files[name], Array.from(bytes), name);
 });

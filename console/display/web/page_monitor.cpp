@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "../realtime/tone_ring.h"
+#include "console/snapshot.h"
 #include "../realtime/typed_keys.h"
 #include "web_keys.h"
 
@@ -115,6 +117,16 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_next_tone(double* out) {
   out[1] = tone->seconds;
   out[2] = tone->start;
   return 1;
+}
+
+// The screen shown now, as the JSON of a snapshot (for tests and for a
+// look from the browser's console), or null before the machine runs.
+EMSCRIPTEN_KEEPALIVE const char* tr5_page_screen() {
+  static std::string json;
+  auto* state = page_monitor().state();
+  if (!state) return nullptr;
+  json = console::snapshot_json(console::take_snapshot(*state, "screen", 0));
+  return json.c_str();
 }
 
 }  // extern "C"

@@ -1,0 +1,158 @@
+// The page as a user meets it: keys on the canvas, files that outlive the
+// tab and the browser, and nothing fetched from outside the site's folder.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
+import { launch, scratchFolder, serve, shown, site } from './harness.mjs';
+
+let browser;
+let server;
+before(async () => {
+  browser = await launch();
+  server = await serve(site, new Map([
+    ['/test-keys/menu.keys', 'snap menu\n'],
+    // Elemquiz and back: the menu writes its settings and program.bat.
+    ['/test-keys/write.keys', 'key Down\nkey Enter\nwait 3\nkeys f\nsnap back\n'],
+  ]));
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const row = (screen, r) => screen.text[r - 1];
+const attrs = (screen, r, col, len) => screen.attr[r - 1].slice(2 * (col - 1), 2 * (col - 1 + len));
+
+async function openPage(query = '?disk=fresh', b = browser) {
+  const page = await b.newPage();
+  await page.goto(server.url + 'index.html' + query);
+  await shown(page);
+  return page;
+}
+
+async function screen(page) { return page.evaluate(() => window.tr5.screen()); }
+
+test('a key typed on the canvas reaches the menu', async () => {
+  const page = await openPage();
+  try {
+    const before = await screen(page);
+    const entry = before.text.findIndex((t) => t.includes('Didattica: Elemquiz')) + 1;
+    assert.ok(entry > 0);
+    const col = row(before, entry).indexOf('Didattica') + 1;
+    await page.click('canvas');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(
+      (r, c, was) => window.tr5.screen().attr[r - 1].slice(2 * (c - 1), 2 * c) !== was,
+      { timeout: 10000, polling: 50 }, entry, col, attrs(before, entry, col, 1));
+    const after = await screen(page);
+    // The bar moved down onto the entry.
+    assert.equal(attrs(after, entry, col, 1), attrs(before, entry - 1, col, 1));
+  } finally {
+    await page.close();
+  }
+});
+
+test('typed letters arrive as their code page characters, and the page keeps the disk\'s keys', async () => {
+  const page = await openPage();
+  try {
+    await page.click('canvas');
+    const session = await page.createCDPSession();
+    // The subscription page asks for a name.
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('ABBONAMENTO AUTOMATICO')), { timeout: 10000, polling: 50 });
+    await page.keyboard.press('1');
+    await page.keyboard.press('n');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Cognome')), { timeout: 10000, polling: 50 });
+    for (const ch of 'Niccolò è') {
+      await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+    }
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Niccolò è')), { timeout: 10000, polling: 50 });
+    // F5 and Backspace neither reload nor go back.
+    await page.evaluate(() => { window.stillHere = true; });
+    await page.keyboard.press('F5');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Niccolò ')) &&
+                                     !window.tr5.screen().text.some((t) => t.includes('Niccolò è')), { timeout: 10000, polling: 50 });
+    assert.equal(await page.evaluate(() => window.stillHere), true);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a file written stays after a reload and after the browser is restarted', async () => {
+  const profile = scratchFolder('profile');
+  try {
+    let b = await launch({ profile });
+    let page = await b.newPage();
+    await page.goto(server.url + 'index.html?keys=test-keys/write.keys&disk=fresh');
+    await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
+    const written = await page.evaluate(() => Array.from(window.tr5.read('program.bat') || []));
+    assert.ok(written.length > 0);
+    // Stored once the page has looked in; a reload then finds it.
+    await page.waitForFunction(async () => {
+      const db = await new Promise((ok) => { const r = indexedDB.open('tr5-disk'); r.onsuccess = () => ok(r.result); });
+      const v = await new Promise((ok) => { const r = db.transaction('files').objectStore('files').get('program.bat'); r.onsuccess = () => ok(r.result); });
+      db.close();
+      return v !== undefined;
+    }, { timeout: 10000, polling: 100 });
+    await page.goto(server.url + 'index.html');
+    await shown(page);
+    assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
+    await b.close();
+    b = await launch({ profile });
+    page = await b.newPage();
+    await page.goto(server.url + 'index.html');
+    await shown(page);
+    assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
+    await b.close();
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test('a write cut short by closing the tab leaves the old file whole', async () => {
+  const page = await openPage();
+  const old = await page.evaluate(() => Array.from(window.tr5.read('GRAFICO')));
+  // A replacement big enough to be still on its way when the tab goes.
+  await page.evaluate(() => {
+    const big = new Uint8Array(8 << 20).fill(0x55);
+    window.tr5.write('GRAFICO', big);
+  });
+  await page.close();
+  const again = await openPage('');
+  try {
+    const now = await again.evaluate(() => Array.from(window.tr5.read('GRAFICO')));
+    // The old file, or the new one whole: never a part of it.
+    if (now.length !== old.length) {
+      assert.equal(now.length, 8 << 20);
+      assert.ok(now.every((b) => b === 0x55));
+    } else {
+      assert.deepEqual(now, old);
+    }
+  } finally {
+    await again.close();
+  }
+});
+
+test('no request leaves the site\'s folder', async () => {
+  const inside = await serve(site, new Map([['/test-keys/menu.keys', 'key Down\nkey Enter\nwait 3\nkeys f\n']]), '/some/folder/');
+  const page = await browser.newPage();
+  const seen = [];
+  page.on('request', (r) => seen.push(r.url()));
+  try {
+    await page.goto(inside.url + '?disk=fresh');
+    await shown(page);
+    await page.click('canvas');  // starts the sound: its worklet and module
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.tr5.screen().mode === 'graphics', { timeout: 20000, polling: 100 });
+    for (const url of seen) if (!url.startsWith('data:') && !url.startsWith('blob:')) assert.ok(url.startsWith(inside.url), url);
+    for (const url of inside.requests) assert.ok(url.startsWith('/some/folder/'), url);
+    assert.ok(inside.requests.some((u) => u.endsWith('tr5-tone.wasm')));
+  } finally {
+    await page.close();
+    await inside.close();
+  }
+});
