@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "../realtime/tone_ring.h"
-#include "console/snapshot.h"
 #include "../realtime/typed_keys.h"
+#include "console/snapshot.h"
 #include "web_keys.h"
 
 static_assert(sizeof(console::window::Rect) == 4 * sizeof(int), "the page reads rectangles as four ints");
