@@ -82,42 +82,4 @@ void expect_picture(const console::Snapshot& snap) {
   for (std::size_t y = 0; y < rows.size(); ++y) ASSERT_EQ(snap.pixels[y], rows[y]) << snap.name << " row " << y;
 }
 
-std::filesystem::path fresh_disk() {
-  static std::vector<ScratchDisk> disks;
-  return disks.emplace_back().path();
-}
-
-void write_file(const std::filesystem::path& disk, const std::string& name, const std::string& bytes) {
-  console::testing::write_file(disk / name, bytes);
-}
-
-std::string read_file(const std::filesystem::path& path) { return console::testing::read_file(path); }
-
-std::string read_file(const std::filesystem::path& disk, const std::string& name) { return read_file(disk / name); }
-
-void install_levels(const std::filesystem::path& disk, const std::string& fixture) {
-  const std::string bytes = read_file(std::filesystem::path(ELEMQUIZ_TEST_DATA) / fixture);
-  for (int level = 1; level <= 5; ++level) write_file(disk, "livello.0" + std::to_string(level), bytes);
-}
-
-void install_picture(const std::filesystem::path& disk) {
-  write_file(disk, "elemquiz.img", console::encode_picture(fixture_picture()));
-}
-
-const console::Snapshot& ScriptRun::snap(const std::string& name) const {
-  const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
-  if (!s) throw std::runtime_error("no snapshot " + name);
-  return *s;
-}
-
-ScriptRun run_script(const std::filesystem::path& disk, const std::string& script) {
-  console::Settings settings;
-  settings.disk_dir = disk.string();
-  settings.keys_script = script;
-  ScriptRun run;
-  run.machine = std::make_unique<console::Machine>(settings, "elemquiz");
-  run.status = console::run_on(*run.machine, elemquiz::run);
-  return run;
-}
-
 }  // namespace elemquiz_test

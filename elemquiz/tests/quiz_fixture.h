@@ -1,11 +1,8 @@
 #pragma once
 // elemquiz on the headless test harness, and the disks its tests share.
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "console/machine.h"
 #include "console/picture.h"
 #include "console/testing.h"
@@ -42,21 +39,5 @@ std::string answer_keys(const std::string& answers);
 void expect_text_title(const console::Snapshot& snap);
 // The picture of install_picture is on the screen.
 void expect_picture(const console::Snapshot& snap);
-
-// The names the tests used before the harness; they go once no test uses them.
-std::filesystem::path fresh_disk();
-void write_file(const std::filesystem::path& disk, const std::string& name, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
-std::string read_file(const std::filesystem::path& disk, const std::string& name);
-void install_levels(const std::filesystem::path& disk, const std::string& fixture = "cinque.liv");
-void install_picture(const std::filesystem::path& disk);
-struct ScriptRun {
-  std::unique_ptr<console::Machine> machine;
-  int status = -1;
-  const console::Snapshot& snap(const std::string& name) const;
-  double ticks(std::size_t from = 0) const { return elemquiz_test::ticks(console::headless_record(*machine).sound_log(), from); }
-  std::size_t tones() const { return console::headless_record(*machine).sound_log().size(); }
-};
-ScriptRun run_script(const std::filesystem::path& disk, const std::string& script);
 
 }  // namespace elemquiz_test

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "high_score_pages.h"
 
 #include "console/failure.h"

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "options_page.h"
 
 #include "headless.h"

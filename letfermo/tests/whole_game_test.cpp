@@ -1,5 +1,7 @@
 // One whole game as a user plays it, from the instruction page to the
 // high-score file written at the end.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "board.h"

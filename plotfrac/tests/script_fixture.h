@@ -27,17 +27,4 @@ int pixel(const console::Snapshot& snap, int x, int y);
 // The six lines of a parameter file.
 std::string params_file(float column, float row, double step, double origin_re, double origin_im);
 
-// The names the tests used before the harness; they go once no test uses them.
-struct ScriptRun : PlotfracRun {
-  void install_overview() { testing::install_overview(disk()); }
-  void write(const std::string& name, const std::string& bytes) { disk().write(name, bytes); }
-  std::string read(const std::string& name) const { return disk().read(name); }
-  bool exists(const std::string& name) const { return disk().has(name); }
-  std::string text(const std::string& snap_name, int row, int col, int len) const {
-    return snap(snap_name).text_at(row, col, len);
-  }
-  int pixel(const std::string& snap_name, int x, int y) const { return testing::pixel(snap(snap_name), x, y); }
-  const ScratchDisk& dir() const { return disk(); }
-};
-
 }  // namespace plotfrac::testing

@@ -1,15 +1,12 @@
 #pragma once
-// Runs prevo on a headless machine with a key script, and builds the scripts
-// the way a user types.
-#include <filesystem>
-#include <memory>
+// prevo on the headless test harness, and its key scripts built the way a
+// user types.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/cp437.h"
-#include "console/headless.h"
 #include "console/machine.h"
 #include "console/testing.h"
 #include "prevo.h"
@@ -30,38 +27,6 @@ inline PrevoRun run_prevo(const std::string& script, Preparation prepare = nullp
   if (prepare != nullptr) prepare(machine);
   run.run_opened();
   return run;
-}
-
-struct Played {
-  std::unique_ptr<console::Machine> machine;
-  int status = -1;
-
-  const console::Snapshot& snap(const std::string& name) const {
-    const console::Snapshot* s = console::headless_record(*machine).find_snapshot(name);
-    if (s == nullptr) {
-      ADD_FAILURE() << "no snapshot " << name;
-      static const console::Snapshot none{};
-      return none;
-    }
-    return *s;
-  }
-};
-
-// The names the tests used before the harness; they go once no test uses them.
-inline Played play(const std::string& script, Preparation prepare = nullptr) {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() / "prevo_tests";
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  console::Settings settings;
-  settings.disk_dir = dir.string();
-  settings.keys_script = script;
-  Played played;
-  played.machine = std::make_unique<console::Machine>(settings, "prevo");
-  if (prepare != nullptr) prepare(*played.machine);
-  played.status = console::run_on(*played.machine, prevo::run);
-  return played;
 }
 
 // Script pieces: a field typed and confirmed, a key, a snapshot.
