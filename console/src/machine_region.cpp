@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "private/glyph_state.h"
 #include "private/host_clock.h"
 
 namespace console {
@@ -45,7 +46,7 @@ std::string validate_adapter(const MachineState& s) {
   if (s.glyphs_pending > 1) return "glyph flag";
   for (const auto& row : s.glyph_intact)
     for (std::uint8_t g : row)
-      if (g > 2) return "glyph state " + std::to_string(g);
+      if (g > detail::glyph_pending) return "glyph state " + std::to_string(g);
   return {};
 }
 

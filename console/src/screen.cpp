@@ -9,6 +9,7 @@
 #include "console/machine.h"
 #include "console/picture.h"
 #include "console/snapshot.h"
+#include "private/glyph_state.h"
 
 namespace console {
 namespace {
@@ -48,6 +49,11 @@ bool all_ascii(std::string_view text) {
 }  // namespace
 
 Screen::Screen(Machine& machine) : machine_(machine) {}
+
+inline void Screen::apply_pending_run() const {
+  if (last_run_.pending()) [[unlikely]]
+    last_run_.apply(st());
+}
 
 VideoMode Screen::mode() const { return st().mode; }
 int Screen::columns() const { return st().columns; }
@@ -99,11 +105,11 @@ int Screen::background() const { return st().background; }
 void Screen::clear() {
   auto& s = st();
   if (s.mode == VideoMode::graphics) {
-    last_run_.pending = false;
+    last_run_.drop_pending();
     std::memset(s.graphics, 0, sizeof s.graphics);
     for (auto& row : s.graphics_text)
       for (auto& cell : row) cell = Cell{0x20, 0};
-    std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+    std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
     s.glyphs_pending = 0;
     ++s.graphics_text_epoch;
   } else {
@@ -159,7 +165,7 @@ void Screen::scroll_up() {
       for (int xb = 0; xb < 80; ++xb) s.graphics[pixel_offset(xb * 4, y)] = 0;
     std::memmove(&s.graphics_text[0], &s.graphics_text[1], sizeof(s.graphics_text[0]) * 23);
     for (auto& cell : s.graphics_text[23]) cell = Cell{0x20, 0};
-    std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+    std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
     ++s.graphics_text_epoch;
   } else {
     std::memmove(&s.text[0], &s.text[1], sizeof(s.text[0]) * 23);
@@ -183,7 +189,7 @@ void Screen::line_end() {
 void Screen::draw_glyph(int row, int col) const {
   auto& s = st();
   const Cell shadow = s.graphics_text[row - 1][col - 1];
-  s.glyph_intact[row - 1][col - 1] = 1;
+  s.glyph_intact[row - 1][col - 1] = detail::glyph_drawn;
   const auto& g = glyph(shadow.ch);
   const int x = (col - 1) * 8;
   const int y0 = (row - 1) * 8;
@@ -195,41 +201,6 @@ void Screen::draw_glyph(int row, int col) const {
   }
 }
 
-namespace {
-
-// Sets the cells, from `first` on, of the characters of `word` that
-// `differ` marks. The colour goes in as a whole word: a cell built from
-// byte halves is slow to read back.
-void change_cells(MachineState& s, std::size_t first, std::uint32_t colour_bits, std::uint64_t word,
-                  std::uint64_t differ) {
-  auto* shadow = reinterpret_cast<std::uint8_t*>(&s.graphics_text[0][0] + first);
-  std::uint8_t* intact = &s.glyph_intact[0][0] + first;
-  while (differ) {
-    const int k = __builtin_ctzll(differ) / 8;
-    differ &= ~(0xFFULL << (8 * k));
-    const auto cell = static_cast<std::uint16_t>(((word >> (8 * k)) & 0xFF) | colour_bits);
-    std::memcpy(shadow + 2 * k, &cell, 2);
-    intact[k] = 2;
-  }
-}
-
-}  // namespace
-
-void Screen::apply_run() const {
-  LastRun& last = last_run_;
-  last.pending = false;
-  MachineState& s = st();
-  const std::uint64_t head_differ = last.words[0] ^ last.shown[0];
-  const std::uint64_t tail_differ = last.words[1] ^ last.shown[1];
-  if (!(head_differ | tail_differ)) return;
-  const std::uint32_t colour_bits = std::uint32_t{last.colour} << 8;
-  change_cells(s, last.first_cell, colour_bits, last.words[0], head_differ);
-  change_cells(s, last.first_cell + 8, colour_bits, last.words[1], tail_differ);
-  last.shown[0] = last.words[0];
-  last.shown[1] = last.words[1];
-  s.glyphs_pending = 1;
-}
-
 void Screen::flush_glyphs() const {
   auto& s = st();
   if (!s.glyphs_pending) return;
@@ -238,7 +209,7 @@ void Screen::flush_glyphs() const {
   const std::uint8_t* first = &s.glyph_intact[0][0];
   const std::size_t cells = sizeof s.glyph_intact;
   const std::uint8_t* p = first;
-  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, 2, cells - (p - first)))) != nullptr) {
+  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, detail::glyph_pending, cells - (p - first)))) != nullptr) {
     const auto i = static_cast<int>(p - first);
     draw_glyph(i / kGraphicsColumns + 1, i % kGraphicsColumns + 1);
     ++p;
@@ -251,9 +222,9 @@ void Screen::put_glyph_cell(int row, int col, std::uint8_t code) {
   Cell& shadow = s.graphics_text[row - 1][col - 1];
   const std::uint8_t colour = s.graphics_text_colour & 3;
   std::uint8_t& intact = s.glyph_intact[row - 1][col - 1];
-  if (intact && shadow.ch == code && shadow.attr == colour) return;
+  if (intact != detail::glyph_lost && shadow.ch == code && shadow.attr == colour) return;
   shadow = Cell{code, colour};
-  intact = 2;
+  intact = detail::glyph_pending;
   s.glyphs_pending = 1;
   ++s.graphics_text_epoch;
 }
@@ -280,39 +251,6 @@ void Screen::place_code(std::uint8_t code) {
   ++s.cursor_col;
 }
 
-bool Screen::print_again(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
-  apply_pending_run();
-  auto& s = st();
-  const LastRun& last = last_run_;
-  if (last.place != place_of(row, col) || last.epoch != s.graphics_text_epoch || last.length != n ||
-      last.colour != colour)
-    return false;
-  // Kept as a run printed again, and its changed cells set at once.
-  last_run_.words[0] = last_run_.words[1] = 0;
-  std::memcpy(last_run_.codes(), codes, n);
-  apply_run();
-  return true;
-}
-
-void Screen::remember_run(int row, int col, const std::uint8_t* codes, std::size_t n, std::uint8_t colour) {
-  auto& s = st();
-  if (n > sizeof last_run_.words) {
-    last_run_.place = 0;
-    ++s.graphics_text_epoch;
-    return;
-  }
-  last_run_.place = place_of(row, col);
-  last_run_.epoch = ++s.graphics_text_epoch;
-  last_run_.first_cell = static_cast<std::uint32_t>((row - 1) * kGraphicsColumns + col - 1);
-  last_run_.length = n;
-  last_run_.colour = colour;
-  last_run_.words[0] = last_run_.words[1] = 0;
-  std::memcpy(last_run_.codes(), codes, n);
-  last_run_.shown[0] = last_run_.words[0];
-  last_run_.shown[1] = last_run_.words[1];
-  last_run_.pending = false;
-}
-
 // A run of codes on the current row, the common case of every print.
 void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
   auto& s = st();
@@ -329,14 +267,14 @@ void Screen::print_run(const std::uint8_t* codes, std::size_t n) {
       // Cells that already show the same glyph are left alone: a status
       // line rewritten for every pixel then costs only its changed digits.
       const std::uint8_t colour = s.graphics_text_colour & 3;
-      if (print_again(row, col, codes, k, colour)) {
+      if (last_run_.print_again(s, row, col, codes, k, colour)) {
         s.cursor_col = static_cast<std::int16_t>(col + static_cast<int>(k));
         codes += k;
         n -= k;
         continue;
       }
       for (std::size_t i = 0; i < k; ++i) put_glyph_cell(row, col + static_cast<int>(i), codes[i]);
-      remember_run(row, col, codes, k, colour);
+      last_run_.remember(s, row, col, codes, k, colour);
     } else {
       const std::uint8_t attr = make_attr(s.foreground, s.background);
       Cell* cell = &s.text[row - 1][col - 1];
@@ -410,15 +348,15 @@ void Screen::forget_glyph(int x, int y) {
   apply_pending_run();
   auto& s = st();
   std::uint8_t& intact = s.glyph_intact[y >> 3][x >> 3];
-  if (intact == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
-  intact = 0;
+  if (intact == detail::glyph_pending) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
+  intact = detail::glyph_lost;
   ++s.graphics_text_epoch;
 }
 
 int Screen::point(int x, int y) const {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
   apply_pending_run();
-  if (st().glyph_intact[y >> 3][x >> 3] == 2) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
+  if (st().glyph_intact[y >> 3][x >> 3] == detail::glyph_pending) draw_glyph((y >> 3) + 1, (x >> 3) + 1);
   return pixel_value(st().graphics, x, y);
 }
 
@@ -464,11 +402,11 @@ GraphicsBuffer Screen::graphics_page() const {
 
 void Screen::set_graphics_page(const GraphicsBuffer& page) {
   auto& s = st();
-  last_run_.pending = false;
+  last_run_.drop_pending();
   std::memcpy(s.graphics, page.data(), page.size());
   for (auto& row : s.graphics_text)
     for (auto& cell : row) cell = Cell{0x20, 0};
-  std::memset(s.glyph_intact, 0, sizeof s.glyph_intact);
+  std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
   s.glyphs_pending = 0;
   ++s.graphics_text_epoch;
   touched();

@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "console/picture.h"
 #include "console/snapshot.h"
+#include "private/glyph_state.h"
 
 namespace console::terminal {
 
@@ -127,7 +128,7 @@ void compose_graphics(const MachineState& s, TermScreen& t, const CellRect& area
   const int wide = area.cols / kGraphicsColumns, high = area.rows / kTextRows;
   for (int r = 0; r < kTextRows; ++r)
     for (int c = 0; c < kGraphicsColumns; ++c) {
-      if (!s.glyph_intact[r][c]) continue;
+      if (s.glyph_intact[r][c] == detail::glyph_lost) continue;
       const Cell cell = s.graphics_text[r][c];
       const bool right = reaches_right_edge(cell.ch), down = reaches_bottom_edge(cell.ch);
       for (int dy = 0; dy < high; ++dy)

@@ -65,11 +65,11 @@ class Keyboard {
   bool push(Key key);
   bool empty() const;
 
+ private:
+  friend class Machine;
   // The machine hands over its state and its display once it has them.
   void bind(MachineState* state) { ring_ = &state->keys; }
   void bind(Display* display) { display_ = display; }
-
- private:
   std::optional<Key> pop();
   // Code | scan << 8 | kTaken, or 0 when the buffer is empty.
   static constexpr std::uint32_t kTaken = 1u << 16;

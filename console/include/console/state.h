@@ -98,8 +98,8 @@ struct MachineState {
   Cell text[kTextRows][kMaxColumns];
   std::uint8_t graphics[kGraphicsBytes];
   Cell graphics_text[kTextRows][kGraphicsColumns];  // characters last printed
-  // 0: pixels may differ from the glyph; 1: the glyph is drawn; 2: the glyph
-  // is printed but its pixels are drawn only when someone looks.
+  // What each cell's pixels show of the character printed there: lost,
+  // drawn, or pending until someone looks (the console's glyph states).
   std::uint8_t glyph_intact[kTextRows][kGraphicsColumns];
   std::atomic<std::uint32_t> screen_version;  // bumped on every change
   // Bumped whenever the characters printed in graphics mode change other
