@@ -1,41 +1,27 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "batch.h"
-#include "cycle.h"
 #include "console/headless.h"
+#include "console/testing.h"
+#include "cycle.h"
 
 namespace {
 
+// tr5's own machine on a scratch disk.
 struct Scratch {
   // `keys`: the script of tr5's own machine, for the keys that go on.
-  explicit Scratch(const std::string& keys = {}) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tr5-cycle-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    console::Settings s;
-    s.display = console::DisplayKind::headless;
-    s.disk_dir = path.string();
-    s.keys_script = keys;
-    machine = std::make_unique<console::Machine>(s, "tr5");
-  }
-  ~Scratch() {
-    machine.reset();
-    std::filesystem::remove_all(path);
-  }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
+  explicit Scratch(const std::string& keys = {}) : machine(&tr5.open(keys)), path(tr5.disk().path()) {}
+  void write(const std::string& name, const std::string& bytes) const { tr5.disk().write(name, bytes); }
   std::string row(int r) const {
     std::string out;
     for (int c = 1; c <= 80; ++c) out += static_cast<char>(machine->screen().char_at(r, c));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
   }
+  console::testing::HeadlessProgram tr5{"tr5", {}};
+  console::Machine* machine;
   std::filesystem::path path;
-  std::unique_ptr<console::Machine> machine;
 };
 
 // Records what would have been started, and answers as told.
@@ -101,7 +87,7 @@ TEST(RunBatch, AUsedUpScriptEndsAtOnceADeadProgramDoesNot) {
   EXPECT_EQ(s.row(3), "dopo");
   EXPECT_EQ(s.row(4), "tr5: elemquiz did not end normally (status 2)");
   EXPECT_EQ(s.row(5), "Press a key to go on.");
-  EXPECT_EQ(console::headless_record(*s.machine).find_snapshot("left"), nullptr);  // all three keys were taken
+  EXPECT_FALSE(s.tr5.has_snap("left"));  // all three keys were taken
 }
 
 TEST(RunBatch, AMissingProgramIsABadCommandInViewForTwoSecondsOrUntilAKey) {

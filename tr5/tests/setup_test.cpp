@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/testing.h"
 #include "setup.h"
 #include "run_child.h"
 
@@ -13,22 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tr5-setup-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
-
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using console::testing::read_file;
+using console::testing::TempDir;
+using console::testing::write_file;
 
 struct ArgsCase {
   std::vector<std::string> args;
@@ -83,47 +71,47 @@ TEST(DiskFolder, UserFolderFollowsXdgThenHome) {
 
 TEST(DiskFolder, CopiesOnlyWhatIsMissingAndLeavesTheShippedCopyAlone) {
   TempDir t;
-  const fs::path shipped = t.path / "shipped", user = t.path / "user" / "tr5-disk";
+  const fs::path shipped = t.path() / "shipped", user = t.path() / "user" / "tr5-disk";
   fs::create_directories(shipped);
-  write(shipped / "addio.txt", "ciao\r\n");
-  write(shipped / "LETFERMO.RES", "shipped scores");
-  write(shipped / "livello.01", "domande");
+  write_file(shipped / "addio.txt", "ciao\r\n");
+  write_file(shipped / "LETFERMO.RES", "shipped scores");
+  write_file(shipped / "livello.01", "domande");
   fs::permissions(shipped / "livello.01", fs::perms::owner_read);
   fs::permissions(shipped, fs::perms(0555));
   fs::create_directories(user);
-  write(user / "letfermo.res", "my scores");
-  write(user / "menu.ini", " 1 \r\n 18 \r\n 0 \r\n");
+  write_file(user / "letfermo.res", "my scores");
+  write_file(user / "menu.ini", " 1 \r\n 18 \r\n 0 \r\n");
 
   auto copied = tr5::fill_disk_folder(shipped, user);
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, (std::vector<std::string>{"addio.txt", "livello.01"}));
-  EXPECT_EQ(read(user / "letfermo.res"), "my scores");
+  EXPECT_EQ(read_file(user / "letfermo.res"), "my scores");
   EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 4);
-  EXPECT_EQ(read(user / "menu.ini"), " 1 \r\n 18 \r\n 0 \r\n");
-  EXPECT_EQ(read(user / "livello.01"), "domande");
+  EXPECT_EQ(read_file(user / "menu.ini"), " 1 \r\n 18 \r\n 0 \r\n");
+  EXPECT_EQ(read_file(user / "livello.01"), "domande");
   EXPECT_TRUE((fs::status(user / "livello.01").permissions() & fs::perms::owner_write) != fs::perms::none);
   // a second run finds everything there
-  write(user / "addio.txt", "changed by the user");
+  write_file(user / "addio.txt", "changed by the user");
   EXPECT_TRUE(tr5::fill_disk_folder(shipped, user).empty());
-  EXPECT_EQ(read(user / "addio.txt"), "changed by the user");
-  EXPECT_EQ(read(shipped / "LETFERMO.RES"), "shipped scores");
+  EXPECT_EQ(read_file(user / "addio.txt"), "changed by the user");
+  EXPECT_EQ(read_file(shipped / "LETFERMO.RES"), "shipped scores");
   fs::permissions(shipped, fs::perms(0755));
 }
 
 TEST(Spawn, RunsTheProgramInTheDiskFolderWithoutArguments) {
   TempDir t;
-  const fs::path bin = t.path / "bin", disk = t.path / "disk";
+  const fs::path bin = t.path() / "bin", disk = t.path() / "disk";
   fs::create_directories(bin);
   fs::create_directories(disk);
-  write(bin / "prevo", "#!/bin/sh\necho \"$# $PWD $TR5_SPAWN_MARK\" > where\nexit 7\n");
-  write(bin / "plotfrac", "#!/bin/sh\nkill -SEGV $$\n");
+  write_file(bin / "prevo", "#!/bin/sh\necho \"$# $PWD $TR5_SPAWN_MARK\" > where\nexit 7\n");
+  write_file(bin / "plotfrac", "#!/bin/sh\nkill -SEGV $$\n");
   fs::permissions(bin / "prevo", fs::perms(0755));
   fs::permissions(bin / "plotfrac", fs::perms(0755));
   ::setenv("TR5_SPAWN_MARK", "passed", 1);
   const tr5::ChildResult ran = tr5::run_disk_program(bin, "prevo", disk);
   EXPECT_EQ(ran.kind, tr5::ChildResult::exited);
   EXPECT_EQ(ran.status, 7);
-  EXPECT_EQ(read(disk / "where"), "0 " + disk.string() + " passed\n");
+  EXPECT_EQ(read_file(disk / "where"), "0 " + disk.string() + " passed\n");
   const tr5::ChildResult died = tr5::run_disk_program(bin, "plotfrac", disk);
   EXPECT_EQ(died.kind, tr5::ChildResult::died);
   EXPECT_EQ(died.status, SIGSEGV);
