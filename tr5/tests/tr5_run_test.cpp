@@ -17,11 +17,8 @@
 #include <map>
 #include <sstream>
 
-#ifdef TR5_HAVE_JSON
-#include <nlohmann/json.hpp>
-#endif
-
 #include "console/cp437.h"
+#include "console/testing.h"
 
 extern char** environ;
 
@@ -29,13 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-void write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using console::repeat;
+using console::testing::read_file;
+using console::testing::write_file;
 
 // A row of the screen: the text and blanks to its end.
 std::string pad(std::string text) {
@@ -43,98 +36,23 @@ std::string pad(std::string text) {
   return text;
 }
 
-std::string repeat(const std::string& piece, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += piece;
-  return out;
+// The text of a row has `part` somewhere.
+bool row_has(const console::Snapshot& s, int row, const std::string& part) {
+  return s.text.at(static_cast<std::size_t>(row - 1)).find(part) != std::string::npos;
 }
-
-// The rows of a snapshot's screen.
-struct Screen {
-  std::string mode;
-  std::vector<std::string> text;
-  std::vector<std::string> attr;
-  bool found = false;
-  bool row_has(int row, const std::string& part) const {
-    return text.at(static_cast<std::size_t>(row - 1)).find(part) != std::string::npos;
-  }
-  // n characters of a row from a column (both from 1).
-  std::string at(int row, int col, int n) const {
-    const std::string& r = text.at(static_cast<std::size_t>(row - 1));
-    std::size_t i = 0;
-    for (int c = 1; c < col && i < r.size(); ++c) i += utf8_width(r[i]);
-    std::size_t j = i;
-    for (int k = 0; k < n && j < r.size(); ++k) j += utf8_width(r[j]);
-    return r.substr(i, j - i);
-  }
-  int attr_at(int row, int col) const {
-    return std::stoi(attr.at(static_cast<std::size_t>(row - 1)).substr(static_cast<std::size_t>(col - 1) * 2, 2), nullptr, 16);
-  }
-  static std::size_t utf8_width(char lead) {
-    const auto u = static_cast<unsigned char>(lead);
-    return u < 0x80 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
-  }
-};
-
-#ifdef TR5_HAVE_JSON
-Screen load_snapshot(const fs::path& file) {
-  Screen s;
-  if (!fs::exists(file)) return s;
-  const auto json = nlohmann::json::parse(read(file));
-  s.mode = json.at("mode").get<std::string>();
-  s.text = json.at("text").get<std::vector<std::string>>();
-  s.attr = json.at("attr").get<std::vector<std::string>>();
-  s.found = s.text.size() == 25;
-  return s;
-}
-#else
-// The few strings of a snapshot, without a JSON library: text and attr are
-// arrays of plain strings whose only escapes are \" \\ and \u00XX.
-std::vector<std::string> json_strings(const std::string& json, const std::string& key) {
-  std::vector<std::string> out;
-  std::size_t i = json.find("\"" + key + "\"");
-  if (i == std::string::npos) return out;
-  i = json.find('[', i);
-  const std::size_t end = json.find(']', i);
-  while ((i = json.find('"', i)) < end) {
-    std::string s;
-    for (++i; json[i] != '"'; ++i) {
-      if (json[i] == '\\') {
-        ++i;
-        if (json[i] == 'u') {
-          s += static_cast<char>(std::stoi(json.substr(i + 1, 4), nullptr, 16));
-          i += 4;
-        } else {
-          s += json[i];
-        }
-      } else {
-        s += json[i];
-      }
-    }
-    ++i;
-    out.push_back(s);
-  }
-  return out;
-}
-Screen load_snapshot(const fs::path& file) {
-  Screen s;
-  if (!fs::exists(file)) return s;
-  const std::string json = read(file);
-  const std::size_t mode = json.find('"', json.find(':', json.find("\"mode\"")));
-  s.mode = json.substr(mode + 1, json.find('"', mode + 1) - mode - 1);
-  s.text = json_strings(json, "text");
-  s.attr = json_strings(json, "attr");
-  s.found = s.text.size() == 25;
-  return s;
-}
-#endif
 
 struct Tr5Run {
   int status = -1;
   std::string out;
   std::string err;
   fs::path snapshots;
-  Screen snap(const std::string& name) const { return load_snapshot(snapshots / (name + ".json")); }
+  // The snapshot of that name; throws when the run took none.
+  console::Snapshot snap(const std::string& name) const {
+    std::optional<console::Snapshot> s = console::testing::load_snapshot(snapshots / (name + ".json"));
+    if (!s) throw std::runtime_error("the run took no snapshot " + name);
+    return *s;
+  }
+  bool has_snap(const std::string& name) const { return fs::exists(snapshots / (name + ".json")); }
 };
 
 // A tr5 started and not yet waited for.
@@ -156,24 +74,17 @@ bool eventually(const std::function<bool()>& state, double seconds = 20) {
 // A process that has ended (gone, or a zombie nobody reaped yet).
 bool gone(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
-  std::string stat = read("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = stat.rfind(')');
   return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
 }
 
 struct Scratch {
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tr5-run-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
     fs::create_directories(disk());
     fs::create_directories(path / "snaps");
     fs::create_directories(tmp());
     fs::copy_file(fs::path(TR5_SOURCE_DISK) / "addio.txt", disk() / "addio.txt");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::permissions(disk(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path);
   }
   fs::path disk() const { return path / "disk"; }
   // The temporary folder of every run here.
@@ -186,7 +97,7 @@ struct Scratch {
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), disk() / entry.path().filename(), fs::copy_options::skip_existing);
   }
-  std::string file(const std::string& name) const { return read(disk() / name); }
+  std::string file(const std::string& name) const { return read_file(disk() / name); }
 
   // tr5 and the menu from a folder of this scratch, where programs can be
   // stood in for.
@@ -198,11 +109,11 @@ struct Scratch {
   // `name` is the stand-in program, doing what `order` says.
   void stand_in(const std::string& name, const std::string& order) const {
     fs::copy_file(TR5_STAND_IN_PROGRAM, bin / name, fs::copy_options::overwrite_existing);
-    write(disk() / ("stand_in." + name), order + "\n");
+    write_file(disk() / ("stand_in." + name), order + "\n");
   }
   // The process of a stand-in program once it runs attached, or -1.
   pid_t stand_in_pid(const std::string& name) const {
-    const std::string text = read(disk() / ("stand_in." + name + ".pid"));
+    const std::string text = read_file(disk() / ("stand_in." + name + ".pid"));
     return text.empty() || text.back() != '\n' ? -1 : static_cast<pid_t>(std::stol(text));
   }
 
@@ -212,7 +123,7 @@ struct Scratch {
                 std::map<std::string, std::string> vars = {}) {
     const int n = ++runs;
     if (script) {
-      write(path / "keys.txt", *script);
+      write_file(path / "keys.txt", *script);
       vars["TR5_KEYS"] = (path / "keys.txt").string();
     }
     if (!vars.count("TR5_SNAPSHOTS")) vars["TR5_SNAPSHOTS"] = (path / "snaps").string();
@@ -250,8 +161,8 @@ struct Scratch {
       waitpid(started.pid, &status, 0);
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    result.out = read(started.out);
-    result.err = read(started.err);
+    result.out = read_file(started.out);
+    result.err = read_file(started.err);
     return result;
   }
   Tr5Run run(std::vector<std::string> args, const std::optional<std::string>& script,
@@ -261,7 +172,8 @@ struct Scratch {
   // The whole cycle on the headless display, in this scratch's disk folder.
   Tr5Run run_headless(const std::string& script) { return run(headless_args(), script); }
   std::vector<std::string> headless_args() const { return {"--display", "headless", "--disk", disk().string()}; }
-  fs::path path;
+  console::testing::TempDir root;
+  fs::path path = root.path();
   fs::path bin = TR5_BIN_DIR;  // where tr5 is, and so the programs it starts
   int runs = 0;
 };
@@ -305,33 +217,33 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
                          "snap menu2\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  const Screen menu1 = r.snap("menu1");
-  ASSERT_TRUE(menu1.found);
-  EXPECT_EQ(menu1.at(1, 1, 1), "╔");
-  EXPECT_EQ(menu1.at(7, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
-  const Screen loading = r.snap("loading");
-  ASSERT_TRUE(loading.found);
-  EXPECT_EQ(loading.at(8, 35, 10), "  CARICO  ");
-  EXPECT_EQ(loading.at(9, 35, 10), "Il clinico");
-  EXPECT_EQ(loading.at(13, 25, 27), "Stampante 80 colonne (opz.)");
+  ASSERT_TRUE(r.has_snap("menu1"));
+  const console::Snapshot menu1 = r.snap("menu1");
+  EXPECT_EQ(menu1.text_at(1, 1, 1), "╔");
+  EXPECT_EQ(menu1.text_at(7, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
+  ASSERT_TRUE(r.has_snap("loading"));
+  const console::Snapshot loading = r.snap("loading");
+  EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
+  EXPECT_EQ(loading.text_at(9, 35, 10), "Il clinico");
+  EXPECT_EQ(loading.text_at(13, 25, 27), "Stampante 80 colonne (opz.)");
   // the batch file cannot run it, and says so long enough to be read
-  const Screen bad_command = r.snap("bad_command");
-  ASSERT_TRUE(bad_command.found);
-  EXPECT_EQ(bad_command.at(1, 1, 16), "Ancora un attimo");
-  EXPECT_EQ(bad_command.at(2, 1, 33), "Comando o nome di file non valido");
+  ASSERT_TRUE(r.has_snap("bad_command"));
+  const console::Snapshot bad_command = r.snap("bad_command");
+  EXPECT_EQ(bad_command.text_at(1, 1, 16), "Ancora un attimo");
+  EXPECT_EQ(bad_command.text_at(2, 1, 33), "Comando o nome di file non valido");
   // back in the menu: the adverts go on with their second page
-  const Screen menu2 = r.snap("menu2");
-  ASSERT_TRUE(menu2.found);
-  EXPECT_EQ(menu2.at(7, 10, 23), "Il clinico             ");
+  ASSERT_TRUE(r.has_snap("menu2"));
+  const console::Snapshot menu2 = r.snap("menu2");
+  EXPECT_EQ(menu2.text_at(7, 10, 23), "Il clinico             ");
   EXPECT_EQ(menu2.attr_at(7, 10), 0x20);
-  EXPECT_EQ(menu2.at(8, 46, 29), "CONTAFACILE - i conti di casa");
+  EXPECT_EQ(menu2.text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
   // FINE: the farewell text is the last thing on the screen
-  const Screen last = r.snap("final");
-  ASSERT_TRUE(last.found);
+  ASSERT_TRUE(r.has_snap("final"));
+  const console::Snapshot last = r.snap("final");
   const std::string addio = console::cp437::to_utf8(s.file("addio.txt"));
   const std::string first_line = addio.substr(0, addio.find('\r'));
   bool shown = false;
-  for (int row = 1; row <= 25; ++row) shown = shown || last.at(row, 1, 80).find("Grazie") != std::string::npos;
+  for (int row = 1; row <= 25; ++row) shown = shown || last.text_at(row, 1, 80).find("Grazie") != std::string::npos;
   EXPECT_TRUE(shown);
   EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
   EXPECT_EQ(s.file("menu.ini"), " 0 \r\n 1 \r\n 0 \r\n");
@@ -344,14 +256,14 @@ TEST(Tr5Run, EchoOfTheBatchFileStaysWhileTheProgramLoads) {
   fs::copy_file(TR5_FIRST_READ_PROGRAM, s.bin / "prevo");  // draws nothing before its first key
   const Tr5Run r = s.run_headless(into_program(4) + "snap loading\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
-  const Screen loading = r.snap("loading");
-  ASSERT_TRUE(loading.found);
-  EXPECT_EQ(loading.at(1, 1, 80), "Ancora un attimo" + std::string(64, ' '));
+  ASSERT_TRUE(r.has_snap("loading"));
+  const console::Snapshot loading = r.snap("loading");
+  EXPECT_EQ(loading.text_at(1, 1, 80), "Ancora un attimo" + std::string(64, ' '));
   EXPECT_EQ(loading.attr_at(1, 1), 0x1B);  // the page colours the launcher left in force
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(loading.at(row, 1, 80), std::string(80, ' ')) << "row " << row;
-  const Screen menu2 = r.snap("menu2");
-  ASSERT_TRUE(menu2.found);
-  EXPECT_EQ(menu2.at(8, 46, 29), "CONTAFACILE - i conti di casa");
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(loading.text_at(row, 1, 80), std::string(80, ' ')) << "row " << row;
+  ASSERT_TRUE(r.has_snap("menu2"));
+  const console::Snapshot menu2 = r.snap("menu2");
+  EXPECT_EQ(menu2.text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
 }
 
 // Every program of the disk, entered from the menu and left by its own way
@@ -375,40 +287,41 @@ TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
                              "snap prevo\nkeys c\nkey Enter\nsnap prevo_title\nkeys 2\nkey Enter\nsnap menu5\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  const Screen loading = r.snap("loading_elemquiz");
-  ASSERT_TRUE(loading.found);
-  EXPECT_EQ(loading.at(8, 35, 10), "  CARICO  ");
-  EXPECT_EQ(loading.at(9, 30, 19), "Didattica: Elemquiz");
+  ASSERT_TRUE(r.has_snap("loading_elemquiz"));
+  const console::Snapshot loading = r.snap("loading_elemquiz");
+  EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
+  EXPECT_EQ(loading.text_at(9, 30, 19), "Didattica: Elemquiz");
 
   EXPECT_EQ(r.snap("elemquiz").mode, "graphics");
-  const Screen letfermo = r.snap("letfermo");
-  ASSERT_TRUE(letfermo.found);
-  EXPECT_TRUE(letfermo.row_has(7, "LETFERMO: GIOCO DI ABILITA' DIGITALE"));
-  EXPECT_TRUE(r.snap("letfermo_speed").row_has(24, "Livello di velocita' (0-9) :"));
-  const Screen plotfrac = r.snap("plotfrac");
-  ASSERT_TRUE(plotfrac.found);
-  EXPECT_TRUE(plotfrac.row_has(2, "L'INSIEME DI MANDELBROT"));
-  const Screen prevo = r.snap("prevo");
-  ASSERT_TRUE(prevo.found);
-  EXPECT_TRUE(prevo.row_has(7, "CON O SENZA COLORE ?"));
-  EXPECT_TRUE(r.snap("prevo_title").row_has(12, "Tutti i calcoli per chi va"));
+  ASSERT_TRUE(r.has_snap("letfermo"));
+  const console::Snapshot letfermo = r.snap("letfermo");
+  EXPECT_TRUE(row_has(letfermo, 7, "LETFERMO: GIOCO DI ABILITA' DIGITALE"));
+  EXPECT_TRUE(row_has(r.snap("letfermo_speed"), 24, "Livello di velocita' (0-9) :"));
+  ASSERT_TRUE(r.has_snap("plotfrac"));
+  const console::Snapshot plotfrac = r.snap("plotfrac");
+  EXPECT_TRUE(row_has(plotfrac, 2, "L'INSIEME DI MANDELBROT"));
+  ASSERT_TRUE(r.has_snap("prevo"));
+  const console::Snapshot prevo = r.snap("prevo");
+  EXPECT_TRUE(row_has(prevo, 7, "CON O SENZA COLORE ?"));
+  EXPECT_TRUE(row_has(r.snap("prevo_title"), 12, "Tutti i calcoli per chi va"));
 
   // each return draws the menu afresh and turns the advert one page
   const char* const pages[] = {"SCANNER MANUALE PER IL TUO TR 5", "CONTAFACILE - i conti di casa"};
   int page = 0;
   for (const char* name : {"menu1", "menu2", "menu3", "menu4", "menu5"}) {
-    const Screen menu = r.snap(name);
-    ASSERT_TRUE(menu.found) << name;
+    ASSERT_TRUE(r.has_snap(name)) << name;
+    const console::Snapshot menu = r.snap(name);
     EXPECT_EQ(menu.mode, "text80") << name;
-    EXPECT_EQ(menu.at(1, 1, 1), "╔") << name;
+    EXPECT_EQ(menu.text_at(1, 1, 1), "╔") << name;
     EXPECT_EQ(menu.attr_at(7, 10), 0x20) << name;
-    EXPECT_TRUE(menu.row_has(page == 0 ? 7 : 8, pages[page])) << name;
+    EXPECT_TRUE(row_has(menu, page == 0 ? 7 : 8, pages[page])) << name;
     page = 1 - page;
   }
 
-  const Screen last = r.snap("final");
-  ASSERT_TRUE(last.found);
-  EXPECT_TRUE(last.row_has(4, "Grazie per aver usato il dischetto di TR 5 !"));
+  ASSERT_TRUE(r.has_snap("final"));
+
+  const console::Snapshot last = r.snap("final");
+  EXPECT_TRUE(row_has(last, 4, "Grazie per aver usato il dischetto di TR 5 !"));
   EXPECT_EQ(last.attr_at(25, 80), 0x12);
   EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
   EXPECT_EQ(s.file("menu.ini"), " 0 \r\n 18 \r\n 0 \r\n");
@@ -420,17 +333,17 @@ TEST(Tr5Run, MachineSettingsReachTheMenu) {
                          "snap menu\nkey Enter\nsnap memory\nkey Esc\n" + repeat("key Down\n", 3) +
                              "key Enter\nsnap graphics\n");
   EXPECT_EQ(r.status, 3);  // the script runs out on the warning
-  const Screen menu = r.snap("menu");
-  ASSERT_TRUE(menu.found);
+  ASSERT_TRUE(r.has_snap("menu"));
+  const console::Snapshot menu = r.snap("menu");
   EXPECT_EQ(menu.attr_at(1, 1), 0x07);
   EXPECT_EQ(menu.attr_at(7, 10), 0x70);
-  const Screen memory = r.snap("memory");
-  ASSERT_TRUE(memory.found);
-  EXPECT_EQ(memory.at(11, 25, 23), "chiede 512 Kbyte di RAM");
-  const Screen graphics = r.snap("graphics");
-  ASSERT_TRUE(graphics.found);
-  EXPECT_EQ(graphics.at(11, 25, 27), "chiede l'interfaccia grafi-");
-  EXPECT_EQ(graphics.at(12, 25, 28), "ca:se il vostro computer non");
+  ASSERT_TRUE(r.has_snap("memory"));
+  const console::Snapshot memory = r.snap("memory");
+  EXPECT_EQ(memory.text_at(11, 25, 23), "chiede 512 Kbyte di RAM");
+  ASSERT_TRUE(r.has_snap("graphics"));
+  const console::Snapshot graphics = r.snap("graphics");
+  EXPECT_EQ(graphics.text_at(11, 25, 27), "chiede l'interfaccia grafi-");
+  EXPECT_EQ(graphics.text_at(12, 25, 28), "ca:se il vostro computer non");
 }
 
 TEST(Tr5Run, PrinterOptionTakesTheLetterInTheEncodingAskedFor) {
@@ -448,7 +361,7 @@ TEST(Tr5Run, PrinterOptionTakesTheLetterInTheEncodingAskedFor) {
     const Tr5Run r = s.run(args, repeat("key Down\n", 5) + "key Enter\nkeys 1\nkeys n\nkeys Niccolò\nkey Enter\n" +
                                      repeat("keys X\nkey Enter\n", 3) + "key Space\n" + kFarewell);
     EXPECT_EQ(r.status, 0);
-    const std::string letter = read(printer);
+    const std::string letter = read_file(printer);
     EXPECT_EQ(std::count(letter.begin(), letter.end(), '\n'), 43);
     EXPECT_NE(letter.find(c.name + " X"), std::string::npos) << c.name;
   }
@@ -458,26 +371,26 @@ TEST(Tr5Run, DefaultDiskFolderIsFilledOnceAndKeepsTheUsersFiles) {
   Scratch s;
   const fs::path data = s.path / "data";
   fs::create_directories(data / "tr5-disk");
-  write(data / "tr5-disk" / "LETFERMO.RES", "mine");
+  write_file(data / "tr5-disk" / "LETFERMO.RES", "mine");
   const Tr5Run r = s.run({"--display", "headless"}, kFarewell, {{"XDG_DATA_HOME", data.string()}});
   EXPECT_EQ(r.status, 0);
   const fs::path user = data / "tr5-disk";
-  EXPECT_EQ(read(user / "LETFERMO.RES"), "mine");
-  EXPECT_EQ(read(user / "addio.txt"), read(fs::path(TR5_SOURCE_DISK) / "addio.txt"));
-  EXPECT_EQ(read(user / "program.bat"), "Type addio.txt\r\n");
+  EXPECT_EQ(read_file(user / "LETFERMO.RES"), "mine");
+  EXPECT_EQ(read_file(user / "addio.txt"), read_file(fs::path(TR5_SOURCE_DISK) / "addio.txt"));
+  EXPECT_EQ(read_file(user / "program.bat"), "Type addio.txt\r\n");
   EXPECT_FALSE(fs::exists(fs::path(TR5_SOURCE_DISK) / "program.bat"));
   EXPECT_FALSE(fs::exists(fs::path(TR5_SOURCE_DISK) / "menu.ini"));
   // the next run continues where this one stopped
   const Tr5Run again = s.run({"--display", "headless"}, "snap menu\n", {{"XDG_DATA_HOME", data.string()}});
   EXPECT_EQ(again.status, 3);
-  EXPECT_EQ(again.snap("menu").at(8, 46, 29), "CONTAFACILE - i conti di casa");
+  EXPECT_EQ(again.snap("menu").text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
 }
 
 TEST(Tr5Run, AScriptUsedUpInTheMenuEndsWithThree) {
   Scratch s;
   const Tr5Run r = s.run_headless("key Down\n");
   EXPECT_EQ(r.status, 3);
-  EXPECT_TRUE(r.snap("final").found);
+  EXPECT_TRUE(r.has_snap("final"));
 }
 
 // The headless run of a menu that blocks: tr5 is running it until told.
@@ -502,7 +415,7 @@ TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
   ::kill(first.pid, SIGKILL);
   s.finish(first);
   ASSERT_TRUE(eventually([&] { return gone(menu); }));
-  write(s.disk() / "stand_in.menu", "end\n");
+  write_file(s.disk() / "stand_in.menu", "end\n");
   EXPECT_EQ(s.run_headless("").status, 0);
 }
 
@@ -552,10 +465,10 @@ TEST(Tr5Run, AMenuThatDiesSaysSoOnTheScreenUntilAKey) {
     s.stand_in("menu", "signal " + std::to_string(c.sig));
     const Tr5Run r = s.run_headless("snap said\nkey Enter\n");
     EXPECT_EQ(r.status, 1);
-    const Screen said = r.snap("said");
-    ASSERT_TRUE(said.found) << c.says;
-    EXPECT_EQ(said.at(1, 1, 80), pad("tr5: the menu was ended by " + std::string(c.says)));
-    EXPECT_EQ(said.at(2, 1, 80), pad("Press a key to end."));
+    ASSERT_TRUE(r.has_snap("said")) << c.says;
+    const console::Snapshot said = r.snap("said");
+    EXPECT_EQ(said.text_at(1, 1, 80), pad("tr5: the menu was ended by " + std::string(c.says)));
+    EXPECT_EQ(said.text_at(2, 1, 80), pad("Press a key to end."));
     EXPECT_NE(r.err.find(c.says), std::string::npos);
   }
 }
@@ -566,12 +479,12 @@ TEST(Tr5Run, AProgramsFailureStaysOnTheScreenUntilAKey) {
   s.stand_in("letfermo", "fail 64");
   const Tr5Run r = s.run_headless(into_program(2) + "snap failed\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
-  const Screen failed = r.snap("failed");
-  ASSERT_TRUE(failed.found);
-  EXPECT_TRUE(failed.row_has(2, "Nome di file errato (errore 64"));
-  const Screen menu2 = r.snap("menu2");
-  ASSERT_TRUE(menu2.found);
-  EXPECT_EQ(menu2.at(1, 1, 1), "╔");
+  ASSERT_TRUE(r.has_snap("failed"));
+  const console::Snapshot failed = r.snap("failed");
+  EXPECT_TRUE(row_has(failed, 2, "Nome di file errato (errore 64"));
+  ASSERT_TRUE(r.has_snap("menu2"));
+  const console::Snapshot menu2 = r.snap("menu2");
+  EXPECT_EQ(menu2.text_at(1, 1, 1), "╔");
 }
 
 TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {
@@ -580,8 +493,8 @@ TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {
   s.stand_in("prevo", "rewrite");  // rewrites the script file, then reads a key
   const Tr5Run r = s.run_headless(into_program(4) + "key Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.snap("menu2").at(1, 1, 1), "╔");
-  EXPECT_TRUE(r.snap("final").row_has(4, "Grazie per aver usato il dischetto di TR 5 !"));
+  EXPECT_EQ(r.snap("menu2").text_at(1, 1, 1), "╔");
+  EXPECT_TRUE(row_has(r.snap("final"), 4, "Grazie per aver usato il dischetto di TR 5 !"));
 }
 
 TEST(Tr5Run, NothingToShowIsSaidAndNothingIsWritten) {
@@ -613,9 +526,9 @@ TEST(Tr5Run, AnUnreadableDiskFolderSaysSo) {
 
 TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
   Scratch s;
-  write(s.disk() / "ADDIO.TXT", "Ciao, a presto\r\n");  // the user's own, in another case
+  write_file(s.disk() / "ADDIO.TXT", "Ciao, a presto\r\n");  // the user's own, in another case
   fs::remove(s.disk() / "addio.txt");
-  write(s.disk() / "livello.01", "mine");
+  write_file(s.disk() / "livello.01", "mine");
   const Tr5Run r = s.run_headless(kFarewell);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(s.file("ADDIO.TXT"), "Ciao, a presto\r\n");
@@ -628,7 +541,7 @@ TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
       EXPECT_EQ(r.err.find(name), std::string::npos) << name;
       continue;
     }
-    EXPECT_EQ(s.file(name), read(entry.path())) << name;
+    EXPECT_EQ(s.file(name), read_file(entry.path())) << name;
     EXPECT_NE(r.err.find(name), std::string::npos) << name;
   }
   // nothing half-copied is left aside
