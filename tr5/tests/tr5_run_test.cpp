@@ -217,28 +217,23 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
                          "snap menu2\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  ASSERT_TRUE(r.has_snap("menu1"));
   const console::Snapshot menu1 = r.snap("menu1");
   EXPECT_EQ(menu1.text_at(1, 1, 1), "╔");
   EXPECT_EQ(menu1.text_at(7, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
-  ASSERT_TRUE(r.has_snap("loading"));
   const console::Snapshot loading = r.snap("loading");
   EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
   EXPECT_EQ(loading.text_at(9, 35, 10), "Il clinico");
   EXPECT_EQ(loading.text_at(13, 25, 27), "Stampante 80 colonne (opz.)");
   // the batch file cannot run it, and says so long enough to be read
-  ASSERT_TRUE(r.has_snap("bad_command"));
   const console::Snapshot bad_command = r.snap("bad_command");
   EXPECT_EQ(bad_command.text_at(1, 1, 16), "Ancora un attimo");
   EXPECT_EQ(bad_command.text_at(2, 1, 33), "Comando o nome di file non valido");
   // back in the menu: the adverts go on with their second page
-  ASSERT_TRUE(r.has_snap("menu2"));
   const console::Snapshot menu2 = r.snap("menu2");
   EXPECT_EQ(menu2.text_at(7, 10, 23), "Il clinico             ");
   EXPECT_EQ(menu2.attr_at(7, 10), 0x20);
   EXPECT_EQ(menu2.text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
   // FINE: the farewell text is the last thing on the screen
-  ASSERT_TRUE(r.has_snap("final"));
   const console::Snapshot last = r.snap("final");
   const std::string addio = console::cp437::to_utf8(s.file("addio.txt"));
   const std::string first_line = addio.substr(0, addio.find('\r'));
@@ -256,12 +251,10 @@ TEST(Tr5Run, EchoOfTheBatchFileStaysWhileTheProgramLoads) {
   fs::copy_file(TR5_FIRST_READ_PROGRAM, s.bin / "prevo");  // draws nothing before its first key
   const Tr5Run r = s.run_headless(into_program(4) + "snap loading\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
-  ASSERT_TRUE(r.has_snap("loading"));
   const console::Snapshot loading = r.snap("loading");
   EXPECT_EQ(loading.text_at(1, 1, 80), "Ancora un attimo" + std::string(64, ' '));
   EXPECT_EQ(loading.attr_at(1, 1), 0x1B);  // the page colours the launcher left in force
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(loading.text_at(row, 1, 80), std::string(80, ' ')) << "row " << row;
-  ASSERT_TRUE(r.has_snap("menu2"));
   const console::Snapshot menu2 = r.snap("menu2");
   EXPECT_EQ(menu2.text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
 }
@@ -287,20 +280,16 @@ TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
                              "snap prevo\nkeys c\nkey Enter\nsnap prevo_title\nkeys 2\nkey Enter\nsnap menu5\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  ASSERT_TRUE(r.has_snap("loading_elemquiz"));
   const console::Snapshot loading = r.snap("loading_elemquiz");
   EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
   EXPECT_EQ(loading.text_at(9, 30, 19), "Didattica: Elemquiz");
 
   EXPECT_EQ(r.snap("elemquiz").mode, "graphics");
-  ASSERT_TRUE(r.has_snap("letfermo"));
   const console::Snapshot letfermo = r.snap("letfermo");
   EXPECT_TRUE(row_has(letfermo, 7, "LETFERMO: GIOCO DI ABILITA' DIGITALE"));
   EXPECT_TRUE(row_has(r.snap("letfermo_speed"), 24, "Livello di velocita' (0-9) :"));
-  ASSERT_TRUE(r.has_snap("plotfrac"));
   const console::Snapshot plotfrac = r.snap("plotfrac");
   EXPECT_TRUE(row_has(plotfrac, 2, "L'INSIEME DI MANDELBROT"));
-  ASSERT_TRUE(r.has_snap("prevo"));
   const console::Snapshot prevo = r.snap("prevo");
   EXPECT_TRUE(row_has(prevo, 7, "CON O SENZA COLORE ?"));
   EXPECT_TRUE(row_has(r.snap("prevo_title"), 12, "Tutti i calcoli per chi va"));
@@ -318,8 +307,6 @@ TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
     page = 1 - page;
   }
 
-  ASSERT_TRUE(r.has_snap("final"));
-
   const console::Snapshot last = r.snap("final");
   EXPECT_TRUE(row_has(last, 4, "Grazie per aver usato il dischetto di TR 5 !"));
   EXPECT_EQ(last.attr_at(25, 80), 0x12);
@@ -333,14 +320,11 @@ TEST(Tr5Run, MachineSettingsReachTheMenu) {
                          "snap menu\nkey Enter\nsnap memory\nkey Esc\n" + repeat("key Down\n", 3) +
                              "key Enter\nsnap graphics\n");
   EXPECT_EQ(r.status, 3);  // the script runs out on the warning
-  ASSERT_TRUE(r.has_snap("menu"));
   const console::Snapshot menu = r.snap("menu");
   EXPECT_EQ(menu.attr_at(1, 1), 0x07);
   EXPECT_EQ(menu.attr_at(7, 10), 0x70);
-  ASSERT_TRUE(r.has_snap("memory"));
   const console::Snapshot memory = r.snap("memory");
   EXPECT_EQ(memory.text_at(11, 25, 23), "chiede 512 Kbyte di RAM");
-  ASSERT_TRUE(r.has_snap("graphics"));
   const console::Snapshot graphics = r.snap("graphics");
   EXPECT_EQ(graphics.text_at(11, 25, 27), "chiede l'interfaccia grafi-");
   EXPECT_EQ(graphics.text_at(12, 25, 28), "ca:se il vostro computer non");
@@ -479,10 +463,8 @@ TEST(Tr5Run, AProgramsFailureStaysOnTheScreenUntilAKey) {
   s.stand_in("letfermo", "fail 64");
   const Tr5Run r = s.run_headless(into_program(2) + "snap failed\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
-  ASSERT_TRUE(r.has_snap("failed"));
   const console::Snapshot failed = r.snap("failed");
   EXPECT_TRUE(row_has(failed, 2, "Nome di file errato (errore 64"));
-  ASSERT_TRUE(r.has_snap("menu2"));
   const console::Snapshot menu2 = r.snap("menu2");
   EXPECT_EQ(menu2.text_at(1, 1, 1), "╔");
 }
