@@ -24,6 +24,25 @@ struct Decimal {
   int exponent = 0;
 };
 
+// The first `keep` digits of `all`, rounded at the next one (halves away
+// from zero), without trailing zeros. A carry past the first digit makes a
+// new leading 1 and raises `exponent`.
+std::string rounded_digits(std::string_view all, int keep, int& exponent) {
+  std::string kept(all.substr(0, static_cast<std::size_t>(keep)));
+  if (static_cast<std::size_t>(keep) < all.size() && all[keep] >= '5') {
+    int i = keep - 1;
+    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      ++exponent;
+    } else {
+      ++kept[i];
+    }
+  }
+  while (!kept.empty() && kept.back() == '0') kept.pop_back();
+  return kept;
+}
+
 // Rounds to `significant` digits, halves away from zero, from the exact
 // binary value (40 digits of it are more than a double ever needs here).
 Decimal to_decimal(double value, int significant) {
@@ -44,20 +63,7 @@ Decimal to_decimal(double value, int significant) {
   const char* p = buf + 2;
   while (*p != 'e') all.push_back(*p++);
   int exp10 = std::atoi(p + 1) + 1;
-  std::string kept = all.substr(0, significant);
-  if (all[significant] >= '5') {
-    int i = significant - 1;
-    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-    if (i < 0) {
-      kept.insert(kept.begin(), '1');
-      kept.pop_back();
-      ++exp10;
-    } else {
-      ++kept[i];
-    }
-  }
-  while (!kept.empty() && kept.back() == '0') kept.pop_back();
-  d.digits = kept;
+  d.digits = rounded_digits(all, significant, exp10);
   d.exponent = exp10;
   return d;
 }
@@ -125,20 +131,7 @@ Decimal round_to_places(Decimal d, int places) {
     d.digits.clear();
     return d;
   }
-  bool up = d.digits[keep] >= '5';
-  std::string kept = d.digits.substr(0, keep);
-  if (up) {
-    int i = keep - 1;
-    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
-    if (i < 0) {
-      kept.insert(kept.begin(), '1');
-      ++d.exponent;
-    } else {
-      ++kept[i];
-    }
-  }
-  while (!kept.empty() && kept.back() == '0') kept.pop_back();
-  d.digits = kept;
+  d.digits = rounded_digits(d.digits, keep, d.exponent);
   return d;
 }
 

@@ -102,16 +102,22 @@ void Screen::graphics_color(int background, int palette) {
 int Screen::foreground() const { return st().foreground; }
 int Screen::background() const { return st().background; }
 
+// The graphics screen no longer shows what was printed on it.
+void Screen::forget_printed_text() {
+  auto& s = st();
+  last_run_.drop_pending();
+  for (auto& row : s.graphics_text)
+    for (auto& cell : row) cell = Cell{0x20, 0};
+  std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
+  s.glyphs_pending = 0;
+  ++s.graphics_text_epoch;
+}
+
 void Screen::clear() {
   auto& s = st();
   if (s.mode == VideoMode::graphics) {
-    last_run_.drop_pending();
     std::memset(s.graphics, 0, sizeof s.graphics);
-    for (auto& row : s.graphics_text)
-      for (auto& cell : row) cell = Cell{0x20, 0};
-    std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
-    s.glyphs_pending = 0;
-    ++s.graphics_text_epoch;
+    forget_printed_text();
   } else {
     const Cell blank{0x20, make_attr(s.foreground, s.background)};
     for (auto& row : s.text)
@@ -293,27 +299,12 @@ void Screen::print_codes(std::string_view cp437) {
 
 
 void Screen::print(std::string_view utf8) {
+  // ASCII text is its own codes.
   if (all_ascii(utf8)) {
-    print_run(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
-    touched();
-    return;
+    print_codes(utf8);
+  } else {
+    print_codes(cp437::from_utf8(utf8));
   }
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      std::size_t j = i + 1;
-      while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
-      print_run(reinterpret_cast<const std::uint8_t*>(utf8.data() + i), j - i);
-      i = j;
-      continue;
-    }
-    std::size_t j = i + 1;
-    while (j < utf8.size() && (static_cast<unsigned char>(utf8[j]) & 0xC0) == 0x80) ++j;
-    place_code(static_cast<std::uint8_t>(cp437::from_utf8(utf8.substr(i, j - i))[0]));
-    i = j;
-  }
-  touched();
 }
 
 void Screen::print_line(std::string_view utf8) {
@@ -326,21 +317,16 @@ void Screen::print_line_at(int row, int col, std::string_view utf8) {
   print_line(utf8);
 }
 
-int Screen::char_at(int row, int col) const {
+const Cell& Screen::cell_at(int row, int col) const {
   apply_pending_run();
   auto& s = st();
   if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
-  if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].ch;
-  return s.text[row - 1][col - 1].ch;
+  if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1];
+  return s.text[row - 1][col - 1];
 }
 
-int Screen::attribute_at(int row, int col) const {
-  apply_pending_run();
-  auto& s = st();
-  if (row < 1 || row > kTextRows || col < 1 || col > s.columns) machine_.fail(error::illegal_function_call);
-  if (s.mode == VideoMode::graphics) return s.graphics_text[row - 1][col - 1].attr;
-  return s.text[row - 1][col - 1].attr;
-}
+int Screen::char_at(int row, int col) const { return cell_at(row, col).ch; }
+int Screen::attribute_at(int row, int col) const { return cell_at(row, col).attr; }
 
 // A pixel drawn over printed text: the glyph is drawn first if it still
 // waits, and the cell no longer counts as showing it.
@@ -401,14 +387,8 @@ GraphicsBuffer Screen::graphics_page() const {
 }
 
 void Screen::set_graphics_page(const GraphicsBuffer& page) {
-  auto& s = st();
-  last_run_.drop_pending();
-  std::memcpy(s.graphics, page.data(), page.size());
-  for (auto& row : s.graphics_text)
-    for (auto& cell : row) cell = Cell{0x20, 0};
-  std::memset(s.glyph_intact, detail::glyph_lost, sizeof s.glyph_intact);
-  s.glyphs_pending = 0;
-  ++s.graphics_text_epoch;
+  std::memcpy(st().graphics, page.data(), page.size());
+  forget_printed_text();
   touched();
 }
 

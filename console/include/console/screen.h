@@ -107,6 +107,7 @@ class Screen {
   void draw_glyph(int row, int col) const;
   [[gnu::noinline, gnu::cold]] void forget_glyph(int x, int y);
   void scroll_up();
+  void forget_printed_text();
   void touched() { touched(st()); }
   static void touched(MachineState& s) {
     auto& v = s.screen_version;
@@ -115,6 +116,8 @@ class Screen {
   MachineState& st() const { return *state_; }
   void print_run(const std::uint8_t* codes, std::size_t n);
   void apply_pending_run() const;
+  // The cell at a place of the screen; fails outside it.
+  const Cell& cell_at(int row, int col) const;
   Machine& machine_;
   MachineState* state_ = nullptr;
   mutable detail::PrintedRun last_run_;
