@@ -1,7 +1,7 @@
 // Speed of the escape kernels and of plotting whole figures.
-//   scalar loop, each vector kernel, and plot_figure on the headless display
-//   (every pixel with its status line, pixel set and keyboard poll), with the
-//   plotting thread alone and with the worker threads.
+//   scalar loop, each vector kernel (the two-lane one too), and plot_figure
+//   on the headless display (every pixel with its status line, pixel set and
+//   keyboard poll), with the plotting thread alone and with the worker threads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,8 +62,8 @@ void BM_ScalarLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ScalarLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void kernel_bench(benchmark::State& state, bool avx512) {
-  const Kernel k = avx512 ? Kernel::avx512 : Kernel::avx2;
+void kernel_bench(benchmark::State& state, Kernel k,
+                  void (*run)(int chains, const double* c_re, const double* c_im, int n, std::uint8_t* counts)) {
   if (!kernel_supported(k)) {
     state.SkipWithError("not supported here");
     return;
@@ -74,17 +74,16 @@ void kernel_bench(benchmark::State& state, bool avx512) {
   std::vector<std::uint8_t> counts(p.re.size());
   const int n = static_cast<int>(p.re.size());
   for (auto _ : state) {
-    if (avx512)
-      compute_counts_avx512(chains, p.re.data(), p.im.data(), n, counts.data());
-    else
-      compute_counts_avx2(chains, p.re.data(), p.im.data(), n, counts.data());
+    run(chains, p.re.data(), p.im.data(), n, counts.data());
     benchmark::DoNotOptimize(counts.data());
   }
   state.SetLabel(std::string(grid_name(which)) + " chains " + std::to_string(chains));
   per_figure(state, p);
 }
-void BM_KernelAvx2(benchmark::State& state) { kernel_bench(state, false); }
-void BM_KernelAvx512(benchmark::State& state) { kernel_bench(state, true); }
+void BM_KernelVec128(benchmark::State& state) { kernel_bench(state, Kernel::vec128, compute_counts_vec128); }
+void BM_KernelAvx2(benchmark::State& state) { kernel_bench(state, Kernel::avx2, compute_counts_avx2); }
+void BM_KernelAvx512(benchmark::State& state) { kernel_bench(state, Kernel::avx512, compute_counts_avx512); }
+BENCHMARK(BM_KernelVec128)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelAvx2)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelAvx512)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "escape.h"
@@ -27,6 +28,111 @@ namespace {
 
 void counts_scalar(const double* c_re, const double* c_im, int n, std::uint8_t* counts) {
   for (int i = 0; i < n; ++i) counts[i] = static_cast<std::uint8_t>(iterate_point(c_re[i], c_im[i]));
+}
+
+// Two lanes in the compiler's vector extensions, one source for every
+// target: SSE2 on x86-64, SIMD128 in WebAssembly. A lane takes the next
+// point as soon as its own is done, as in the other kernels. All lanes step
+// together, so a lane's count is the steps taken since it started: no count
+// is kept in the vectors, and the limit is the one step the next lane is due.
+using Vec2d = double __attribute__((vector_size(16)));
+using Vec2m = std::int64_t __attribute__((vector_size(16)));  // lane masks, all ones or zero
+
+// Whether both lanes are set: one instruction where the target has one.
+inline bool both_lanes(Vec2m mask) {
+#if defined(__wasm_simd128__)
+  return __builtin_wasm_all_true_i64x2(mask) != 0;
+#elif defined(PLOTFRAC_X86)
+  return _mm_movemask_pd((__m128d)mask) == 3;
+#else
+  return (mask[0] & mask[1]) != 0;
+#endif
+}
+
+template <int K>
+void counts_vec128(const double* c_re, const double* c_im, int n, std::uint8_t* counts) {
+  const Vec2d two = {2.0, 2.0};
+  constexpr std::int64_t kNever = INT64_MAX / 2;  // a dead lane's start: never due
+
+  // The vectors are rebuilt whole from their lanes: a lane written in place
+  // would keep them in memory.
+  Vec2d zr[K], zi[K], cr[K], ci[K];
+  std::int64_t began[K][2];
+  int at[K][2];
+  int next = 0;
+  std::int64_t steps = 0;
+  // Starts the next point in a lane of chain j (c = 0, which never escapes,
+  // once there is none), and says whether there was one.
+  auto start_lane = [&](int j, int lane, double* lcr, double* lci) {
+    if (next < n) {
+      lcr[lane] = c_re[next];
+      lci[lane] = c_im[next];
+      began[j][lane] = steps;
+      at[j][lane] = next++;
+      return true;
+    }
+    lcr[lane] = 0;
+    lci[lane] = 0;
+    began[j][lane] = kNever;
+    at[j][lane] = -1;
+    return false;
+  };
+  int live_lanes = 0;
+  for (int j = 0; j < K; ++j) {
+    double lcr[2], lci[2];
+    for (int lane = 0; lane < 2; ++lane) live_lanes += start_lane(j, lane, lcr, lci);
+    cr[j] = Vec2d{lcr[0], lcr[1]};
+    ci[j] = Vec2d{lci[0], lci[1]};
+    zr[j] = Vec2d{0, 0};
+    zi[j] = Vec2d{0, 0};
+  }
+  auto next_due = [&] {
+    std::int64_t due = kNever + kMaxCount;
+    for (int j = 0; j < K; ++j)
+      for (int lane = 0; lane < 2; ++lane) due = std::min(due, began[j][lane] + kMaxCount);
+    return due;
+  };
+  std::int64_t due = next_due();
+
+  while (live_lanes > 0) {
+    Vec2d t3[K];
+    Vec2m go[K];
+    bool all_go = true;
+    for (int j = 0; j < K; ++j) {
+      const Vec2d t1 = zr[j] * zr[j] - zi[j] * zi[j];
+      const Vec2d t2 = zr[j] * zi[j] * two;
+      t3[j] = t1 + t2;
+      zr[j] = t1 + cr[j];
+      zi[j] = t2 + ci[j];
+      go[j] = (Vec2m)(t3[j] < two);
+      all_go &= both_lanes(go[j]);
+    }
+    ++steps;
+    if (all_go && steps < due) continue;
+    for (int j = 0; j < K; ++j) {
+      double lzr[2] = {zr[j][0], zr[j][1]}, lzi[2] = {zi[j][0], zi[j][1]};
+      double lcr[2] = {cr[j][0], cr[j][1]}, lci[2] = {ci[j][0], ci[j][1]};
+      const double lt3[2] = {t3[j][0], t3[j][1]};
+      const bool lgo[2] = {go[j][0] != 0, go[j][1] != 0};
+      bool changed = false;
+      for (int lane = 0; lane < 2; ++lane) {
+        const std::int64_t taken = steps - began[j][lane];
+        if (lgo[lane] && taken < kMaxCount) continue;
+        const bool finite = std::isfinite(lt3[lane]) && std::isfinite(lzr[lane]) && std::isfinite(lzi[lane]);
+        counts[at[j][lane]] = static_cast<std::uint8_t>(finite ? taken : kMaxCount);
+        if (!start_lane(j, lane, lcr, lci)) --live_lanes;
+        lzr[lane] = 0;
+        lzi[lane] = 0;
+        changed = true;
+      }
+      if (!changed) continue;
+      zr[j] = Vec2d{lzr[0], lzr[1]};
+      zi[j] = Vec2d{lzi[0], lzi[1]};
+      cr[j] = Vec2d{lcr[0], lcr[1]};
+      ci[j] = Vec2d{lci[0], lci[1]};
+    }
+    due = next_due();
+  }
 }
 
 #ifdef PLOTFRAC_X86
@@ -211,6 +317,7 @@ __attribute__((target("avx2"))) void counts_avx2(const double* c_re, const doubl
 bool kernel_supported(Kernel kernel) {
   switch (kernel) {
     case Kernel::scalar:
+    case Kernel::vec128:
       return true;
 #ifdef PLOTFRAC_X86
     case Kernel::avx2:
@@ -228,7 +335,7 @@ bool kernel_supported(Kernel kernel) {
 Kernel best_kernel() {
   static const Kernel best = kernel_supported(Kernel::avx512) ? Kernel::avx512
                              : kernel_supported(Kernel::avx2) ? Kernel::avx2
-                                                              : Kernel::scalar;
+                                                              : Kernel::vec128;
   return best;
 }
 
@@ -236,6 +343,14 @@ std::string_view kernel_name(Kernel kernel) {
   switch (kernel) {
     case Kernel::scalar:
       return "scalar";
+    case Kernel::vec128:
+#if defined(__wasm_simd128__)
+      return "simd128";
+#elif defined(__x86_64__)
+      return "sse2";
+#else
+      return "vec128";
+#endif
     case Kernel::avx2:
       return "avx2";
     case Kernel::avx512:
@@ -282,9 +397,24 @@ void compute_counts_avx2(int chains, const double* c_re, const double* c_im, int
 #endif
 }
 
+void compute_counts_vec128(int chains, const double* c_re, const double* c_im, int n,
+                           std::uint8_t* counts) {
+  switch (chains) {
+    case 1:
+      return counts_vec128<1>(c_re, c_im, n, counts);
+    case 2:
+      return counts_vec128<2>(c_re, c_im, n, counts);
+    case 3:
+      return counts_vec128<3>(c_re, c_im, n, counts);
+    default:
+      return counts_vec128<4>(c_re, c_im, n, counts);
+  }
+}
+
 // Chains in flight for the production kernels (the benchmarks compare them).
 inline constexpr int kAvx512Chains = 3;
 inline constexpr int kAvx2Chains = 3;
+inline constexpr int kVec128Chains = 3;
 
 void compute_counts(Kernel kernel, const double* c_re, const double* c_im, int n,
                     std::uint8_t* counts) {
@@ -293,6 +423,8 @@ void compute_counts(Kernel kernel, const double* c_re, const double* c_im, int n
       return compute_counts_avx512(kAvx512Chains, c_re, c_im, n, counts);
     case Kernel::avx2:
       return compute_counts_avx2(kAvx2Chains, c_re, c_im, n, counts);
+    case Kernel::vec128:
+      return compute_counts_vec128(kVec128Chains, c_re, c_im, n, counts);
     case Kernel::scalar:
       return counts_scalar(c_re, c_im, n, counts);
   }

@@ -6,7 +6,9 @@
 
 namespace plotfrac {
 
-enum class Kernel { scalar, avx2, avx512 };
+// vec128: two lanes written once in the compiler's vector extensions; it is
+// SSE2 on x86-64 and SIMD128 in WebAssembly.
+enum class Kernel { scalar, vec128, avx2, avx512 };
 
 // The widest kernel this processor runs (decided once, at run time).
 Kernel best_kernel();
@@ -22,5 +24,7 @@ void compute_counts_avx512(int chains, const double* c_re, const double* c_im, i
                            std::uint8_t* counts);
 void compute_counts_avx2(int chains, const double* c_re, const double* c_im, int n,
                          std::uint8_t* counts);
+void compute_counts_vec128(int chains, const double* c_re, const double* c_im, int n,
+                           std::uint8_t* counts);
 
 }  // namespace plotfrac

@@ -6,43 +6,11 @@
 
 #include "escape.h"
 #include "figure_computer.h"
+#include "kernel_windows.h"
 #include "kernels.h"
-#include "zoom.h"
 
 namespace plotfrac {
 namespace {
-
-struct Window {
-  const char* name;
-  FigureGrid grid;
-};
-
-const Window kWindows[] = {
-    {"overview", {kOverviewOriginRe, kOverviewOriginIm, kOverviewStep, kOverviewStep}},
-    {"deep", {-0.7436447860, 0.1318252536, 1e-9, 1e-9}},
-    {"wide", {-6, -6, 12.0 / 195, 12.0 / 195}},
-};
-
-std::vector<int> reference_counts(const FigureGrid& g, int first_row) {
-  std::vector<int> out;
-  for (int row = first_row; row <= kFigureSize; ++row)
-    for (int col = 1; col <= kFigureSize; ++col) out.push_back(iterate_point(pixel_re(g, row), pixel_im(g, col)));
-  return out;
-}
-
-void points_of(const FigureGrid& g, std::vector<double>& re, std::vector<double>& im) {
-  for (int row = 1; row <= kFigureSize; ++row)
-    for (int col = 1; col <= kFigureSize; ++col) {
-      re.push_back(pixel_re(g, row));
-      im.push_back(pixel_im(g, col));
-    }
-}
-
-int mismatches(const std::vector<int>& want, const std::uint8_t* got) {
-  int bad = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) bad += want[i] != got[i];
-  return bad;
-}
 
 TEST(KernelsTest, WideWindowHasOverflowingPoints) {
   // Otherwise the wide window would not test the range handling.
@@ -65,27 +33,37 @@ TEST(KernelsTest, WideWindowHasOverflowingPoints) {
   EXPECT_GT(overflowing, 10);
 }
 
+// The vector kernels with any number of chains in flight.
+struct Chained {
+  const char* name;
+  Kernel kernel;
+  void (*run)(int chains, const double* c_re, const double* c_im, int n, std::uint8_t* counts);
+};
+
+const Chained kChained[] = {
+    {"avx512", Kernel::avx512, compute_counts_avx512},
+    {"avx2", Kernel::avx2, compute_counts_avx2},
+    {"vec128", Kernel::vec128, compute_counts_vec128},
+};
+
 TEST(KernelsTest, EveryKernelGivesTheCountsOfThePlainLoop) {
   for (const Window& w : kWindows) {
     const std::vector<int> want = reference_counts(w.grid, 1);
     std::vector<double> re, im;
     points_of(w.grid, re, im);
     const int n = static_cast<int>(re.size());
-    for (Kernel k : {Kernel::scalar, Kernel::avx2, Kernel::avx512}) {
+    for (Kernel k : {Kernel::scalar, Kernel::vec128, Kernel::avx2, Kernel::avx512}) {
       if (!kernel_supported(k)) continue;
       std::vector<std::uint8_t> got(n, 0);
       compute_counts(k, re.data(), im.data(), n, got.data());
       EXPECT_EQ(mismatches(want, got.data()), 0) << w.name << " " << kernel_name(k);
     }
-    for (int chains = 1; chains <= 4; ++chains) {
-      std::vector<std::uint8_t> got(n, 0);
-      if (kernel_supported(Kernel::avx512)) {
-        compute_counts_avx512(chains, re.data(), im.data(), n, got.data());
-        EXPECT_EQ(mismatches(want, got.data()), 0) << w.name << " avx512 x" << chains;
-      }
-      if (kernel_supported(Kernel::avx2)) {
-        compute_counts_avx2(chains, re.data(), im.data(), n, got.data());
-        EXPECT_EQ(mismatches(want, got.data()), 0) << w.name << " avx2 x" << chains;
+    for (const Chained& c : kChained) {
+      if (!kernel_supported(c.kernel)) continue;
+      for (int chains = 1; chains <= 4; ++chains) {
+        std::vector<std::uint8_t> got(n, 0);
+        c.run(chains, re.data(), im.data(), n, got.data());
+        EXPECT_EQ(mismatches(want, got.data()), 0) << w.name << " " << c.name << " x" << chains;
       }
     }
   }
@@ -94,24 +72,13 @@ TEST(KernelsTest, EveryKernelGivesTheCountsOfThePlainLoop) {
 TEST(KernelsTest, ShortRunsFillEveryCount) {
   // Fewer points than lanes, and counts that are not a multiple of them.
   for (int n : {0, 1, 3, 7, 8, 9, 17, 31}) {
-    std::vector<double> re(n), im(n);
-    std::vector<int> want(n);
-    for (int i = 0; i < n; ++i) {
-      re[i] = -1.5 + 0.07 * i;
-      im[i] = 0.3 - 0.05 * i;
-      want[i] = iterate_point(re[i], im[i]);
-    }
-    for (int chains = 1; chains <= 4; ++chains) {
-      std::vector<std::uint8_t> got(n + 1, 99);
-      if (kernel_supported(Kernel::avx512)) {
-        compute_counts_avx512(chains, re.data(), im.data(), n, got.data());
-        EXPECT_EQ(mismatches(want, got.data()), 0) << n << " avx512 x" << chains;
-        EXPECT_EQ(got[n], 99) << "wrote past the end";
-      }
-      std::fill(got.begin(), got.end(), 99);
-      if (kernel_supported(Kernel::avx2)) {
-        compute_counts_avx2(chains, re.data(), im.data(), n, got.data());
-        EXPECT_EQ(mismatches(want, got.data()), 0) << n << " avx2 x" << chains;
+    const ShortRun run = short_run(n);
+    for (const Chained& c : kChained) {
+      if (!kernel_supported(c.kernel)) continue;
+      for (int chains = 1; chains <= 4; ++chains) {
+        std::vector<std::uint8_t> got(n + 1, 99);
+        c.run(chains, run.re.data(), run.im.data(), n, got.data());
+        EXPECT_EQ(mismatches(run.want, got.data()), 0) << n << " " << c.name << " x" << chains;
         EXPECT_EQ(got[n], 99) << "wrote past the end";
       }
     }
