@@ -13,6 +13,7 @@
 namespace letfermo {
 namespace {
 
+using testing::expect_shown;
 using testing::LetfermoRun;
 
 // Colour scheme, sound off, speed `speed`.
@@ -282,9 +283,10 @@ TEST(LetfermoGame, ClearedBoardRaisesTheSpeed) {
   EXPECT_EQ(s.attr_at(24, 65), 0x74) << "accent on base";
   EXPECT_EQ(s.text_at(10, 18, 52), frame_top(FrameLine::doubled, 50));
   EXPECT_EQ(s.text_at(11, 18, 52), frame_side(FrameLine::doubled, 50));
-  EXPECT_EQ(s.text_at(12, 18, 52), "║          BENE, HAI TERMINATO IL QUADRO,          ║");
-  EXPECT_EQ(s.text_at(13, 18, 52), "║            ora aumentiamo la velocità.           ║");
-  EXPECT_EQ(s.text_at(15, 18, 52), "║          PREMI UN TASTO PER CONTINUARE...        ║");
+  expect_shown(s, {
+      {12, 18, "║          BENE, HAI TERMINATO IL QUADRO,          ║"},
+      {13, 18, "║            ora aumentiamo la velocità.           ║"},
+      {15, 18, "║          PREMI UN TASTO PER CONTINUARE...        ║"}});
   EXPECT_EQ(s.text_at(17, 18, 52), frame_bottom(FrameLine::doubled, 50));
   EXPECT_EQ(s.attr_at(15, 18), 0x74);
   EXPECT_EQ(s.attr_at(15, 29), 0xF4) << "blinking accent";
@@ -366,10 +368,11 @@ TEST(LetfermoGame, GameOverEntersBelowAnEqualScore) {
   expected.resize(30);
   EXPECT_EQ(second.disk().read("LETFERMO.RES"), lines_text(expected));
   const console::Snapshot& s = second.snap("table");
-  EXPECT_EQ(s.text_at(10, 18, 4), "Pari");
-  EXPECT_EQ(s.text_at(11, 18, 5), "Nuovo");
-  EXPECT_EQ(s.text_at(12, 18, 5), "Bassa");
-  EXPECT_EQ(s.text_at(18, 18, 5), "Altri");
+  expect_shown(s, {
+      {10, 18, "Pari"},
+      {11, 18, "Nuovo"},
+      {12, 18, "Bassa"},
+      {18, 18, "Altri"}});
 }
 
 // The time one step takes on the machine's clock, with one letter on the

@@ -5,6 +5,8 @@
 
 namespace letfermo::testing {
 
+using console::testing::expect_shown;
+
 struct LetfermoRun : console::testing::HeadlessProgram {
   LetfermoRun() : HeadlessProgram("letfermo", letfermo::run) {}
 };

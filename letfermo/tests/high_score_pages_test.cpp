@@ -9,6 +9,7 @@
 namespace letfermo {
 namespace {
 
+using testing::expect_shown;
 using testing::LetfermoRun;
 
 HighScoreTable ranked_table() {
@@ -59,9 +60,10 @@ TEST(LetfermoHighScores, TieGoesBelowAndTheRestMoveDown) {
   const console::Snapshot& box = e.run.snap("box");
   EXPECT_EQ(box.text_at(15, 18, 52), frame_top(FrameLine::doubled, 50));
   EXPECT_EQ(box.text_at(21, 18, 52), frame_bottom(FrameLine::doubled, 50));
-  EXPECT_EQ(box.text_at(17, 18, 52), "║   Bene, il tuo nome e' degno di entrare nella    ║");
-  EXPECT_EQ(box.text_at(18, 18, 52), "║   tabella dei records.                           ║");
-  EXPECT_EQ(box.text_at(19, 18, 52), "║   Scrivilo qui:  _________________________       ║");
+  expect_shown(box, {
+      {17, 18, "║   Bene, il tuo nome e' degno di entrare nella    ║"},
+      {18, 18, "║   tabella dei records.                           ║"},
+      {19, 18, "║   Scrivilo qui:  _________________________       ║"}});
   EXPECT_EQ(box.attr_at(17, 30), 0x74) << "accent on base";
   EXPECT_EQ(box.cursor_row, 19);
   EXPECT_EQ(box.cursor_col, 37);
@@ -75,9 +77,10 @@ TEST(LetfermoHighScores, TablePage) {
   const console::Snapshot& s = e.run.snap("final");
   EXPECT_EQ(s.text_at(5, 25, 28), "   L F M  High - Scores :   ");
   EXPECT_EQ(s.attr_at(5, 25), 0x47) << "base on accent";
-  EXPECT_EQ(s.text_at(7, 18, 4), "NOME");
-  EXPECT_EQ(s.text_at(7, 45, 5), "PUNTI");
-  EXPECT_EQ(s.text_at(7, 52, 4), "LIV.");
+  expect_shown(s, {
+      {7, 18, "NOME"},
+      {7, 45, "PUNTI"},
+      {7, 52, "LIV."}});
   EXPECT_EQ(s.attr_at(7, 18), 0x74);
   EXPECT_EQ(s.text_at(9, 18, 40), place_row("Lucia", " 1000 ", "")) << "level 0 not shown";
   EXPECT_EQ(s.text_at(10, 18, 40), place_row("Giocatore 1", " 900 ", " 3 "));

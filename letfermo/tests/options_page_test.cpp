@@ -7,6 +7,8 @@
 namespace letfermo {
 namespace {
 
+using testing::expect_shown;
+
 struct Dialogue {
   testing::LetfermoRun run;
   GameOptions options;
@@ -34,14 +36,15 @@ TEST(LetfermoOptions, InstructionPageAsDrawn) {
   EXPECT_EQ(s.char_at(5, 78), "╗");
   EXPECT_EQ(s.char_at(14, 5), "║");
   EXPECT_EQ(s.char_at(14, 78), "║");
-  EXPECT_EQ(s.text_at(23, 76, 3), "══╝");
-  EXPECT_EQ(s.text_at(7, 7, 46), "          LETFERMO: GIOCO DI ABILITA' DIGITALE");
-  EXPECT_EQ(s.text_at(9, 7, 70), "Lo scopo di questo gioco e' quello di fermare l'invasione delle lette-");
-  EXPECT_EQ(s.text_at(11, 7, 70), "del video. Per arrestare quasta marea montante dovete bloccare le let-");
-  EXPECT_EQ(s.text_at(17, 7, 12), "High-Scores.");
-  EXPECT_EQ(s.text_at(19, 10, 53), "Colore o Monocromatico? (C/M) _ ←              RETURN");
-  EXPECT_EQ(s.text_at(20, 10, 51), "                                        │       PER");
-  EXPECT_EQ(s.text_at(21, 10, 55), "Suono attivato? (S/N)         _       <─┘    CONFERMARE");
+  expect_shown(s, {
+      {23, 76, "══╝"},
+      {7, 7, "          LETFERMO: GIOCO DI ABILITA' DIGITALE"},
+      {9, 7, "Lo scopo di questo gioco e' quello di fermare l'invasione delle lette-"},
+      {11, 7, "del video. Per arrestare quasta marea montante dovete bloccare le let-"},
+      {17, 7, "High-Scores."},
+      {19, 10, "Colore o Monocromatico? (C/M) _ ←              RETURN"},
+      {20, 10, "                                        │       PER"},
+      {21, 10, "Suono attivato? (S/N)         _       <─┘    CONFERMARE"}});
   EXPECT_EQ(s.attr_at(19, 40), 0x87) << "blinking underscore";
   EXPECT_EQ(s.attr_at(21, 40), 0x87);
   EXPECT_EQ(s.attr_at(19, 41), 0x07);

@@ -59,10 +59,11 @@ TEST_P(MenuPalette, DrawsEveryTextAtItsPlace) {
   EXPECT_EQ(s.text_at(2, 15, 10), "Numero  5 ");
   EXPECT_EQ(s.text_at(3, 8, 22), "Novembre- Dicembre '89");
   EXPECT_EQ(s.attr_at(2, 15), attr(c.issue, c.background));
-  EXPECT_EQ(s.text_at(20, 4, 18), "usa le frecce per ");
-  EXPECT_EQ(s.text_at(21, 4, 25), "selezionare il programma.");
-  EXPECT_EQ(s.text_at(22, 4, 22), "RETURN per confermare.");
-  EXPECT_EQ(s.text_at(23, 4, 33), "Premi <C>olore o <M>onocromatico.");
+  expect_shown(s, {
+      {20, 4, "usa le frecce per "},
+      {21, 4, "selezionare il programma."},
+      {22, 4, "RETURN per confermare."},
+      {23, 4, "Premi <C>olore o <M>onocromatico."}});
   EXPECT_EQ(s.attr_at(20, 4), attr(c.text, c.background));
   const auto& table = menu::program_table();
   for (int i = 0; i < 7; ++i) {
@@ -70,9 +71,10 @@ TEST_P(MenuPalette, DrawsEveryTextAtItsPlace) {
     EXPECT_EQ(s.attr_at(7 + i, 10), i == 0 ? attr(0, c.text) : attr(c.list, c.background));
   }
   // right panel
-  EXPECT_EQ(s.text_at(2, 49, 21), "Brascano Velcora TR 5");
-  EXPECT_EQ(s.text_at(4, 51, 16), "la prima rivista");
-  EXPECT_EQ(s.text_at(5, 46, 27), "con disco programmi da 3,5\"");
+  expect_shown(s, {
+      {2, 49, "Brascano Velcora TR 5"},
+      {4, 51, "la prima rivista"},
+      {5, 46, "con disco programmi da 3,5\""}});
   EXPECT_EQ(s.attr_at(4, 51), attr(c.text, c.background));
   expect_advert_page(s, 1);
   EXPECT_EQ(s.attr_at(7, 42), attr(c.list, c.background));

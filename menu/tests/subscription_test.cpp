@@ -73,18 +73,20 @@ TEST(OfferScreen, ShowsTheOfferInPageColours) {
     EXPECT_EQ(s.text_at(24, 1, 80), "└───" + std::string(" Se a un tuo amico vuoi fare un regalo, regalagli Brascano Velcora TR 5 ") + "───┘");
     EXPECT_EQ(s.char_at(2, 1), "│");
     EXPECT_EQ(s.char_at(23, 80), "│");
-    EXPECT_EQ(s.text_at(3, 3, 76), "L'abbonamento automatico ti permette di stampare direttamente sulla stampan-");
-    EXPECT_EQ(s.text_at(4, 3, 59), "te del tuo computer la lettera di abbonamento alla rivista.");
-    EXPECT_EQ(s.text_at(7, 3, 71), "Per sottoscrivere l'abbonamento e ricevere sei numeri della rivista con");
-    EXPECT_EQ(s.text_at(8, 3, 71), "dischetto programmi più due dischi vergini da 3\" 1/2, scegli la formula");
-    EXPECT_EQ(s.text_at(9, 3, 74), "di pagamento che preferisci, compila poi i tuoi dati anagrafici e spedisci");
-    EXPECT_EQ(s.text_at(10, 3, 65), "subito la lettera di abbonamento che la tua stampante scriverà a:");
+    expect_shown(s, {
+        {3, 3, "L'abbonamento automatico ti permette di stampare direttamente sulla stampan-"},
+        {4, 3, "te del tuo computer la lettera di abbonamento alla rivista."},
+        {7, 3, "Per sottoscrivere l'abbonamento e ricevere sei numeri della rivista con"},
+        {8, 3, "dischetto programmi più due dischi vergini da 3\" 1/2, scegli la formula"},
+        {9, 3, "di pagamento che preferisci, compila poi i tuoi dati anagrafici e spedisci"},
+        {10, 3, "subito la lettera di abbonamento che la tua stampante scriverà a:"}});
     const std::string street = "Gruppo Editoriale R.M.T. Srl - " + std::string(a.street_screen);
     EXPECT_EQ(s.text_at(12, 13, static_cast<int>(street.size())), street);
     EXPECT_EQ(s.text_at(13, 13, static_cast<int>(a.town_screen.size())), a.town_screen);
-    EXPECT_EQ(s.text_at(16, 8, 59), "1) Accludo assegno intestato a Gruppo Editoriale R.M.T. Srl");
-    EXPECT_EQ(s.text_at(17, 11, 14), "di lire 64.000");
-    EXPECT_EQ(s.text_at(18, 8, 64), "2) Accludo ricevuta di versamento di lire 64.000 sul c/c postale");
+    expect_shown(s, {
+        {16, 8, "1) Accludo assegno intestato a Gruppo Editoriale R.M.T. Srl"},
+        {17, 11, "di lire 64.000"},
+        {18, 8, "2) Accludo ricevuta di versamento di lire 64.000 sul c/c postale"}});
     const std::string account = "n. " + std::string(a.postal_account) + " intestato a Gruppo Editoriale R.M.T. Srl";
     EXPECT_EQ(s.text_at(19, 11, static_cast<int>(account.size())), account);
     EXPECT_EQ(s.text_at(20, 8, 18), "M) Ritorna al menù");
@@ -115,13 +117,14 @@ TEST(SubscriptionForm, FieldsDependOnTheInvoice) {
     EXPECT_EQ(s.char_at(16, 6), " ");
     EXPECT_EQ(s.text_at(1, 1, 80), "┌" + repeat("─", 36) + " TR 5 " + repeat("─", 36) + "┐");
     EXPECT_EQ(s.text_at(24, 1, 80), "└" + repeat("─", 78) + "┘");
-    EXPECT_EQ(s.text_at(3, 28, 22), "Abbonamento automatico");
-    EXPECT_EQ(s.text_at(6, 32, 5), "Nome ");
-    EXPECT_EQ(s.text_at(7, 29, 8), "Cognome ");
-    EXPECT_EQ(s.text_at(8, 27, 10), "Indirizzo ");
-    EXPECT_EQ(s.text_at(9, 16, 21), "Cap/Citta'/Provincia ");
-    EXPECT_EQ(s.text_at(12, 4, 74), "Inserisci i tuoi dati anagrafici o quelli di un tuo amico cui vuoi fare un");
-    EXPECT_EQ(s.text_at(13, 32, 15), "gradito regalo.");
+    expect_shown(s, {
+        {3, 28, "Abbonamento automatico"},
+        {6, 32, "Nome "},
+        {7, 29, "Cognome "},
+        {8, 27, "Indirizzo "},
+        {9, 16, "Cap/Citta'/Provincia "},
+        {12, 4, "Inserisci i tuoi dati anagrafici o quelli di un tuo amico cui vuoi fare un"},
+        {13, 32, "gradito regalo."}});
     for (int row = 6; row <= 9; ++row) {
       EXPECT_EQ(s.attr_at(row, 37), attr(7, 1));
       EXPECT_EQ(s.attr_at(row, 76), attr(7, 1));
@@ -141,10 +144,11 @@ TEST(SubscriptionForm, MAfterTheFormDiscardsIt) {
   MenuRun run = run_menu(kToOffer + "keys 1\nkeys n\n" + typed("Anna") + typed("Rossi") + typed("Via Roma 1") +
                          typed("00100 Roma") + "snap last\nkeys M\nsnap menu\n");
   const console::Snapshot& last = run.snap("last");
-  EXPECT_EQ(last.text_at(6, 37, 4), "Anna");
-  EXPECT_EQ(last.text_at(17, 26, 29), "Premi M per tornare al menu' ");
-  EXPECT_EQ(last.text_at(18, 21, 38), "un qualsiasi altro tasto per stampare ");
-  EXPECT_EQ(last.text_at(19, 27, 26), "la lettera di abbonamento.");
+  expect_shown(last, {
+      {6, 37, "Anna"},
+      {17, 26, "Premi M per tornare al menu' "},
+      {18, 21, "un qualsiasi altro tasto per stampare "},
+      {19, 27, "la lettera di abbonamento."}});
   EXPECT_EQ(last.attr_at(17, 26), attr(12, 0));
   EXPECT_EQ(run.snap("menu").text_at(1, 1, 1), "╔");
   EXPECT_EQ(read_file(run.disk().printer()), "");

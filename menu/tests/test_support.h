@@ -9,6 +9,7 @@
 namespace menu_test {
 
 using console::repeat;
+using console::testing::expect_shown;
 using console::testing::lines_of;
 using console::testing::read_file;
 using console::testing::RunOptions;

@@ -140,9 +140,10 @@ TEST(FigureFilesTest, ContinuationRefusesAFinishedFigure) {
   r.run(kToContinue + "snap refused @1\nkeys DONE\nkey Enter\nkeys LAST\nkey Enter\nsnap last\nkey Esc\n");
   EXPECT_EQ(r.snap("refused").text_at(23, 10, 53), "Non e' possibile continuare una figura gia' terminata");
   EXPECT_EQ(r.snap("last").mode, "graphics");
-  EXPECT_EQ(r.snap("last").text_at(24, 27, 12), "X=  1  Y=195");
-  EXPECT_EQ(r.snap("last").text_at(13, 27, 6), "(LAST)");
-  EXPECT_EQ(r.snap("last").text_at(6, 27, 13), "ESC Abbandona");
+  expect_shown(r.snap("last"), {
+      {24, 27, "X=  1  Y=195"},
+      {13, 27, "(LAST)"},
+      {6, 27, "ESC Abbandona"}});
 }
 
 // A damaged parameter file: a row far below any int starts the figure from its first row.

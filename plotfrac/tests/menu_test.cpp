@@ -11,18 +11,19 @@ constexpr int kPlain = 0x0F;      // 15 on 0
 TEST(MenuTest, TitlePageWithLastEntryHighlighted) {
   PlotfracRun r;
   EXPECT_EQ(r.run("snap start\n"), 3);
-  EXPECT_EQ(r.snap("start").text_at(1, 10, 47), "┌─────────────────────────────────────────────┐");
-  EXPECT_EQ(r.snap("start").text_at(2, 10, 47), "│      - -  L'INSIEME DI MANDELBROT  - -      │");
-  EXPECT_EQ(r.snap("start").text_at(2, 57, 8), "█    di ");
-  EXPECT_EQ(r.snap("start").text_at(3, 61, 20), "Per Brascano Velcora");
-  EXPECT_EQ(r.snap("start").text_at(3, 10, 48), "╞═════════════════════════════════════════════╡█");
-  EXPECT_EQ(r.snap("start").text_at(8, 10, 48), "│   Continuazione di una figura già iniziata  │█");
-  EXPECT_EQ(r.snap("start").text_at(9, 10, 48), "│                                             │█");
-  EXPECT_EQ(r.snap("start").text_at(5, 73, 1), "↑");
-  EXPECT_EQ(r.snap("start").text_at(6, 65, 13), "    Selezione");
-  EXPECT_EQ(r.snap("start").text_at(7, 73, 1), "↓");
-  EXPECT_EQ(r.snap("start").text_at(10, 65, 12), "<┘  Conferma");
-  EXPECT_EQ(r.snap("start").text_at(12, 10, 48), "└─────────────────────────────────────────────┘█");
+  expect_shown(r.snap("start"), {
+      {1, 10, "┌─────────────────────────────────────────────┐"},
+      {2, 10, "│      - -  L'INSIEME DI MANDELBROT  - -      │"},
+      {2, 57, "█    di "},
+      {3, 61, "Per Brascano Velcora"},
+      {3, 10, "╞═════════════════════════════════════════════╡█"},
+      {8, 10, "│   Continuazione di una figura già iniziata  │█"},
+      {9, 10, "│                                             │█"},
+      {5, 73, "↑"},
+      {6, 65, "    Selezione"},
+      {7, 73, "↓"},
+      {10, 65, "<┘  Conferma"},
+      {12, 10, "└─────────────────────────────────────────────┘█"}});
   std::string shadow;
   for (int i = 0; i < 47; ++i) shadow += "▀";
   EXPECT_EQ(r.snap("start").text_at(13, 11, 47), shadow);
@@ -56,10 +57,11 @@ TEST(MenuTest, ArrowsWrapAndMoveTheHighlight) {
 TEST(MenuTest, DescriptionBoxFollowsTheSelection) {
   PlotfracRun r;
   r.run("key Down\nsnap entry1\nkey Up\nsnap entry4\n");
-  EXPECT_EQ(r.snap("entry1").text_at(15, 10, 47), "┌─────────────────────────────────────────────┐");
-  EXPECT_EQ(r.snap("entry1").text_at(16, 10, 47), "│  Permette di selezionare una porzione       │");
-  EXPECT_EQ(r.snap("entry1").text_at(20, 10, 47), "│  quelle più interessanti.                   │");
-  EXPECT_EQ(r.snap("entry1").text_at(21, 10, 47), "└─────────────────────────────────────────────┘");
+  expect_shown(r.snap("entry1"), {
+      {15, 10, "┌─────────────────────────────────────────────┐"},
+      {16, 10, "│  Permette di selezionare una porzione       │"},
+      {20, 10, "│  quelle più interessanti.                   │"},
+      {21, 10, "└─────────────────────────────────────────────┘"}});
   EXPECT_EQ(r.snap("entry1").attr_at(16, 12), 0x07);
   for (int row = 16; row <= 20; ++row)
     EXPECT_EQ(r.snap("entry4").text_at(row, 10, 47), "│                                             │") << row;

@@ -39,13 +39,14 @@ TEST(PlottingTest, ScreenOfANewFigure) {
   r.run(kToOverview + kSmallWindow + "snap first\nkey Esc\nsnap menu\n");
   const auto& s = r.snap("first");
   EXPECT_EQ(s.mode, "graphics");
-  EXPECT_EQ(r.snap("first").text_at(1, 27, 14), "    Insieme   ");
-  EXPECT_EQ(r.snap("first").text_at(3, 27, 14), "   MANDELBROT ");
-  EXPECT_EQ(r.snap("first").text_at(6, 27, 13), "ESC Abbandona");
-  EXPECT_EQ(r.snap("first").text_at(8, 27, 11), "    salvare");
-  EXPECT_EQ(r.snap("first").text_at(10, 27, 12), "RETURN Salva");
-  EXPECT_EQ(r.snap("first").text_at(11, 27, 12), "   la figura");
-  EXPECT_EQ(r.snap("first").text_at(24, 27, 12), "X=  1  Y=  1");
+  expect_shown(r.snap("first"), {
+      {1, 27, "    Insieme   "},
+      {3, 27, "   MANDELBROT "},
+      {6, 27, "ESC Abbandona"},
+      {8, 27, "    salvare"},
+      {10, 27, "RETURN Salva"},
+      {11, 27, "   la figura"},
+      {24, 27, "X=  1  Y=  1"}});
   EXPECT_EQ(pixel(r.snap("first"), 1, 1), 3);
   EXPECT_EQ(pixel(r.snap("first"), 199, 199), 3);
   EXPECT_EQ(pixel(r.snap("first"), 100, 1), 3);
@@ -95,9 +96,10 @@ TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {
   install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + kWholeFigure + "snap done\nkeys xq \nkey Up\nkey F2\nsnap still\nkey Enter\n"
         "keys FIN\nkey Enter\n");
-  EXPECT_EQ(r.snap("done").text_at(24, 27, 12), "X=196  Y=195");
-  EXPECT_EQ(r.snap("done").text_at(19, 27, 8), "  FIGURA");
-  EXPECT_EQ(r.snap("done").text_at(20, 27, 10), " TERMINATA");
+  expect_shown(r.snap("done"), {
+      {24, 27, "X=196  Y=195"},
+      {19, 27, "  FIGURA"},
+      {20, 27, " TERMINATA"}});
   EXPECT_EQ(r.snap("still").pixels, r.snap("done").pixels);
   EXPECT_EQ(console::headless_record(r.machine()).sound_log().size(), 2u);
   const auto lines = params_of(r, "FIN.DAT");
@@ -122,9 +124,10 @@ TEST(PlottingTest, EnterOnTheFirstPixelSavesOneOne) {
   PlotfracRun r;
   install_overview(r.disk());
   r.run(kToOverview + kSmallWindow + "key Enter\nsnap dialog\nkeys P1\nkey Enter\nsnap saved @60\n");
-  EXPECT_EQ(r.snap("dialog").text_at(15, 27, 13), "Dammi il nome");
-  EXPECT_EQ(r.snap("dialog").text_at(16, 27, 13), "della figura:");
-  EXPECT_EQ(r.snap("dialog").text_at(18, 27, 13), "_____________");
+  expect_shown(r.snap("dialog"), {
+      {15, 27, "Dammi il nome"},
+      {16, 27, "della figura:"},
+      {18, 27, "_____________"}});
   const auto lines = params_of(r, "P1.DAT");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], " 1 ");

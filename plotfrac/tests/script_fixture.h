@@ -7,6 +7,7 @@
 
 namespace plotfrac::testing {
 
+using console::testing::expect_shown;
 using console::testing::ScratchDisk;
 
 // Keys that lead from the title page to an entry and confirm it.

@@ -26,15 +26,16 @@ TEST(ZoomTest, OverviewScreenAndCursorPanel) {
   install_overview(r.disk());
   r.run(kToOverview + "snap cursor\n");
   EXPECT_EQ(r.snap("cursor").mode, "graphics");
-  EXPECT_EQ(r.snap("cursor").text_at(1, 27, 14), "    Insieme   ");
-  EXPECT_EQ(r.snap("cursor").text_at(2, 27, 14), "       di     ");
-  EXPECT_EQ(r.snap("cursor").text_at(3, 27, 14), "   MANDELBROT ");
-  EXPECT_EQ(r.snap("cursor").text_at(6, 27, 7), "      ↑");
-  EXPECT_EQ(r.snap("cursor").text_at(7, 30, 6), " ←   →");
-  EXPECT_EQ(r.snap("cursor").text_at(8, 27, 7), "      ↓");
-  EXPECT_EQ(r.snap("cursor").text_at(10, 27, 14), "Usa le freccie");
-  EXPECT_EQ(r.snap("cursor").text_at(22, 27, 11), "   finestra");
-  EXPECT_EQ(r.snap("cursor").text_at(24, 27, 11), "X=  8 Y=  8");
+  expect_shown(r.snap("cursor"), {
+      {1, 27, "    Insieme   "},
+      {2, 27, "       di     "},
+      {3, 27, "   MANDELBROT "},
+      {6, 27, "      ↑"},
+      {7, 30, " ←   →"},
+      {8, 27, "      ↓"},
+      {10, 27, "Usa le freccie"},
+      {22, 27, "   finestra"},
+      {24, 27, "X=  8 Y=  8"}});
   EXPECT_EQ(pixel(r.snap("cursor"), 10, 10), 0);  // drawn in colour 0 on entry
   EXPECT_EQ(pixel(r.snap("cursor"), 1, 1), 3);    // the frame of the picture
 }

@@ -24,16 +24,17 @@ TEST(Dialogue, ColourQuestionRefusesOtherKeys) {
   const console::Snapshot& q = p.snap("question");
   EXPECT_EQ(q.text_at(5, 18, 40), repeat("█", 40));
   EXPECT_EQ(q.char_at(5, 58), " ");
-  EXPECT_SHOWS(q, 7, 18, "▌          CON O SENZA COLORE ?        ▐");
-  EXPECT_SHOWS(q, 12, 18, "▌    <M>onocromatico                   ▐");
-  EXPECT_SHOWS(q, 14, 18, "▌             scelta   ══>  _");
+  expect_shown(q, {
+      {7, 18, "▌          CON O SENZA COLORE ?        ▐"},
+      {12, 18, "▌    <M>onocromatico                   ▐"},
+      {14, 18, "▌             scelta   ══>  _"}});
   EXPECT_EQ(q.text_at(17, 18, 40), repeat("▀", 40));
   EXPECT_EQ(q.cursor_row, 14);
   EXPECT_EQ(q.cursor_col, 46);
   EXPECT_TRUE(q.cursor_visible);
 
   const console::Snapshot& r = p.snap("refused");
-  EXPECT_SHOWS(r, 18, 15, " *** ATTENZIONE - scelta 'C' o 'M' *** ");
+  expect_shown(r, {{18, 15, " *** ATTENZIONE - scelta 'C' o 'M' *** "}});
   EXPECT_EQ(r.char_at(14, 46), "_");
   EXPECT_EQ(p.status(), 0);
 }
@@ -57,12 +58,13 @@ TEST(Dialogue, TitlePageInColour) {
   EXPECT_TRUE(inked);
   EXPECT_EQ(t.attr_at(16, 58), kNormalAttr);
 
-  EXPECT_SHOWS(t, 11, 2, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ ");
-  EXPECT_SHOWS(t, 12, 2, "▌Tutti i calcoli per chi va");
-  EXPECT_SHOWS(t, 13, 2, "▌in   pensione   quest'anno");
-  EXPECT_SHOWS(t, 18, 2, "▌         Per saperne di piu'   1");
-  EXPECT_SHOWS(t, 19, 2, "▌         Per uscire            2");
-  EXPECT_SHOWS(t, 20, 2, "▌             scelta  ══>  _");
+  expect_shown(t, {
+      {11, 2, "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄ "},
+      {12, 2, "▌Tutti i calcoli per chi va"},
+      {13, 2, "▌in   pensione   quest'anno"},
+      {18, 2, "▌         Per saperne di piu'   1"},
+      {19, 2, "▌         Per uscire            2"},
+      {20, 2, "▌             scelta  ══>  _"}});
   EXPECT_EQ(t.char_at(15, 2), "▌");
   EXPECT_EQ(t.char_at(21, 2), "▌");
   EXPECT_EQ(t.char_at(21, 76), "█");
@@ -87,18 +89,18 @@ TEST(Dialogue, TitleFieldRefusalsAndTheLeftArrow) {
   EXPECT_EQ(back.cursor_col, 29);
 
   const console::Snapshot& wrong = p.snap("wrong");
-  EXPECT_SHOWS(wrong, 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
+  expect_shown(wrong, {{23, 15, " ***   ATTENZIONE -  scelta errata  *** "}});
   EXPECT_EQ(wrong.char_at(20, 29), "_");
 
   // The 2 typed while the 1 waited for Enter was ignored.
-  EXPECT_SHOWS(p.snap("chose_one"), 3, 23, "Cosi' il calcolo della tua pensione");
+  expect_shown(p.snap("chose_one"), {{3, 23, "Cosi' il calcolo della tua pensione"}});
 }
 
 TEST(Dialogue, TitleRefusesEnterAloneAndExtendedKeys) {
   const PrevoRun enter = run_prevo(colour_mode() + key("Enter") + snap("s") + field("2"));
-  EXPECT_SHOWS(enter.snap("s"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
+  expect_shown(enter.snap("s"), {{23, 15, " ***   ATTENZIONE -  scelta errata  *** "}});
   const PrevoRun arrow = run_prevo(colour_mode() + key("Down") + snap("s") + field("2"));
-  EXPECT_SHOWS(arrow.snap("s"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
+  expect_shown(arrow.snap("s"), {{23, 15, " ***   ATTENZIONE -  scelta errata  *** "}});
   EXPECT_EQ(arrow.snap("s").char_at(20, 29), "_");
 }
 
@@ -107,7 +109,7 @@ TEST(Dialogue, LowExtendedCodesStandForTheirCharacter) {
   const PrevoRun p = run_prevo(colour_mode() + key("ext 15") + snap("echo") + key("Enter") + snap("wrong") + field("2"));
   EXPECT_EQ(p.snap("echo").char_at(20, 29), "☼");
   EXPECT_EQ(p.snap("echo").text_at(23, 1, 80), std::string(80, ' '));
-  EXPECT_SHOWS(p.snap("wrong"), 23, 15, " ***   ATTENZIONE -  scelta errata  *** ");
+  expect_shown(p.snap("wrong"), {{23, 15, " ***   ATTENZIONE -  scelta errata  *** "}});
 }
 
 TEST(Dialogue, WholeFlowThroughTheNoticeAndBackToTheTitle) {
@@ -116,17 +118,17 @@ TEST(Dialogue, WholeFlowThroughTheNoticeAndBackToTheTitle) {
                         years("89", "35") + snap("salaries") + salary_lines({{"89", "12", "24000"}}) +
                         snap("result") + key("Enter") + details_to_end());
   EXPECT_EQ(p.status(), 0);
-  EXPECT_SHOWS(p.snap("title"), 19, 3, "         Per uscire            2");
-  EXPECT_SHOWS(p.snap("category"), 3, 23, "Cosi' il calcolo della tua pensione");
-  EXPECT_SHOWS(p.snap("notice"), 3, 26, "S O L O   I N D I C A T I V O ");
-  EXPECT_SHOWS(p.snap("explanation"), 3, 26, "Il conto torna per tutti");
-  EXPECT_SHOWS(p.snap("years"), 3, 26, "E' solo questione di anni");
-  EXPECT_SHOWS(p.snap("salaries"), 7, 20, "anno             mesi              retribuzione");
-  EXPECT_SHOWS(p.snap("result"), 10, 10, "La tua pensione e' di");
-  EXPECT_SHOWS(p.snap("detail1"), 7, 5, " 1989     52");
-  EXPECT_SHOWS(p.snap("detail2"), 2, 27, "I numeri segreti dell'Inps");
-  EXPECT_SHOWS(p.snap("closing"), 2, 20, "Quattro chiacchiere prima di chiudere");
-  EXPECT_SHOWS(p.snap("title_again"), 20, 2, "▌             scelta  ══>  _");
+  expect_shown(p.snap("title"), {{19, 3, "         Per uscire            2"}});
+  expect_shown(p.snap("category"), {{3, 23, "Cosi' il calcolo della tua pensione"}});
+  expect_shown(p.snap("notice"), {{3, 26, "S O L O   I N D I C A T I V O "}});
+  expect_shown(p.snap("explanation"), {{3, 26, "Il conto torna per tutti"}});
+  expect_shown(p.snap("years"), {{3, 26, "E' solo questione di anni"}});
+  expect_shown(p.snap("salaries"), {{7, 20, "anno             mesi              retribuzione"}});
+  expect_shown(p.snap("result"), {{10, 10, "La tua pensione e' di"}});
+  expect_shown(p.snap("detail1"), {{7, 5, " 1989     52"}});
+  expect_shown(p.snap("detail2"), {{2, 27, "I numeri segreti dell'Inps"}});
+  expect_shown(p.snap("closing"), {{2, 20, "Quattro chiacchiere prima di chiudere"}});
+  expect_shown(p.snap("title_again"), {{20, 2, "▌             scelta  ══>  _"}});
   EXPECT_TRUE(p.snap("title_again").cursor_visible);
 }
 
@@ -142,14 +144,14 @@ TEST(Dialogue, CategoryMenuMovesWithinItsFiveEntries) {
                         snap("down") + key("Down") + key("Down") + key("Down") + key("Down") + snap("last") +
                         key("Enter") + snap("notice") + field("2") + field("2"));
   const console::Snapshot& menu = p.snap("menu");
-  EXPECT_SHOWS(menu, 3, 23, "Cosi' il calcolo della tua pensione");
+  expect_shown(menu, {{3, 23, "Cosi' il calcolo della tua pensione"}});
   EXPECT_EQ(menu.text_at(4, 4, 71), repeat("─", 71));
   EXPECT_EQ(menu.char_at(5, 30), "╔");
   EXPECT_EQ(menu.char_at(13, 63), "╝");
-  EXPECT_SHOWS(menu, 7, 35, "Sei libero professionista");
+  expect_shown(menu, {{7, 35, "Sei libero professionista"}});
   EXPECT_EQ(menu.attr_at(7, 35), kHighlightAttr);
   EXPECT_EQ(menu.attr_at(7, 59), kHighlightAttr);
-  EXPECT_SHOWS(menu, 10, 35, "Sei dipendente privato");
+  expect_shown(menu, {{10, 35, "Sei dipendente privato"}});
   EXPECT_EQ(menu.attr_at(8, 35), kNormalAttr);
   EXPECT_EQ(menu.char_at(16, 5), " ");
   EXPECT_FALSE(menu.cursor_visible);
@@ -163,44 +165,45 @@ TEST(Dialogue, CategoryMenuMovesWithinItsFiveEntries) {
   EXPECT_EQ(down.attr_at(8, 35), kHighlightAttr);
   EXPECT_EQ(down.char_at(16, 5), "╔");
   EXPECT_EQ(down.char_at(19, 50), "╝");
-  EXPECT_SHOWS(down, 17, 7, " commerciante, artigiano, coltivatore     ");
+  expect_shown(down, {{17, 7, " commerciante, artigiano, coltivatore     "}});
 
   const console::Snapshot& last = p.snap("last");
   EXPECT_EQ(last.attr_at(11, 35), kHighlightAttr);
   EXPECT_EQ(last.attr_at(10, 35), kNormalAttr);
   EXPECT_EQ(last.text_at(17, 7, 42), "Stato, Enti locali " + std::string(23, ' '));
 
-  EXPECT_SHOWS(p.snap("notice"), 3, 26, "S O L O   I N D I C A T I V O");
+  expect_shown(p.snap("notice"), {{3, 26, "S O L O   I N D I C A T I V O"}});
 }
 
 TEST(Dialogue, EntriesThreeAndFourShareATextButNotTheirWay) {
   const PrevoRun third = run_prevo(colour_mode() + field("1") + key("Down") + key("Down") + snap("third") + key("Enter") +
                             snap("next") + field("2") + field("2"));
-  EXPECT_SHOWS(third.snap("third"), 17, 7, " con fondo sostitutivo ");
-  EXPECT_SHOWS(third.snap("next"), 3, 26, "S O L O   I N D I C A T I V O");
+  expect_shown(third.snap("third"), {{17, 7, " con fondo sostitutivo "}});
+  expect_shown(third.snap("next"), {{3, 26, "S O L O   I N D I C A T I V O"}});
 
   const PrevoRun fourth = run_prevo(colour_mode() + field("1") + key("Down") + key("Down") + key("Down") + snap("fourth") +
                              key("Enter") + snap("next"));
-  EXPECT_SHOWS(fourth.snap("fourth"), 17, 7, " iscritto all'Inps ");
-  EXPECT_SHOWS(fourth.snap("next"), 3, 26, "Il conto torna per tutti");
+  expect_shown(fourth.snap("fourth"), {{17, 7, " iscritto all'Inps "}});
+  expect_shown(fourth.snap("next"), {{3, 26, "Il conto torna per tutti"}});
 }
 
 TEST(Dialogue, NoticePageChoices) {
   const PrevoRun p = run_prevo(colour_mode() + field("1") + key("Enter") + snap("notice") + field("3") + snap("wrong") +
                         field("2") + snap("title") + field("1") + key("Enter") + field("1") + snap("explanation"));
   const console::Snapshot& n = p.snap("notice");
-  EXPECT_SHOWS(n, 8, 8, "                 Per la tua  categoria vigono                  ");
-  EXPECT_SHOWS(n, 14, 25, "indicazione    per    tutti.");
-  EXPECT_SHOWS(n, 18, 25, "Per andare avanti         1");
-  EXPECT_SHOWS(n, 21, 30, "scelta   ══>  _");
+  expect_shown(n, {
+      {8, 8, "                 Per la tua  categoria vigono                  "},
+      {14, 25, "indicazione    per    tutti."},
+      {18, 25, "Per andare avanti         1"},
+      {21, 30, "scelta   ══>  _"}});
   EXPECT_EQ(n.cursor_row, 21);
   EXPECT_EQ(n.cursor_col, 44);
   EXPECT_FALSE(n.cursor_visible);
 
-  EXPECT_SHOWS(p.snap("wrong"), 23, 15, "***   ATTENZIONE -    rispondere 1 / 2       ***");
+  expect_shown(p.snap("wrong"), {{23, 15, "***   ATTENZIONE -    rispondere 1 / 2       ***"}});
   EXPECT_EQ(p.snap("wrong").char_at(21, 44), "_");
-  EXPECT_SHOWS(p.snap("title"), 12, 3, "Tutti i calcoli per chi va");
-  EXPECT_SHOWS(p.snap("explanation"), 3, 26, "Il conto torna per tutti");
+  expect_shown(p.snap("title"), {{12, 3, "Tutti i calcoli per chi va"}});
+  expect_shown(p.snap("explanation"), {{3, 26, "Il conto torna per tutti"}});
 }
 
 TEST(Dialogue, ExplanationPageHighlightsTheTwoPensions) {
@@ -211,14 +214,14 @@ TEST(Dialogue, ExplanationPageHighlightsTheTwoPensions) {
   EXPECT_EQ(e.char_at(1, 75), "╗");
   EXPECT_EQ(e.char_at(21, 75), "║");
   EXPECT_EQ(e.char_at(22, 3), "╚");
-  EXPECT_SHOWS(e, 13, 27, "Vecchiaia");
-  EXPECT_SHOWS(e, 13, 52, "Anzianita'");
+  expect_shown(e, {{13, 27, "Vecchiaia"}, {13, 52, "Anzianita'"}});
   for (int col = 27; col <= 35; ++col) EXPECT_EQ(e.attr_at(13, col), kHighlightAttr);
   for (int col = 52; col <= 61; ++col) EXPECT_EQ(e.attr_at(13, col), kHighlightAttr);
   EXPECT_EQ(e.attr_at(13, 36), kNormalAttr);
   EXPECT_EQ(e.attr_at(15, 5), kNormalAttr);
-  EXPECT_SHOWS(e, 18, 5, "                   55 per la donna         quella della vecchiaia");
-  EXPECT_SHOWS(e, 23, 5, "             ***** premere INVIO per continuare  *****            ");
+  expect_shown(e, {
+      {18, 5, "                   55 per la donna         quella della vecchiaia"},
+      {23, 5, "             ***** premere INVIO per continuare  *****            "}});
 }
 
 TEST(Dialogue, YesNoQuestion) {
@@ -233,7 +236,7 @@ TEST(Dialogue, YesNoQuestion) {
   EXPECT_EQ(p.snap("enter").text_at(23, 15, 56), message);
   EXPECT_EQ(p.snap("refused").text_at(23, 15, 56), message);
   EXPECT_EQ(p.snap("refused").char_at(20, 56), "_");
-  EXPECT_SHOWS(p.snap("details"), 2, 28, "Quanto valgono oggi");
+  expect_shown(p.snap("details"), {{2, 28, "Quanto valgono oggi"}});
 }
 
 TEST(Dialogue, OnlyEnterLeavesTheClosingPage) {
@@ -241,14 +244,15 @@ TEST(Dialogue, OnlyEnterLeavesTheClosingPage) {
                         key("Enter") + field("n") + snap("closing") + "keys x1\n" + key("Esc") + snap("still") +
                         key("Enter") + snap("title"));
   const console::Snapshot& c = p.snap("closing");
-  EXPECT_SHOWS(c, 5, 7, " Note tecniche     Per esigenze  di  memoria, gli  importi  sono ");
-  EXPECT_SHOWS(c, 21, 7, "tico. Per  approfondire, si vedano le leggi 297/1982 e 160/1988.  ");
-  EXPECT_SHOWS(c, 23, 7, "    **    Premere INVIO per tornare al menu iniziale     **       ");
+  expect_shown(c, {
+      {5, 7, " Note tecniche     Per esigenze  di  memoria, gli  importi  sono "},
+      {21, 7, "tico. Per  approfondire, si vedano le leggi 297/1982 e 160/1988.  "},
+      {23, 7, "    **    Premere INVIO per tornare al menu iniziale     **       "}});
   EXPECT_EQ(c.cursor_row, 23);
   EXPECT_EQ(c.cursor_col, 3);
   const console::Snapshot& still = p.snap("still");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(still.text[row - 1], c.text[row - 1]) << row;
-  EXPECT_SHOWS(p.snap("title"), 12, 3, "Tutti i calcoli per chi va");
+  expect_shown(p.snap("title"), {{12, 3, "Tutti i calcoli per chi va"}});
 }
 
 void start_black_on_black(console::Machine& m) {

@@ -13,11 +13,12 @@ std::string to_salary_page() { return colour_mode() + to_years_page() + years("8
 TEST(YearsPage, Layout) {
   const PrevoRun p = run_prevo(colour_mode() + to_years_page() + snap("years"));
   const console::Snapshot& s = p.snap("years");
-  EXPECT_SHOWS(s, 3, 13, "             E' solo questione di anni             ");
+  expect_shown(s, {{3, 13, "             E' solo questione di anni             "}});
   EXPECT_EQ(s.text_at(6, 4, 71), repeat("─", 71));
-  EXPECT_SHOWS(s, 10, 5, "           Anno di presentazione della domanda: 19__             ");
-  EXPECT_SHOWS(s, 12, 5, "           Anni di contribuzione (*)              __             ");
-  EXPECT_SHOWS(s, 16, 10, " (*) Inserire i dati arrotondati ad anni interi.             ");
+  expect_shown(s, {
+      {10, 5, "           Anno di presentazione della domanda: 19__             "},
+      {12, 5, "           Anni di contribuzione (*)              __             "},
+      {16, 10, " (*) Inserire i dati arrotondati ad anni interi.             "}});
   EXPECT_EQ(s.text_at(18, 4, 71), repeat("─", 71));
   EXPECT_EQ(s.cursor_row, 10);
   EXPECT_EQ(s.cursor_col, 55);
@@ -35,11 +36,9 @@ struct FieldCase {
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
-class YearsRefusal : public ::testing::TestWithParam<FieldCase> {};
-
-TEST_P(YearsRefusal, ShowsItsMessage) {
-  const FieldCase& c = GetParam();
-  const PrevoRun p = run_prevo(colour_mode() + to_years_page() + c.typed + snap("after"));
+// The case typed on the page the script `to_page` leads to.
+void expect_refusal(const std::string& to_page, const FieldCase& c) {
+  const PrevoRun p = run_prevo(to_page + c.typed + snap("after"));
   const console::Snapshot& s = p.snap("after");
   EXPECT_EQ(s.text_at(c.row, c.col, static_cast<int>(c.shown.size())), c.shown);
   if (c.message.empty()) {
@@ -48,6 +47,10 @@ TEST_P(YearsRefusal, ShowsItsMessage) {
     EXPECT_EQ(s.text_at(23, c.message_col, static_cast<int>(console::text_length(c.message))), c.message);
   }
 }
+
+class YearsRefusal : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(YearsRefusal, ShowsItsMessage) { expect_refusal(colour_mode() + to_years_page(), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     YearsPage, YearsRefusal,
@@ -69,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(YearsPage, AnotherApplicationYearShowsTheNotice) {
   const PrevoRun other = run_prevo(colour_mode() + to_years_page() + field("85") + snap("s"));
-  EXPECT_SHOWS(other.snap("s"), 19, 7, "Il programma e' impostato per il calcolo delle pensioni del 1989.");
-  EXPECT_SHOWS(other.snap("s"), 20, 7, "Per gli anni precedenti o seguenti  gli importi sono  indicativi.");
+  expect_shown(other.snap("s"), {
+      {19, 7, "Il programma e' impostato per il calcolo delle pensioni del 1989."},
+      {20, 7, "Per gli anni precedenti o seguenti  gli importi sono  indicativi."}});
   const PrevoRun same = run_prevo(colour_mode() + to_years_page() + field("89") + snap("s"));
   EXPECT_EQ(same.snap("s").text_at(19, 4, 71), std::string(71, ' '));
   EXPECT_EQ(same.snap("s").cursor_row, 12);
@@ -98,12 +102,13 @@ TEST_P(ContributionYears, ReachThePension) {
                         key("Enter") + salary_lines(lines) + key("Enter") + snap("result"));
   const console::Snapshot& typed = p.snap("typed");
   if (c.capped) {
-    EXPECT_SHOWS(typed, 16, 7, "L'anzianita' massima per il calcolo della pensione e' fissata a");
-    EXPECT_SHOWS(typed, 17, 7, "40 anni di contributi.");
+    expect_shown(typed, {
+        {16, 7, "L'anzianita' massima per il calcolo della pensione e' fissata a"},
+        {17, 7, "40 anni di contributi."}});
   } else {
-    EXPECT_SHOWS(typed, 16, 10, " (*) Inserire i dati arrotondati ad anni interi.");
+    expect_shown(typed, {{16, 10, " (*) Inserire i dati arrotondati ad anni interi."}});
   }
-  EXPECT_SHOWS(typed, 23, 18, "***** premere INVIO per continuare  *****");
+  expect_shown(typed, {{23, 18, "***** premere INVIO per continuare  *****"}});
   EXPECT_EQ(p.snap("result").text_at(11, 34, 8), c.pension);
 }
 
@@ -118,9 +123,10 @@ INSTANTIATE_TEST_SUITE_P(YearsPage, ContributionYears,
 TEST(SalaryPage, Layout) {
   const PrevoRun p = run_prevo(to_salary_page() + snap("salaries"));
   const console::Snapshot& s = p.snap("salaries");
-  EXPECT_SHOWS(s, 2, 7, "  Inserisci  le retribuzioni lorde  (ricavate dai modelli O1/M)   ");
-  EXPECT_SHOWS(s, 5, 7, "  per ciascun anno, anche i mesi retribuiti.                     ");
-  EXPECT_SHOWS(s, 7, 5, "               anno             mesi              retribuzione   ");
+  expect_shown(s, {
+      {2, 7, "  Inserisci  le retribuzioni lorde  (ricavate dai modelli O1/M)   "},
+      {5, 7, "  per ciascun anno, anche i mesi retribuiti.                     "},
+      {7, 5, "               anno             mesi              retribuzione   "}});
   for (int row = 9; row <= 21; row += 2)
     EXPECT_EQ(s.text_at(row, 5, 65), "               19__               __               ______,000    ") << row;
   EXPECT_EQ(s.cursor_row, 9);
@@ -129,13 +135,7 @@ TEST(SalaryPage, Layout) {
 
 class SalaryRefusal : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(SalaryRefusal, ShowsItsMessage) {
-  const FieldCase& c = GetParam();
-  const PrevoRun p = run_prevo(to_salary_page() + c.typed + snap("after"));
-  const console::Snapshot& s = p.snap("after");
-  EXPECT_EQ(s.text_at(c.row, c.col, static_cast<int>(c.shown.size())), c.shown);
-  EXPECT_EQ(s.text_at(23, c.message_col, static_cast<int>(console::text_length(c.message))), c.message);
-}
+TEST_P(SalaryRefusal, ShowsItsMessage) { expect_refusal(to_salary_page(), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     SalaryPage, SalaryRefusal,
@@ -161,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SalaryPage, SalaryIsShownAgainWithThousands) {
   const PrevoRun p = run_prevo(to_salary_page() + field("88") + field("0") + field("20000") + snap("s"));
   const console::Snapshot& s = p.snap("s");
-  EXPECT_SHOWS(s, 9, 54, "  20,000,000");
-  EXPECT_SHOWS(s, 9, 39, "0_");
+  expect_shown(s, {{9, 54, "  20,000,000"}, {9, 39, "0_"}});
   EXPECT_EQ(s.cursor_row, 11);
   EXPECT_EQ(s.cursor_col, 22);
 }
@@ -171,23 +170,22 @@ TEST(SalaryPage, FullFieldWaitsForEnterOrTheLeftArrow) {
   const PrevoRun p = run_prevo(to_salary_page() + field("89") + field("12") + "keys 1234567\n" + snap("full") + key("Left") +
                         snap("erased") + "keys 9\n" + key("Enter") + snap("done"));
   const console::Snapshot& full = p.snap("full");
-  EXPECT_SHOWS(full, 9, 56, "123456");
-  EXPECT_SHOWS(full, 9, 62, ",000");
+  expect_shown(full, {{9, 56, "123456"}, {9, 62, ",000"}});
   EXPECT_EQ(full.cursor_col, 62);
   const console::Snapshot& erased = p.snap("erased");
-  EXPECT_SHOWS(erased, 9, 56, "12345 ");
+  expect_shown(erased, {{9, 56, "12345 "}});
   EXPECT_EQ(erased.cursor_col, 61);
-  EXPECT_SHOWS(p.snap("done"), 9, 54, " 123,459");
+  expect_shown(p.snap("done"), {{9, 54, " 123,459"}});
 }
 
 TEST(SalaryPage, LeftArrowOnAnEmptyFieldDoesNothing) {
   const PrevoRun p = run_prevo(to_salary_page() + key("Left") + snap("empty") + "keys 8\n" + key("Left") + snap("erased") +
                         "keys 7\n" + snap("retyped"));
-  EXPECT_SHOWS(p.snap("empty"), 9, 20, "19__");
+  expect_shown(p.snap("empty"), {{9, 20, "19__"}});
   EXPECT_EQ(p.snap("empty").cursor_col, 22);
-  EXPECT_SHOWS(p.snap("erased"), 9, 20, "19 _");
+  expect_shown(p.snap("erased"), {{9, 20, "19 _"}});
   EXPECT_EQ(p.snap("erased").cursor_col, 22);
-  EXPECT_SHOWS(p.snap("retyped"), 9, 20, "197_");
+  expect_shown(p.snap("retyped"), {{9, 20, "197_"}});
 }
 
 TEST(SalaryPage, YearOutsideTheTableStartsThePageAgain) {
@@ -196,30 +194,34 @@ TEST(SalaryPage, YearOutsideTheTableStartsThePageAgain) {
                         snap("again") + salary_lines({{"89", "12", "24000"}}) + key("Enter") + field("s") +
                         snap("detail1"));
   const console::Snapshot& out = p.snap("out");
-  EXPECT_SHOWS(out, 5, 8, "                    **   ATTENZIONE   **                        ");
-  EXPECT_SHOWS(out, 7, 5, "  Il programma rileva soltanto le retribuzioni degli anni tra il ");
-  EXPECT_SHOWS(out, 8, 5, "  1970 e il 1989.  ");
+  expect_shown(out, {
+      {5, 8, "                    **   ATTENZIONE   **                        "},
+      {7, 5, "  Il programma rileva soltanto le retribuzioni degli anni tra il "},
+      {8, 5, "  1970 e il 1989.  "}});
   EXPECT_EQ(out.text_at(10, 4, 71), repeat("─", 71));
-  EXPECT_SHOWS(out, 23, 5, "               Premi INVIO e riscrivi i dati.                     ");
+  expect_shown(out, {{23, 5, "               Premi INVIO e riscrivi i dati.                     "}});
   EXPECT_EQ(out.cursor_row, 23);
   EXPECT_EQ(out.cursor_col, 1);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(p.snap("still").text[row - 1], out.text[row - 1]) << row;
 
   const console::Snapshot& again = p.snap("again");
-  EXPECT_SHOWS(again, 9, 5, "               19__               __               ______,000    ");
-  EXPECT_SHOWS(again, 11, 5, "               19__               __               ______,000    ");
+  expect_shown(again, {
+      {9, 5, "               19__               __               ______,000    "},
+      {11, 5, "               19__               __               ______,000    "}});
 
   // The 85 line went with the page.
   const console::Snapshot& d1 = p.snap("detail1");
-  EXPECT_SHOWS(d1, 7, 5, " 1989");
-  EXPECT_SHOWS(d1, 8, 59, "──────────────");
-  EXPECT_SHOWS(d1, 9, 62, " 24,000");
+  expect_shown(d1, {
+      {7, 5, " 1989"},
+      {8, 59, "──────────────"},
+      {9, 62, " 24,000"}});
 }
 
 TEST(SalaryPage, YearsNotInTheTable) {
   for (const char* year : {"69", "90", "05"}) {
     const PrevoRun p = run_prevo(to_salary_page() + field(year) + field("12") + field("1000") + snap("out"));
-    EXPECT_SHOWS(p.snap("out"), 5, 28, "**   ATTENZIONE   **") << year;
+    SCOPED_TRACE(year);
+    expect_shown(p.snap("out"), {{5, 28, "**   ATTENZIONE   **"}});
   }
 }
 
@@ -228,11 +230,11 @@ TEST(SalaryPage, ZeroMonthsAloneCannotEndTheInput) {
                         salary_lines({{"89", "12", "1000"}}) + key("Enter") + snap("result") + field("s") +
                         snap("detail1") + key("Enter") + snap("detail2"));
   // 6000 over 12 months: 1384.6 a week, shown with 52 weeks.
-  EXPECT_SHOWS(p.snap("detail1"), 7, 10, "      0");
-  EXPECT_SHOWS(p.snap("detail1"), 7, 62, "  5,000");
-  EXPECT_SHOWS(p.snap("detail1"), 10, 62, "  6,000");
-  EXPECT_SHOWS(p.snap("detail2"), 7, 68, "  52");
-  EXPECT_SHOWS(p.snap("detail2"), 9, 61, "    115");
+  expect_shown(p.snap("detail1"), {
+      {7, 10, "      0"},
+      {7, 62, "  5,000"},
+      {10, 62, "  6,000"}});
+  expect_shown(p.snap("detail2"), {{7, 68, "  52"}, {9, 61, "    115"}});
 }
 
 TEST(SalaryPage, SevenLinesOfZeroMonthsAreTypedAgain) {
@@ -242,7 +244,7 @@ TEST(SalaryPage, SevenLinesOfZeroMonthsAreTypedAgain) {
   const PrevoRun p = run_prevo(script + snap("message") + key("Enter") + snap("again"));
   EXPECT_EQ(p.snap("message").text_at(23, 5, 68),
             "  ATTENZIONE: nessun mese retribuito. Premi INVIO e riscrivi i dati ");
-  EXPECT_SHOWS(p.snap("again"), 9, 5, "               19__               __               ______,000    ");
+  expect_shown(p.snap("again"), {{9, 5, "               19__               __               ______,000    "}});
   EXPECT_EQ(p.snap("again").text_at(23, 1, 80), kBlankRow);
 }
 
@@ -252,11 +254,10 @@ TEST(SalaryPage, SeventhLineEndsTheInputAndLinesPastSixtyMonthsCountForNothing) 
   const PrevoRun p = run_prevo(to_salary_page() + salary_lines(seven) + key("Enter") + field("s") + snap("detail1") +
                         key("Enter") + snap("detail2"));
   const console::Snapshot& d1 = p.snap("detail1");
-  EXPECT_SHOWS(d1, 11, 5, " 1987");
-  EXPECT_SHOWS(d1, 12, 59, "──────────────");
+  expect_shown(d1, {{11, 5, " 1987"}, {12, 59, "──────────────"}});
   // 14164 + 12752 + 11761 + 11106 + 10532 over the first five lines.
-  EXPECT_SHOWS(d1, 13, 62, " 60,315");
-  EXPECT_SHOWS(p.snap("detail2"), 7, 68, " 260");
+  expect_shown(d1, {{13, 62, " 60,315"}});
+  expect_shown(p.snap("detail2"), {{7, 68, " 260"}});
 }
 
 }  // namespace

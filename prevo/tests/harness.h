@@ -74,12 +74,9 @@ inline std::string details_to_end() {
          key("Enter") + snap("title_again") + field("2");
 }
 
-// The screen shows `text` from (row, col).
-#define EXPECT_SHOWS(snapshot, row, col, text)                                                        \
-  EXPECT_EQ((snapshot).text_at((row), (col), static_cast<int>(console::text_length(text))), (text)) \
-      << "at (" << (row) << ", " << (col) << ")"
-
 using console::repeat;
+using console::testing::expect_shown;
+using console::testing::Shown;
 
 // Attribute bytes of the colour roles (background 9 shows as 1).
 inline constexpr int kTitleAttr = 0x1E;
