@@ -27,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using console::repeat;
+using console::testing::process_gone;
 using console::testing::read_file;
+using console::testing::wait_until;
 using console::testing::write_file;
 
 // A row of the screen: the text and blanks to its end.
@@ -60,24 +62,6 @@ struct Started {
   pid_t pid = -1;
   fs::path out, err;
 };
-
-// Waits, a bounded time, for a state that another process brings about.
-bool eventually(const std::function<bool()>& state, double seconds = 20) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!state()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// A process that has ended (gone, or a zombie nobody reaped yet).
-bool gone(pid_t pid) {
-  if (::kill(pid, 0) != 0) return errno == ESRCH;
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
-}
 
 struct Scratch {
   Scratch() {
@@ -387,7 +371,7 @@ Started start_with_blocking_menu(Scratch& s, const std::string& order = "block")
 TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
   Scratch s;
   const Started first = start_with_blocking_menu(s);
-  ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+  ASSERT_TRUE(wait_until([&] { return s.stand_in_pid("menu") > 0; }));
   // the second is refused, and says which process holds the folder
   const Tr5Run second = s.run_headless(kFarewell);
   EXPECT_EQ(second.status, 2);
@@ -398,7 +382,7 @@ TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
   const pid_t menu = s.stand_in_pid("menu");
   ::kill(first.pid, SIGKILL);
   s.finish(first);
-  ASSERT_TRUE(eventually([&] { return gone(menu); }));
+  ASSERT_TRUE(wait_until([&] { return process_gone(menu); }));
   write_file(s.disk() / "stand_in.menu", "end\n");
   EXPECT_EQ(s.run_headless("").status, 0);
 }
@@ -406,12 +390,12 @@ TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
 TEST(Tr5Run, AKilledTr5LeavesNothingBehind) {
   Scratch s;
   const Started tr5 = start_with_blocking_menu(s);
-  ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+  ASSERT_TRUE(wait_until([&] { return s.stand_in_pid("menu") > 0; }));
   const pid_t menu = s.stand_in_pid("menu");
   ::kill(tr5.pid, SIGKILL);
   s.finish(tr5);
   // the program it ran ends with it, and the temporary folder stays empty
-  EXPECT_TRUE(eventually([&] { return gone(menu); }));
+  EXPECT_TRUE(wait_until([&] { return process_gone(menu); }));
   EXPECT_TRUE(s.tmp_is_empty());
 }
 
@@ -423,13 +407,13 @@ TEST(Tr5Run, AnInterruptEndsTheCycleWith128AndTheSignal) {
   for (const auto& c : cases) {
     Scratch s;
     const Started tr5 = start_with_blocking_menu(s, c.menu);
-    ASSERT_TRUE(eventually([&] { return s.stand_in_pid("menu") > 0; }));
+    ASSERT_TRUE(wait_until([&] { return s.stand_in_pid("menu") > 0; }));
     const pid_t menu = s.stand_in_pid("menu");
     ::kill(tr5.pid, c.sig);
     const Tr5Run r = s.finish(tr5);
     EXPECT_EQ(r.status, 128 + c.sig) << c.sig << " " << c.menu;
     // no program is left running, nothing is left in the temporary folder
-    EXPECT_TRUE(gone(menu)) << c.menu;
+    EXPECT_TRUE(process_gone(menu)) << c.menu;
     EXPECT_TRUE(s.tmp_is_empty());
   }
 }

@@ -19,7 +19,10 @@
 
 namespace display_tests {
 
+using console::testing::kPatience;
+using console::testing::process_gone;
 using console::testing::read_file;
+using console::testing::wait_until;
 
 inline bool have_tool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -36,21 +39,6 @@ inline std::string run_output(const std::string& command) {
   return out;
 }
 
-// How long a test waits for a state before it gives up: long, since a
-// busy machine may take its time, and only a failing test waits it out.
-inline constexpr double kPatience = 30;
-
-// Polls `done` until it holds or `seconds` have passed; says whether it held.
-template <class Done>
-bool wait_until(Done done, double seconds = kPatience) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 // Waits for a file to appear; gives up early when `or_else` (a file that
 // says it never will) appears first.
 inline bool wait_for_file(const std::filesystem::path& p, const std::filesystem::path& or_else = {}) {
@@ -63,14 +51,6 @@ inline std::string wait_for_output(const std::string& command, const std::string
   std::string got;
   wait_until([&] { return (got = run_output(command)) == want; });
   return got;
-}
-
-// The process has ended (a zombie nobody reaps counts as ended).
-inline bool process_gone(int pid) {
-  if (kill(pid, 0) != 0) return true;
-  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  const auto end_of_name = stat.rfind(')');
-  return end_of_name == std::string::npos || stat.compare(end_of_name, 3, ") Z") == 0;
 }
 
 // An Xvfb server of its own, for as long as this lives; display() is

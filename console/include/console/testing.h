@@ -40,6 +40,15 @@ std::vector<std::string> lines_of(const std::string& bytes);
 // `work` returned, with a note when the child could not run it.
 std::string run_unprivileged(const std::function<std::string()>& work);
 
+// How long a test waits for a state before it gives up: long, since a
+// busy machine may take its time, and only a failing test waits it out.
+inline constexpr double kPatience = 30;
+// Polls `done` until it holds or `seconds` have passed; says whether it
+// held. For states another thread or process brings about.
+bool wait_until(const std::function<bool()>& done, double seconds = kPatience);
+// The process has ended (a zombie nobody reaps counts as ended).
+bool process_gone(int pid);
+
 // The folder of the data files as shipped.
 std::filesystem::path shipped_disk();
 
