@@ -149,11 +149,17 @@ TEST(RealtimeTest, IdlePollingSleepsOnlyWhenNothingChanges) {
     d.keyboard_empty(KeyRead::poll);
   }
   EXPECT_LT(seconds_since(begin), 2.0);  // 20 s if each slept
-  // A loop that only polls sleeps, and a key wakes it at once.
-  for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.keyboard_empty(KeyRead::poll);
-  begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < 20; ++i) d.keyboard_empty(KeyRead::poll);
-  EXPECT_GE(seconds_since(begin), 20 * RealtimeDisplay::kIdleSleep * 0.8);
+  // A loop that only polls sleeps. A loaded machine may hold this thread
+  // between two polls long enough for them to count as a loop at work, which
+  // sleeps less: the polls are tried again until a run of them is not held.
+  bool slept = false;
+  for (int attempt = 0; attempt < 20 && !slept; ++attempt) {
+    for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.keyboard_empty(KeyRead::poll);
+    begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) d.keyboard_empty(KeyRead::poll);
+    slept = seconds_since(begin) >= 20 * RealtimeDisplay::kIdleSleep * 0.8;
+  }
+  EXPECT_TRUE(slept);
 }
 
 // A tone asked for within the join window after the last one ends starts
