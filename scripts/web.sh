@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The disk in a browser: builds the site (build/web/site) and serves it, or
-# runs its browser tests or its benchmark.
+# runs its browser tests or its benchmark (figures printed).
 # Usage: scripts/web.sh serve [PORT] | test | bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +47,8 @@ case "${1:-}" in
     ;;
   bench)
     build_site
+    # The native kernels the page is measured against, in the same run.
+    build_native
     test_tools
     cd web/tests && exec node bench.mjs
     ;;

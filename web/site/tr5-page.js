@@ -38,6 +38,17 @@
       await syncDisk();
       return target;
     },
+    // The benchmark's figure from inside the module: ms per overview figure
+    // with the page's kernel, its name, and the counts (a byte a pixel).
+    benchmark: () => {
+      const pixels = 195 * 195;
+      const out = M._malloc(pixels);
+      const ms = M._tr5_bench_overview_ms(out);
+      const counts = Array.from(M.HEAPU8.subarray(out, out + pixels));
+      M._free(out);
+      const name = M._tr5_bench_kernel();
+      return { ms, counts, kernel: new TextDecoder().decode(M.HEAPU8.subarray(name, M.HEAPU8.indexOf(0, name))) };
+    },
     // The screen shown now, as a snapshot's JSON object.
     screen: () => {
       const p = M ? M._tr5_page_screen() : 0;
@@ -221,7 +232,7 @@
   // The module has let the page run: show, store and publish what changed.
   let lastPublished = 0;
   function lookedIn() {
-    requestPaint();
+    if (M._tr5_page_changed()) requestPaint();
     syncSoon();
     tonesWaiting();
     if (testMode && performance.now() - lastPublished > 100) publishSnapshots();

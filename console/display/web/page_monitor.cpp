@@ -36,10 +36,15 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
   const bool blinks = window::frame_blinks(*state_);
   const bool phase_changed = phase.text_on != drawn_phase_.text_on || phase.cursor_on != drawn_phase_.cursor_on;
   if (drawn_ && version == drawn_version_ && !(blinks && phase_changed)) return rects_;
+  // A blink of the cursor alone redraws its cell, as the window does.
+  const bool cursor_blink = drawn_ && version == drawn_version_ && phase.text_on == drawn_phase_.text_on;
   drawn_ = true;
   drawn_version_ = version;
   drawn_phase_ = phase;
-  window::render_frame(*state_, phase, frame_);
+  if (cursor_blink)
+    window::render_cursor_cell(*state_, phase, frame_);
+  else
+    window::render_frame(*state_, phase, frame_);
   window::Target target;
   target.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
   target.width = width;
@@ -56,6 +61,10 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
       for (int x = 0; x < r.w; ++x) row[x] |= 0xFF000000u;
     }
   return rects_;
+}
+
+bool PageMonitor::changed() const {
+  return state_ && (!drawn_ || state_->screen_version.load(std::memory_order_acquire) != drawn_version_);
 }
 
 int PageMonitor::ms_to_next_change(double seconds) const {
@@ -105,6 +114,8 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_paint(int width, int height, double seconds) {
 EMSCRIPTEN_KEEPALIVE const void* tr5_page_rects() { return page_monitor().rects().data(); }
 EMSCRIPTEN_KEEPALIVE const void* tr5_page_pixels() { return page_monitor().pixels(); }
 EMSCRIPTEN_KEEPALIVE int tr5_page_ms_to_change(double seconds) { return page_monitor().ms_to_next_change(seconds); }
+// Whether a paint would draw anything but a blink: an idle page asks for no frames.
+EMSCRIPTEN_KEEPALIVE int tr5_page_changed() { return page_monitor().changed() ? 1 : 0; }
 
 // The next tone the speaker queued: 1 and frequency, seconds and start
 // (machine seconds) in `out`, or 0.

@@ -25,6 +25,8 @@ class PageMonitor {
   const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
   // The rectangles of the last paint.
   const std::vector<window::Rect>& rects() const { return rects_; }
+  // The screen changed since the last paint.
+  bool changed() const;
   // Milliseconds until the picture changes by itself (a blink), or -1.
   int ms_to_next_change(double seconds) const;
 
