@@ -38,6 +38,7 @@ case "${1:-}" in
     ;;
   test)
     build_site
+    ctest --preset web
     build_native
     test_tools
     # One browser at a time: each file starts its own.
