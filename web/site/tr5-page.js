@@ -564,6 +564,9 @@
     });
     refreshFileList();
     askToKeepStorage();
+    // Offline once loaded: the site's files are kept by a service worker
+    // (where the browser allows one: a page served securely or from this machine).
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   window.addEventListener('pagehide', () => syncDisk());

@@ -48,7 +48,12 @@ export async function serve(folder = site, extra = new Map(), prefix = '/') {
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   const origin = `http://127.0.0.1:${server.address().port}`;
-  return { url: origin + prefix, origin, requests, close: () => new Promise((ok) => server.close(ok)) };
+  // Closing ends the kept-alive connections too: nothing answers any more.
+  const close = () => new Promise((ok) => {
+    server.close(ok);
+    server.closeAllConnections();
+  });
+  return { url: origin + prefix, origin, requests, close };
 }
 
 export function chromiumPath() {

@@ -156,3 +156,27 @@ test('no request leaves the site\'s folder', async () => {
     await inside.close();
   }
 });
+
+test('once loaded, the page works without the network', async () => {
+  const own = await serve();
+  const page = await browser.newPage();
+  try {
+    await page.goto(own.url + 'index.html?disk=fresh');
+    await shown(page);
+    // The service worker has kept the site.
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.ready;
+      return r.active && (await caches.open('tr5-site').then((c) => c.match('tr5-module.wasm'))) !== undefined;
+    }, { timeout: 20000, polling: 200 });
+    await own.close();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await shown(page);
+    await page.click('canvas');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.tr5.screen().mode === 'graphics', { timeout: 20000, polling: 100 });
+  } finally {
+    await page.close();
+  }
+});
