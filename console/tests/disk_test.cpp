@@ -106,9 +106,11 @@ TEST_F(Disk, CloseAllWritesOutWhatIsStillOpen) {
 
 TEST_F(Disk, MissingFilesAndProtectedFolders) {
   EXPECT_EQ(failure_of([&] { disk.open_input("nessuno"); }), console::error::file_not_found);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(failure_of([&] { disk.create("program.bat"); }), console::error::permission_denied);
+  // As a user whom the folder's mode binds: root writes into read-only folders.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+  const std::string code = console::testing::run_unprivileged(
+      [&] { return std::to_string(failure_of([&] { disk.create("program.bat"); })); });
+  EXPECT_EQ(code, std::to_string(console::error::permission_denied));
 }
 
 TEST_F(Disk, ACtrlZEndsTheFile) {

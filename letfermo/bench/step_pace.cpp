@@ -1,10 +1,14 @@
 // Pace of the game: the time of one step at each speed on the machine's
 // clock, and what the work of a step costs the host. Run with TR5_DISPLAY set
 // to measure on that display's clock; headless (virtual clock) otherwise.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "console/machine.h"
 #include "game.h"
@@ -20,10 +24,25 @@ struct Pace {
   double host_us = 0;  // host time per step
 };
 
+// The game writes nothing, but a machine tidies its disk folder when it
+// starts: it gets an empty one of its own, not the shared temporary folder.
+struct BenchDisk {
+  BenchDisk() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tr5-pace-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~BenchDisk() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+};
+
 console::Settings bench_settings() {
+  static const BenchDisk disk;
   console::Settings settings;
   if (std::getenv("TR5_DISPLAY")) settings = console::settings_from_environment();
-  settings.disk_dir = "/tmp";
+  settings.disk_dir = disk.path.empty() ? std::string(".") : disk.path.string();
   return settings;
 }
 

@@ -194,19 +194,22 @@ TEST(LetfermoHighScores, MissingFileGivesAnEmptyTable) {
 TEST(LetfermoHighScores, UnwritableFileIsAFailureAndLeavesTheOldOne) {
   LetfermoRun run;
   run.disk().write("LETFERMO.RES", "Vecchio\r\n 5 \r\n 1 \r\n");
-  std::filesystem::permissions(run.disk().path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  int code = 0;
-  run.run_page("", [&](console::Machine& m) {
-    try {
-      write_high_scores(m, ranked_table());
-    } catch (const console::Failure& f) {
-      code = f.code();
-    }
-    return 0;
+  // As a user whom the folder's mode binds: root writes anywhere.
+  std::filesystem::permissions(run.disk().path(), std::filesystem::perms(0555));
+  const std::string code = console::testing::run_unprivileged([&] {
+    int failure = 0;
+    run.run_page("", [&](console::Machine& m) {
+      try {
+        write_high_scores(m, ranked_table());
+      } catch (const console::Failure& f) {
+        failure = f.code();
+      }
+      return 0;
+    });
+    return std::to_string(failure);
   });
   std::filesystem::permissions(run.disk().path(), std::filesystem::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  EXPECT_EQ(code, console::error::permission_denied);
+  EXPECT_EQ(code, std::to_string(console::error::permission_denied));
   EXPECT_EQ(run.disk().read("LETFERMO.RES"), "Vecchio\r\n 5 \r\n 1 \r\n");
 }
 

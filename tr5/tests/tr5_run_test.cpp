@@ -480,14 +480,19 @@ TEST(Tr5Run, NothingToShowIsSaidAndNothingIsWritten) {
 }
 
 TEST(Tr5Run, AnUnreadableDiskFolderSaysSo) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   Scratch s;
+  // Run as a user whom the folder's mode binds (root reads every folder);
+  // the scratch around it stays open to that user.
+  for (const fs::path& p : {s.path, s.snapshots_dir(), s.tmp()}) fs::permissions(p, fs::perms(0777));
   fs::permissions(s.disk(), fs::perms::none);
-  const Tr5Run r = s.run_headless(kFarewell);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("the disk folder " + s.disk().string() + " cannot be read: Permission denied"),
+  const std::string report = console::testing::run_unprivileged([&] {
+    const Tr5Run r = s.run_headless(kFarewell);
+    return std::to_string(r.status) + " " + r.err;
+  });
+  EXPECT_EQ(report.rfind("2 ", 0), 0u) << report;
+  EXPECT_NE(report.find("the disk folder " + s.disk().string() + " cannot be read: Permission denied"),
             std::string::npos)
-      << r.err;
+      << report;
 }
 
 TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {

@@ -13,7 +13,7 @@ inline std::uint8_t cursor_lines(int start, int end) {
   if (end > 7 || end < 0) end = 7;
   std::uint8_t lines = 0;
   for (int y = 0; y < 8; ++y)
-    if (start <= end ? (y >= start && y <= end) : (y >= start || y <= end)) lines |= 1u << y;
+    if (start <= end ? (y >= start && y <= end) : (y >= start || y <= end)) lines = static_cast<std::uint8_t>(lines | 1u << y);
   return lines;
 }
 
