@@ -13,6 +13,9 @@ test('a tour of every program gives the native snapshots', async () => {
   const script = readFileSync(new URL('scripts/tour.keys', import.meta.url));
   const native = nativeRun(script);
   assert.equal(native.status, 0, native.stderr);
+  // The tour got where it means to: a figure computed and saved, a pension reckoned.
+  assert.ok(native.snapshots.plotfrac_done.pixels.length === 200 && 'prova' in native.files);
+  assert.ok(native.snapshots.prevo_result.text.some((row) => row.includes('2,866,000')));
   const page = await pageRun(browser, script);
   assert.equal(page.status, native.status);
   assert.deepEqual(Object.keys(page.snapshots).sort(), Object.keys(native.snapshots).sort());
