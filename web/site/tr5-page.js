@@ -414,6 +414,7 @@
         });
         node.connect(gain);
         send = (m) => node.port.postMessage(m);
+        node.port.onmessage = (ev) => { soundHeard = ev.data.loud; };
       } else {
         // Without worklets (a page not served securely) the sound is made here.
         const { instance } = await WebAssembly.instantiate(bytes, {
@@ -459,6 +460,15 @@
 
   function beep() { sound({ beep: true }, 0.1); }
 
+  // What the sound has done so far: its state, the tones handed to it and
+  // the blocks of samples that were not silence (the worklet's last word).
+  let tonesHanded = 0;
+  let soundHeard = 0;
+  tr5.sound = () => {
+    if (audio) audio.send({ ask: true });
+    return { state: audio ? audio.context.state : 'none', handed: tonesHanded, heard: soundHeard };
+  };
+
   let toneSlot = 0;
   function tonesWaiting() {
     if (!M) return;
@@ -466,6 +476,7 @@
     while (M._tr5_page_next_tone(toneSlot)) {
       const t = new Float64Array(M.HEAPU8.buffer, toneSlot, 3);
       sound({ frequency: t[0], seconds: t[1], start: t[2] }, t[1]);
+      if (audio) ++tonesHanded;
     }
   }
 

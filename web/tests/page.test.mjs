@@ -81,6 +81,44 @@ test('typed letters arrive as their code page characters, and the page keeps the
   }
 });
 
+test('a wrong answer in the test is heard: its tones reach the sound, which plays them', async () => {
+  const page = await openPage();
+  try {
+    await page.click('canvas');  // the first click starts the sound
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.tr5.screen().mode === 'graphics', { timeout: 20000, polling: 100 });
+    await page.keyboard.press('i');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Scegli')), { timeout: 20000, polling: 100 });
+    await page.keyboard.press('a');
+    await page.waitForFunction(() => {
+      const s = window.tr5.sound();
+      return s.state === 'running' && s.handed > 0 && s.heard > 0;
+    }, { timeout: 20000, polling: 100 });
+  } finally {
+    await page.close();
+  }
+});
+
+test('on a touch screen the row of keys plays the disk', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.setViewport({ width: 800, height: 600, hasTouch: true, isMobile: true });
+    await page.goto(server.url + 'index.html?disk=fresh');
+    await shown(page);
+    assert.ok(await page.$eval('#keys', (e) => getComputedStyle(e).display !== 'none'));
+    const before = await screen(page);
+    await page.tap('#keys button[data-key="ArrowDown"]');
+    await page.tap('#keys button[data-key="ArrowDown"]');
+    await page.tap('#keys button[data-key="Enter"]');
+    // Letfermo's loading pause, named in its box.
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('CARICO')), { timeout: 20000, polling: 50 });
+    assert.notDeepEqual(await screen(page), before);
+  } finally {
+    await page.close();
+  }
+});
+
 test('a file written stays after a reload and after the browser is restarted', async () => {
   const profile = scratchFolder('profile');
   try {
