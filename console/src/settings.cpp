@@ -75,6 +75,15 @@ Settings settings_from_environment() {
     s.printer_encoding = PrinterEncoding::cp437;
   else if (!encoding.empty() && encoding != "utf8" && encoding != "utf-8")
     throw std::invalid_argument("TR5_PRINTER_ENCODING must be utf8 or cp437, not '" + encoding + "'");
+  const std::string cells = env("TR5_TERMINAL_CELLS");
+  if (cells == "quadrant")
+    s.terminal_cells = TerminalCells::quadrant;
+  else if (cells == "sextant")
+    s.terminal_cells = TerminalCells::sextant;
+  else if (cells == "braille")
+    s.terminal_cells = TerminalCells::braille;
+  else if (!cells.empty() && cells != "auto")
+    throw std::invalid_argument("TR5_TERMINAL_CELLS must be auto, quadrant, sextant or braille, not '" + cells + "'");
   s.keys_file = env("TR5_KEYS");
   s.snapshots_dir = env("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";

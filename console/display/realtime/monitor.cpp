@@ -62,6 +62,7 @@ std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen
     return std::make_unique<RealtimeDisplay>(state, nullptr, &screen);
   MonitorOptions options;
   options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;
+  options.terminal_cells = settings.terminal_cells;
   try {
     return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options), &screen);
   } catch (const MonitorUnavailable& e) {

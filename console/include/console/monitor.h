@@ -38,6 +38,8 @@ struct MonitorOptions {
   int width = 0;
   int height = 0;
   bool fullscreen = false;
+  // Terminal: the characters graphics are drawn with (without images).
+  TerminalCells terminal_cells = TerminalCells::automatic;
 };
 
 class Monitor {

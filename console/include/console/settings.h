@@ -11,6 +11,10 @@ enum class DisplayKind { window, terminal, headless, web };
 // How the printer file holds the letters: UTF-8 for any editor, or the
 // printer's own CP437 bytes.
 enum class PrinterEncoding { utf8, cp437 };
+// What the terminal display draws the graphics screen with where it shows
+// no images: block characters the terminal's font has. automatic: sextants
+// in terminals known to draw them themselves, else quadrants (every font).
+enum class TerminalCells { automatic, quadrant, sextant, braille };
 
 struct Settings {
   DisplayKind display = DisplayKind::headless;
@@ -18,6 +22,7 @@ struct Settings {
   bool mono_adapter = false;     // TR5_ADAPTER=mono
   std::string printer;           // TR5_PRINTER: a file, or "off"
   PrinterEncoding printer_encoding = PrinterEncoding::utf8;  // TR5_PRINTER_ENCODING
+  TerminalCells terminal_cells = TerminalCells::automatic;  // TR5_TERMINAL_CELLS
   std::string keys_file;         // TR5_KEYS
   std::string keys_script;       // the script itself (tests), used when set
   std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
@@ -31,8 +36,8 @@ struct Settings {
   MachineState* running_state = nullptr;
 };
 
-// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_PRINTER_ENCODING, TR5_KEYS,
-// TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE, TR5_KEY_SCRIPT_FD. Throws std::invalid_argument
+// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_PRINTER_ENCODING,
+// TR5_TERMINAL_CELLS, TR5_KEYS, TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE, TR5_KEY_SCRIPT_FD. Throws std::invalid_argument
 // with a clear message for a bad value.
 Settings settings_from_environment();
 
