@@ -81,48 +81,77 @@ void compose_text(const MachineState& s, TermScreen& t) {
   }
 }
 
-// The graphics screen in the cells of `area`, each cell two colours in 2 x 2
-// quadrants. A quadrant shows the rarest pixel value of the pixels under
-// it, so that a line or the one-pixel cursor stays in view where a cell
-// covers several pixels; the characters printed show as characters on top.
-void compose_graphics(const MachineState& s, TermScreen& t, const CellRect& area) {
+}  // namespace
+
+// Each cell two colours in a grid of `symbols`' parts. A value that is rare
+// in the cell wins a tie in a part, so a line or the cursor crossing a part
+// is kept, whichever its value.
+void paint_picture(const MachineState& s, TermScreen& t, const CellRect& area, CellSymbols symbols) {
   const auto colours = graphics_colours(s);
-  // Pixels [x0, x1) of quadrant column q of 2 * cols, at least one each.
-  auto span = [](int q, int quadrants, int pixels, int& p0, int& p1) {
-    p0 = q * pixels / quadrants;
-    p1 = std::max(p0 + 1, (q + 1) * pixels / quadrants);
+  const int across = 2, down = symbols == CellSymbols::quadrant ? 2 : symbols == CellSymbols::sextant ? 3 : 4;
+  const int parts = across * down;
+  // Pixels [p0, p1) of part q of `count` across the screen: those whose
+  // middle it covers, or the one under its own middle when it is smaller.
+  auto span = [](int q, int count, int pixels, int& p0, int& p1) {
+    p0 = (2 * q * pixels + count - 1) / (2 * count);
+    p1 = (2 * (q + 1) * pixels + count - 1) / (2 * count);
+    if (p1 <= p0) {
+      p0 = (2 * q + 1) * pixels / (2 * count);
+      p1 = p0 + 1;
+    }
   };
   for (int r = 0; r < area.rows; ++r)
     for (int c = 0; c < area.cols; ++c) {
-      std::uint8_t px[4];
-      for (int i = 0; i < 4; ++i) {
+      int part_count[8][4] = {};
+      int in_cell[4] = {};
+      for (int i = 0; i < parts; ++i) {
         int x0, x1, y0, y1;
-        span(2 * c + (i & 1), 2 * area.cols, kGraphicsWidth, x0, x1);
-        span(2 * r + (i >> 1), 2 * area.rows, kGraphicsHeight, y0, y1);
-        int count[4] = {};
+        span(across * c + i % across, across * area.cols, kGraphicsWidth, x0, x1);
+        span(down * r + i / across, down * area.rows, kGraphicsHeight, y0, y1);
         for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x) ++count[pixel_value(s.graphics, x, y)];
+          for (int x = x0; x < x1; ++x) ++part_count[i][pixel_value(s.graphics, x, y)];
+        for (int v = 0; v < 4; ++v) in_cell[v] += part_count[i][v];
+      }
+      std::uint8_t px[8];
+      for (int i = 0; i < parts; ++i) {
+        const int* count = part_count[i];
         int rarest = -1;
-        for (int v = 3; v >= 0; --v)  // on a tie the background gives way
-          if (count[v] && (rarest < 0 || count[v] < count[rarest])) rarest = v;
+        for (int v = 3; v >= 0; --v)  // on a tie in the cell too the background gives way
+          if (count[v] && (rarest < 0 || count[v] < count[rarest] ||
+                           (count[v] == count[rarest] && in_cell[v] < in_cell[rarest])))
+            rarest = v;
         px[i] = colours[rarest];
       }
-      // Two colours a cell: the most frequent as background, the next as
-      // foreground; a rare third takes the nearer of the two.
-      int count[16] = {};
-      for (auto p : px) ++count[p];
+      // Two colours a cell: the one of most parts as background, the next as
+      // foreground, the one of fewer pixels first; a rare third takes the
+      // nearer of the two.
+      int parts_of[16] = {}, pixels_of[16] = {};
+      for (int i = 0; i < parts; ++i) ++parts_of[px[i]];
+      for (int v = 0; v < 4; ++v) pixels_of[colours[v]] += in_cell[v];
+      auto more = [&](std::uint8_t a, std::uint8_t b) {
+        return parts_of[a] > parts_of[b] || (parts_of[a] == parts_of[b] && pixels_of[a] < pixels_of[b]);
+      };
       std::uint8_t bg = px[0];
-      for (auto p : px)
-        if (count[p] > count[bg]) bg = p;
+      for (int i = 0; i < parts; ++i)
+        if (parts_of[px[i]] > parts_of[bg] || (parts_of[px[i]] == parts_of[bg] && pixels_of[px[i]] > pixels_of[bg]))
+          bg = px[i];
       std::uint8_t fg = bg;
-      for (auto p : px)
-        if (p != bg && (fg == bg || count[p] > count[fg])) fg = p;
+      for (int i = 0; i < parts; ++i)
+        if (px[i] != bg && (fg == bg || more(px[i], fg))) fg = px[i];
       int mask = 0;
-      for (int i = 0; i < 4; ++i)
+      for (int i = 0; i < parts; ++i)
         if (px[i] != bg && (px[i] == fg || distance(px[i], fg) < distance(px[i], bg))) mask |= 1 << i;
       t.at(area.row + r, area.col + c) =
-          mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{quadrant_character(mask), fg, bg, false};
+          mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{block_character(symbols, mask), fg, bg, false};
     }
+}
+
+namespace {
+
+// The characters printed on the graphics screen, as characters over the
+// picture in `area`.
+void compose_letters(const MachineState& s, TermScreen& t, const CellRect& area) {
+  const auto colours = graphics_colours(s);
   // Each character cell of the screen is `wide` x `high` terminal cells: the
   // character in the first, lines running on through the rest.
   const int wide = area.cols / kGraphicsColumns, high = area.rows / kTextRows;
@@ -145,14 +174,6 @@ void compose_image_area(const MachineState& s, TermScreen& t, const CellRect& im
   for (int r = image.row; r < image.row + image.rows && r < t.rows; ++r)
     for (int c = image.col; c < image.col + image.cols && c < t.cols; ++c) t.at(r, c) = TermCell{U' ', background, background, false};
   t.image = image;
-}
-
-// The screen in a terminal of at least 80 x 25.
-void compose_screen(const MachineState& s, TermScreen& t, double cell_aspect) {
-  if (s.mode == VideoMode::graphics)
-    compose_graphics(s, t, graphics_cells(t.cols, t.rows, cell_aspect));
-  else
-    compose_text(s, t);
 }
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
@@ -189,6 +210,17 @@ bool last_row_holds_something(const MachineState& s) {
 }
 }  // namespace
 
+// The screen in a terminal of at least 80 x 25.
+void TerminalView::compose_screen(const MachineState& s, TermScreen& t) {
+  if (s.mode == VideoMode::graphics) {
+    const CellRect area = graphics_cells(t.cols, t.rows, cell_aspect_);
+    paint_picture(s, t, area, symbols_);
+    compose_letters(s, t, area);
+  } else {
+    compose_text(s, t);
+  }
+}
+
 char32_t cell_character(std::uint8_t code) { return code == 0 ? U' ' : cp437::to_unicode(code); }
 
 char32_t quadrant_character(int mask) {
@@ -196,6 +228,35 @@ char32_t quadrant_character(int mask) {
                                            U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
                                            U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
   return kBlocks[mask & 15];
+}
+
+char32_t sextant_character(int mask) {
+  mask &= 63;
+  // The block of sextants leaves out those that are older characters.
+  switch (mask) {
+    case 0: return U' ';
+    case 21: return U'\u258C';
+    case 42: return U'\u2590';
+    case 63: return U'\u2588';
+    default: return static_cast<char32_t>(0x1FB00 + mask - 1 - (mask > 21) - (mask > 42));
+  }
+}
+
+char32_t braille_character(int mask) {
+  // Parts row by row to the dots' numbering, down the left column first.
+  static constexpr int kDot[8] = {0, 3, 1, 4, 2, 5, 6, 7};
+  int dots = 0;
+  for (int i = 0; i < 8; ++i)
+    if (mask >> i & 1) dots |= 1 << kDot[i];
+  return dots == 0 ? U' ' : static_cast<char32_t>(0x2800 + dots);
+}
+
+char32_t block_character(CellSymbols symbols, int mask) {
+  switch (symbols) {
+    case CellSymbols::sextant: return sextant_character(mask);
+    case CellSymbols::braille: return braille_character(mask);
+    default: return quadrant_character(mask);
+  }
 }
 
 CellRect graphics_cells(int cols, int rows, double cell_aspect) {
@@ -246,7 +307,7 @@ TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, doub
     return t;
   }
   if (rows >= kTextRows) {
-    compose_screen(s, t, cell_aspect_);
+    compose_screen(s, t);
     return t;
   }
   // 24 rows: the screen is composed whole and shown from row top_ + 1.
@@ -255,7 +316,7 @@ TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, doub
   whole.cols = t.cols;
   whole.rows = kTextRows;
   whole.cells.assign(static_cast<std::size_t>(whole.cols) * whole.rows, TermCell{U' ', 7, 0, false});
-  compose_screen(s, whole, cell_aspect_);
+  compose_screen(s, whole);
   std::copy(whole.cells.begin() + static_cast<std::ptrdiff_t>(top_) * whole.cols,
             whole.cells.begin() + static_cast<std::ptrdiff_t>(top_ + t.rows) * whole.cols, t.cells.begin());
   t.cursor_block = whole.cursor_block;
@@ -277,6 +338,8 @@ TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, doub
   return t;
 }
 
-TermScreen compose(const MachineState& state, int cols, int rows) { return TerminalView().compose(state, cols, rows); }
+TermScreen compose(const MachineState& state, int cols, int rows, CellSymbols symbols) {
+  return TerminalView(2.0, symbols).compose(state, cols, rows);
+}
 
 }  // namespace console::terminal

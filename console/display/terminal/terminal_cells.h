@@ -42,6 +42,10 @@ struct TermScreen {
   const TermCell& at(int r, int c) const { return cells[static_cast<std::size_t>(r) * cols + c]; }
 };
 
+// The characters the graphics screen is drawn with, as the terminal's font
+// has them: quadrants (every font), sextants, Braille dots.
+enum class CellSymbols { quadrant, sextant, braille };
+
 // The smallest terminal the disk is shown in; below it, a message.
 inline constexpr int kMinColumns = 80;
 inline constexpr int kMinRows = kTextRows - 1;
@@ -58,7 +62,9 @@ CellRect graphics_cells(int cols, int rows, double cell_aspect = 2.0);
 class TerminalView {
  public:
   // `cell_aspect`: height / width of the terminal's cells (2 when unknown).
-  explicit TerminalView(double cell_aspect = 2.0) : cell_aspect_(cell_aspect) {}
+  // `symbols`: what the graphics screen is drawn with.
+  explicit TerminalView(double cell_aspect = 2.0, CellSymbols symbols = CellSymbols::quadrant)
+      : cell_aspect_(cell_aspect), symbols_(symbols) {}
 
   // The picture for a terminal of `cols` x `rows` at `seconds` (any clock
   // that only goes forward); `image`: the graphics screen may be an image
@@ -74,15 +80,24 @@ class TerminalView {
  private:
   void follow_changes(const MachineState& state);
 
+  void compose_screen(const MachineState& state, TermScreen& t);
+
   double cell_aspect_;
+  CellSymbols symbols_;
   int top_ = 0;  // first machine row shown in a 24-row terminal
   std::vector<std::uint64_t> row_sums_;  // of the screen last composed, per machine row
   bool noted_ = false;
   double note_until_ = 0;
 };
 
+// The picture of the graphics screen in the cells `area` of `t`, the
+// printed characters left out: each part of a cell (2 x 2 quadrants, 2 x 3
+// sextants, 2 x 4 dots) takes the rarest pixel value under it, so a
+// one-pixel line or cursor stays in view however many pixels a cell covers.
+void paint_picture(const MachineState& state, TermScreen& t, const CellRect& area, CellSymbols symbols);
+
 // The picture in a fresh view (tests).
-TermScreen compose(const MachineState& state, int cols, int rows);
+TermScreen compose(const MachineState& state, int cols, int rows, CellSymbols symbols = CellSymbols::quadrant);
 
 // The Unicode character a text cell shows (code 0 as a blank).
 char32_t cell_character(std::uint8_t code);
@@ -90,5 +105,10 @@ char32_t cell_character(std::uint8_t code);
 // The block character for a 2 x 2 group of pixels; `mask` bit 0 top left,
 // 1 top right, 2 bottom left, 3 bottom right set = foreground.
 char32_t quadrant_character(int mask);
+// The same for 2 x 3 sextants (bits row by row from the top left) and 2 x 4
+// Braille dots (likewise); `block_character` the one of `symbols`.
+char32_t sextant_character(int mask);
+char32_t braille_character(int mask);
+char32_t block_character(CellSymbols symbols, int mask);
 
 }  // namespace console::terminal

@@ -2,6 +2,7 @@
 // small terminals, and the graphics screen in block characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -214,8 +215,23 @@ TEST(TerminalCells, EveryTerminalSizeShowsTheWholePicture) {
   }
 }
 
-// An ordinary 80 x 25 terminal: the picture at a quarter of its detail,
-// but a one-pixel cursor, a one-pixel line and the printed text survive.
+// The colour a cell of `symbols` shows at the middle of pixel (x, y) of a
+// picture in `area`; -1 for a character that is none of those blocks.
+int shown(const TermScreen& t, const CellRect& area, CellSymbols symbols, int x, int y) {
+  const int down = symbols == CellSymbols::quadrant ? 2 : symbols == CellSymbols::sextant ? 3 : 4;
+  const double fx = (x + 0.5) * area.cols / 320, fy = (y + 0.5) * area.rows / 200;
+  const int c = static_cast<int>(fx), r = static_cast<int>(fy);
+  const TermCell& cell = t.at(area.row + r, area.col + c);
+  int mask = 0;
+  while (mask < (1 << (2 * down)) && block_character(symbols, mask) != cell.ch) ++mask;
+  if (mask == 1 << (2 * down)) return -1;
+  const int part = static_cast<int>((fy - r) * down) * 2 + (fx - c < 0.5 ? 0 : 1);
+  return (mask >> part) & 1 ? cell.fg : cell.bg;
+}
+
+// However coarse the cells, a one-pixel cursor, a one-pixel line and the
+// printed text survive: the cursor in the background's value on an area of
+// two other values too.
 TEST(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
   Settings s;
   Machine m(s, "t");
@@ -227,28 +243,39 @@ TEST(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
   scr.pset(41, 21, 0);                                // the cursor on it
   scr.pset(200, 150, 3);                              // the cursor on the background
   for (int x = 160; x < 320; ++x) scr.pset(x, 10, 3);  // a one-pixel line
+  // The cursor beside two cyan pixels, all three in one 4 x 8 cell.
+  scr.pset(48, 61, 1);
+  scr.pset(49, 61, 1);
+  scr.pset(50, 60, 0);
   scr.print_at(20, 30, "Vai");
-  const TermScreen t = compose(m.state(), 80, 25);
-  ASSERT_TRUE(t.message.empty());
-  auto shows = [&](int x, int y, int colour) {
-    const TermCell& c = t.at(y / 8, x / 4);
-    const int quadrant = ((y % 8) / 4) * 2 + (x % 4) / 2;
-    int mask = 0;
-    while (mask < 16 && quadrant_character(mask) != c.ch) ++mask;
-    return ((mask >> quadrant) & 1 ? c.fg : c.bg) == colour;
+  struct Case {
+    CellSymbols symbols;
+    int cols, rows;
   };
-  EXPECT_TRUE(shows(41, 21, 1));     // cursor: background colour 1 inside magenta 13
-  EXPECT_TRUE(shows(40, 16, 13));    // the area around it
-  EXPECT_TRUE(shows(200, 150, 15));  // cursor on the background
-  EXPECT_TRUE(shows(202, 150, 1));   // and beside it
-  for (int x = 160; x < 320; x += 2) ASSERT_TRUE(shows(x, 10, 15)) << x;
-  EXPECT_TRUE(shows(200, 14, 1));    // under the line
-  EXPECT_EQ(t.at(19, 58).ch, U'V');
-  EXPECT_EQ(t.at(19, 59).ch, U' ');
-  EXPECT_EQ(t.at(19, 60).ch, U'a');
-  EXPECT_EQ(t.at(19, 62).ch, U'i');
-  EXPECT_EQ(t.at(19, 62).fg, 15);
-  EXPECT_EQ(t.at(19, 62).bg, 1);
+  for (const Case& k : {Case{CellSymbols::quadrant, 80, 25}, Case{CellSymbols::quadrant, 200, 60},
+                        Case{CellSymbols::sextant, 80, 25}, Case{CellSymbols::sextant, 200, 60},
+                        Case{CellSymbols::braille, 80, 25}, Case{CellSymbols::braille, 200, 60}}) {
+    const TermScreen t = compose(m.state(), k.cols, k.rows, k.symbols);
+    ASSERT_TRUE(t.message.empty());
+    const CellRect area = graphics_cells(k.cols, k.rows);
+    const std::string where = std::to_string(static_cast<int>(k.symbols)) + " at " + std::to_string(k.cols);
+    auto colour = [&](int x, int y) { return shown(t, area, k.symbols, x, y); };
+    EXPECT_EQ(colour(41, 21), 1) << where;    // cursor: background colour 1 inside magenta 13
+    EXPECT_EQ(colour(36, 16), 13) << where;   // the area around it
+    EXPECT_EQ(colour(50, 60), 1) << where;    // the cursor beside cyan
+    EXPECT_EQ(colour(200, 150), 15) << where;  // cursor on the background
+    EXPECT_EQ(colour(204, 150), 1) << where;   // and beside it
+    for (int x = 160; x < 320; x += 2) ASSERT_EQ(colour(x, 10), 15) << where << " " << x;
+    EXPECT_EQ(colour(200, 14), 1) << where;    // under the line
+    // The letters on top, in the first cell of each character's cells.
+    const int wide = area.cols / 40, high = area.rows / 25;
+    for (auto [col, ch] : {std::pair{29, U'V'}, std::pair{30, U'a'}, std::pair{31, U'i'}}) {
+      const TermCell& cell = t.at(area.row + 19 * high, area.col + col * wide);
+      EXPECT_EQ(cell.ch, ch) << where;
+      EXPECT_EQ(cell.fg, 15) << where;
+      EXPECT_EQ(cell.bg, 1) << where;
+    }
+  }
   // Centred in a larger terminal that still cannot take the quadrants.
   const TermScreen wide = compose(m.state(), 100, 30);
   EXPECT_EQ(wide.at(2 + 19, 10 + 58).ch, U'V');
@@ -273,6 +300,33 @@ TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
   EXPECT_EQ(t.at(0, 1).fg, 13);
   EXPECT_EQ(t.at(0, 2).ch, U' ');
   for (int mask = 0; mask < 16; ++mask) EXPECT_NE(quadrant_character(mask), 0u);
+}
+
+TEST(TerminalCells, SextantsAndBrailleDotsForEachMask) {
+  struct Case {
+    CellSymbols symbols;
+    int mask;
+    char32_t ch;
+  };
+  const Case cases[] = {
+      {CellSymbols::sextant, 0, U' '},           {CellSymbols::sextant, 1, U'\U0001FB00'},
+      {CellSymbols::sextant, 20, U'\U0001FB13'}, {CellSymbols::sextant, 21, U'\u258C'},
+      {CellSymbols::sextant, 22, U'\U0001FB14'}, {CellSymbols::sextant, 42, U'\u2590'},
+      {CellSymbols::sextant, 62, U'\U0001FB3B'}, {CellSymbols::sextant, 63, U'\u2588'},
+      {CellSymbols::braille, 0, U' '},           {CellSymbols::braille, 1, U'\u2801'},
+      {CellSymbols::braille, 2, U'\u2808'},      {CellSymbols::braille, 4, U'\u2802'},
+      {CellSymbols::braille, 64, U'\u2840'},     {CellSymbols::braille, 128, U'\u2880'},
+      {CellSymbols::braille, 255, U'\u28FF'},    {CellSymbols::quadrant, 5, U'\u258C'},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(block_character(c.symbols, c.mask), c.ch) << static_cast<int>(c.symbols) << " " << c.mask;
+  // Every mask its own character.
+  for (auto [symbols, masks] : {std::pair{CellSymbols::sextant, 64}, std::pair{CellSymbols::braille, 256}}) {
+    std::vector<char32_t> seen;
+    for (int mask = 0; mask < masks; ++mask) seen.push_back(block_character(symbols, mask));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  }
 }
 
 TEST(TerminalCells, FortyColumnsFillTheWidth) {
