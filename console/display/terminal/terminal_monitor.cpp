@@ -181,13 +181,15 @@ class TerminalMonitor : public realtime::MonitorThread {
     termios saved{};
     g_restore.have_saved = tcgetattr(STDIN_FILENO, &saved) == 0;
     g_restore.saved = saved;
+    double cell_aspect = 2.0;
 #ifdef TR5_HAVE_CHAFA
     graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds);
     if (graphics_.protocol != ImageProtocol::none && graphics_.cell_width > 0 && graphics_.cell_height > 0)
       images_ = std::make_unique<ImageWriter>(graphics_);
     if (graphics_.cell_width > 0 && graphics_.cell_height > 0)
-      view_ = TerminalView(static_cast<double>(graphics_.cell_height) / graphics_.cell_width);
+      cell_aspect = static_cast<double>(graphics_.cell_height) / graphics_.cell_width;
 #endif
+    view_ = TerminalView(cell_aspect, cell_symbols(options_.terminal_cells, terminal_names()));
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       error = "the terminal display cannot drive this terminal (TERM=" +

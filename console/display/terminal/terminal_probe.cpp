@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,31 @@ TerminalGraphics probe_terminal_graphics(int in, int out, double seconds) {
     g.cell_height = ws.ws_ypixel / ws.ws_row;
   }
   return g;
+}
+
+TerminalNames terminal_names() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  return {env("TERM"), env("TERM_PROGRAM"), env("VTE_VERSION")};
+}
+
+CellSymbols cell_symbols(TerminalCells setting, const TerminalNames& n) {
+  switch (setting) {
+    case TerminalCells::quadrant: return CellSymbols::quadrant;
+    case TerminalCells::sextant: return CellSymbols::sextant;
+    case TerminalCells::braille: return CellSymbols::braille;
+    case TerminalCells::automatic: break;
+  }
+  auto starts = [](const std::string& s, std::string_view with) { return s.rfind(with, 0) == 0; };
+  if (starts(n.term, "tmux") || starts(n.term, "screen") || n.program == "tmux") return CellSymbols::quadrant;
+  const bool digits = !n.vte_version.empty() && n.vte_version.size() <= 9 &&
+                      n.vte_version.find_first_not_of("0123456789") == std::string::npos;
+  if (n.term == "xterm-kitty" || n.term == "foot" || starts(n.term, "foot-") || n.program == "WezTerm" ||
+      (digits && std::stol(n.vte_version) >= 6400))
+    return CellSymbols::sextant;
+  return CellSymbols::quadrant;
 }
 
 }  // namespace console::terminal

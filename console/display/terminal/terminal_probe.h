@@ -2,7 +2,11 @@
 // What the terminal can show beyond characters, from its own answers: the
 // device attributes (4: sixel images), the kitty graphics protocol's query,
 // and the size of a cell in pixels.
+#include <string>
 #include <string_view>
+
+#include "console/settings.h"
+#include "terminal_cells.h"
 
 namespace console::terminal {
 
@@ -28,5 +32,18 @@ TerminalGraphics parse_graphics_answers(std::string_view answers, bool* complete
 // put back) and waits at most `seconds` for the answers. The cell size comes
 // from the kernel's window size when the terminal keeps it there.
 TerminalGraphics probe_terminal_graphics(int in, int out, double seconds);
+
+// What the environment says of the terminal: TERM, TERM_PROGRAM, VTE_VERSION.
+struct TerminalNames {
+  std::string term, program, vte_version;
+};
+TerminalNames terminal_names();
+
+// The characters the graphics screen is drawn with: the setting's, or for
+// automatic sextants where the terminal draws them itself, whatever its
+// font (kitty, WezTerm, foot, VTE from 0.64), else the quadrants every font
+// has. A font cannot be asked what it has; behind tmux or screen the
+// terminal is not known.
+CellSymbols cell_symbols(TerminalCells setting, const TerminalNames& names);
 
 }  // namespace console::terminal

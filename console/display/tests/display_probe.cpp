@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,7 @@
 
 #include "console/machine.h"
 #include "console/monitor.h"
+#include "console/settings.h"
 #include "console/snapshot.h"
 #include "scenes.h"
 
@@ -48,6 +50,15 @@ int main(int argc, char** argv) {
   options.disk_dir = out.string();
   options.width = 1280;
   options.height = 960;
+  // The cells the tests ask for with the machine setting, on the display
+  // this probe opens.
+  setenv("TR5_DISPLAY", kind == "window" ? "window" : "terminal", 1);
+  try {
+    options.terminal_cells = console::settings_from_environment().terminal_cells;
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
   std::unique_ptr<console::Monitor> monitor;
   try {
     monitor = console::open_monitor(kind == "window" ? console::DisplayKind::window : console::DisplayKind::terminal,

@@ -37,4 +37,37 @@ TEST(TerminalProbe, AnswersGiveTheImageProtocolAndTheCellSize) {
   }
 }
 
+// The cells asked for are the cells used; left to the terminal, sextants
+// only where it is known to draw them itself.
+TEST(TerminalProbe, CellSymbolsFromTheSettingOrTheTerminal) {
+  struct Case {
+    console::TerminalCells setting;
+    TerminalNames names;
+    CellSymbols symbols;
+  };
+  using console::TerminalCells;
+  const Case cases[] = {
+      {TerminalCells::quadrant, {"xterm-kitty", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::sextant, {"xterm", "", ""}, CellSymbols::sextant},
+      {TerminalCells::braille, {"tmux-256color", "tmux", ""}, CellSymbols::braille},
+      {TerminalCells::automatic, {"xterm-kitty", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "WezTerm", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"foot", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"foot-extra", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "7006"}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "6400"}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "6203"}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"xterm-256color", "", "7006x"}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"xterm", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"linux", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"", "", ""}, CellSymbols::quadrant},
+      // Behind a multiplexer the terminal it runs in is not known.
+      {TerminalCells::automatic, {"tmux-256color", "tmux", "7006"}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"screen-256color", "WezTerm", ""}, CellSymbols::quadrant},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cell_symbols(c.setting, c.names), c.symbols)
+        << static_cast<int>(c.setting) << " " << c.names.term << " " << c.names.program << " " << c.names.vte_version;
+}
+
 }  // namespace

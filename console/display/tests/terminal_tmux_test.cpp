@@ -143,11 +143,13 @@ class TmuxTest : public ::testing::Test {
   // Runs the probe in a detached tmux of that size, a server and a folder
   // of its own each time; its pane stays when it ends, so the terminal it
   // left can be looked at.
-  bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color") {
+  // `settings`: machine settings for the probe ("TR5_TERMINAL_CELLS=sextant").
+  bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color",
+             const std::string& settings = "") {
     stop();
     scratch_ = std::make_unique<console::testing::TempDir>();
     dir_ = scratch_->path();
-    const std::string command = "TERM=" + term + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
+    const std::string command = "TERM=" + term + " " + settings + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
                                 dir_.string() + "; echo status $? > " + (dir_ / "status").string();
     tmux("start-server \\; set -g remain-on-exit on \\; set -g default-terminal tmux-256color \\; new-session -d -x " +
          std::to_string(cols) + " -y " + std::to_string(rows) + " -e TERM=tmux-256color '" + command + "'");
@@ -227,14 +229,23 @@ TEST_F(TmuxTest, TextScreenMatchesTheSnapshotCellByCell) {
 }
 
 // The graphics screen fills what the terminal offers, whole: in tmux the
-// cells are those composed for its size, top to bottom.
+// cells are those composed for its size, top to bottom, in the characters
+// the machine setting asks for (quadrants when left to tmux).
 TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
-  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
-    ASSERT_TRUE(start("graphics", cols, rows)) << read_file(dir_ / "unavailable");
+  struct Case {
+    int cols, rows;
+    std::string cells;
+    console::terminal::CellSymbols symbols;
+  };
+  using console::terminal::CellSymbols;
+  for (const Case& k : {Case{80, 25, "", CellSymbols::quadrant}, Case{200, 60, "auto", CellSymbols::quadrant},
+                        Case{80, 25, "sextant", CellSymbols::sextant}, Case{200, 60, "braille", CellSymbols::braille}}) {
+    ASSERT_TRUE(start("graphics", k.cols, k.rows, "tmux-256color", "TR5_TERMINAL_CELLS=" + k.cells))
+        << read_file(dir_ / "unavailable");
     console::Settings s;
     console::Machine m(s, "t");
     draw_scene(m, "graphics");
-    const console::terminal::TermScreen want = console::terminal::compose(m.state(), cols, rows);
+    const console::terminal::TermScreen want = console::terminal::compose(m.state(), k.cols, k.rows, k.symbols);
     auto cell_wrong = [&](const Seen& cell, int r, int c) -> std::string {
       const auto& w = want.at(r, c);
       std::string ch;
@@ -243,8 +254,8 @@ TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
                       close_to(cell.bg, console::cga_colour(w.bg));
       return ok ? std::string() : "'" + cell.ch + "' want '" + ch + "'";
     };
-    report(differences_once_drawn([this] { return capture(); }, cols, rows, cell_wrong),
-           std::to_string(cols) + " x " + std::to_string(rows));
+    report(differences_once_drawn([this] { return capture(); }, k.cols, k.rows, cell_wrong),
+           std::to_string(k.cols) + " x " + std::to_string(k.rows) + " " + k.cells);
   }
 }
 
