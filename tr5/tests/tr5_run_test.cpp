@@ -176,8 +176,9 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
   // how to quit and the keys of the window
   const std::vector<std::string> words = {
       "--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "--version", "--help",
-      "TR5_DISPLAY=", "TR5_MEMORY_KB=", "TR5_ADAPTER=", "TR5_PRINTER=", "TR5_PRINTER_ENCODING=", "TR5_KEYS=",
-      "TR5_SNAPSHOTS=", "TR5_SOUND_LOG=", "Disk folder: " + (data / "tr5-disk").string() + "\n", "FINE", "Ctrl+C",
+      "TR5_DISPLAY=", "TR5_MEMORY_KB=", "TR5_ADAPTER=", "TR5_PRINTER=", "TR5_PRINTER_ENCODING=",
+      "TR5_TERMINAL_CELLS=", "TR5_KEYS=", "TR5_SNAPSHOTS=", "TR5_SOUND_LOG=",
+      "Disk folder: " + (data / "tr5-disk").string() + "\n", "FINE", "Ctrl+C",
       "close the window", "F11", "Alt+Enter", "F12", "stampante.txt", "man tr5"};
   for (const std::string& word : words)
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
