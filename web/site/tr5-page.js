@@ -132,7 +132,7 @@
   // files being written aside, not yet files of the disk.
   function isDiskName(name) {
     return typeof name === 'string' && name.length > 0 && name.length <= 255 && name[0] !== '.' &&
-      !/[\/\\:\0-\x1f]/.test(name);
+      !name.includes('..') && !/[\/\\:\0-\x1f]/.test(name);
   }
 
   function diskNames() {
@@ -328,6 +328,8 @@
   }
 
   window.addEventListener('keydown', (ev) => {
+    // After the farewell, a key starts the disk again, as typing tr5 did.
+    if (M && !running && tr5.exit !== null && !testMode && !ev.repeat) return location.reload();
     startSound();
     if (ev.isComposing || ev.key === 'Process' || ev.key === 'Unidentified' || ev.key === 'Dead') return;
     if (ev.target && ev.target.closest && ev.target.closest('#bar')) return;  // the page's own buttons
@@ -585,9 +587,21 @@
 
   const script = document.createElement('script');
   script.src = 'tr5-module.js';
-  script.onload = () => start().catch((e) => {
+  const failed = (e) => {
     say('La pagina non è partita: ' + e.message);
     console.error(e);
-  });
+  };
+  // One page at a time works on the disk, as one tr5 a disk folder: a
+  // second tab waits until the first is closed.
+  script.onload = () => {
+    if (!navigator.locks) return start().catch(failed);
+    let waiting = setTimeout(() => say('Il disco è in uso in un\'altra scheda: la pagina parte quando quella si chiude.'), 500);
+    navigator.locks.request('tr5-disk', () => {
+      clearTimeout(waiting);
+      if (note.textContent.startsWith('Il disco è in uso')) say('');
+      // Held while the page lives.
+      return start().catch(failed).then(() => new Promise(() => {}));
+    });
+  };
   document.head.append(script);
 })();

@@ -119,6 +119,21 @@ test('on a touch screen the row of keys plays the disk', async () => {
   }
 });
 
+test('a second tab waits for the first to close before it works on the disk', async () => {
+  const first = await openPage();
+  const second = await browser.newPage();
+  try {
+    await second.goto(server.url + 'index.html');
+    await second.waitForFunction(() => document.getElementById('note').textContent.includes('in uso'), { timeout: 10000, polling: 100 });
+    assert.equal(await second.evaluate(() => window.tr5.shownAt), undefined);
+    await first.close();
+    await shown(second);
+  } finally {
+    if (!first.isClosed()) await first.close();
+    await second.close();
+  }
+});
+
 test('a file written stays after a reload and after the browser is restarted', async () => {
   const profile = scratchFolder('profile');
   try {
