@@ -15,6 +15,7 @@
 
   let M = null;  // the module, once it runs
   let running = false;
+  let runStartedAt = 0;
 
   const tr5 = (window.tr5 = {
     snapshots: {},
@@ -213,6 +214,7 @@
     },
     ended(status) {
       running = false;
+      tr5.runMs = performance.now() - runStartedAt;
       publishSnapshots();
       syncDisk();
       requestPaint();
@@ -573,6 +575,7 @@
         }
         M = module;
         running = true;
+        runStartedAt = performance.now();
       }],
     });
     refreshFileList();

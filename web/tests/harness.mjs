@@ -127,7 +127,7 @@ export async function pageRun(browser, script, { fresh = true, timeout = 120000 
     return await page.evaluate(() => {
       const files = {};
       for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
-      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files };
+      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs };
     });
   } finally {
     await page.close();
