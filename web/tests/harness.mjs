@@ -91,14 +91,16 @@ export async function shown(page, timeout = 30000) {
 export const nativeBin = resolve(process.env.TR5_NATIVE_BIN || join(root, 'build', 'dev', 'bin'));
 
 // Runs `script` through native tr5 on the headless display, on a fresh copy
-// of the shipped disk: its snapshots by name, and the exit status.
-export function nativeRun(script) {
+// of the shipped disk with `files` (name to bytes) put in: its snapshots by
+// name, the disk's files afterwards, and the exit status.
+export function nativeRun(script, files = {}) {
   const scratch = mkdtempSync(join(tmpdir(), 'tr5-native-'));
   try {
     const disk = join(scratch, 'disk');
     const snaps = join(scratch, 'snaps');
     mkdirSync(snaps);
     cpSync(join(root, 'disk'), disk, { recursive: true });
+    for (const [name, bytes] of Object.entries(files)) writeFileSync(join(disk, name), bytes);
     writeFileSync(join(scratch, 'keys'), script);
     const run = spawnSync(join(nativeBin, 'tr5'), ['--display', 'headless', '--disk', disk], {
       env: { ...process.env, TR5_KEYS: join(scratch, 'keys'), TR5_SNAPSHOTS: snaps },
@@ -108,9 +110,9 @@ export function nativeRun(script) {
     const snapshots = {};
     for (const file of readdirSync(snaps))
       if (file.endsWith('.json')) snapshots[file.slice(0, -5)] = JSON.parse(readFileSync(join(snaps, file), 'utf8'));
-    const files = {};
-    for (const file of readdirSync(disk)) files[file] = new Uint8Array(readFileSync(join(disk, file)));
-    return { status: run.status, snapshots, files, stderr: run.stderr };
+    const left = {};
+    for (const file of readdirSync(disk)) left[file] = new Uint8Array(readFileSync(join(disk, file)));
+    return { status: run.status, snapshots, files: left, stderr: run.stderr };
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }

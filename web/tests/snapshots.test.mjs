@@ -3,7 +3,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launch, nativeRun, pageRun } from './harness.mjs';
+import { join } from 'node:path';
+import { writeFileSync, rmSync } from 'node:fs';
+import { launch, nativeRun, pageRun, scratchFolder, serve, shown, site } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -23,4 +25,35 @@ test('a tour of every program gives the native snapshots', async () => {
   // The disk folder the run leaves is the native one, byte for byte.
   assert.deepEqual(Object.keys(page.files).sort(), Object.keys(native.files).sort());
   for (const [name, bytes] of Object.entries(native.files)) assert.deepEqual(page.files[name], Array.from(bytes), name);
+});
+
+test('a figure saved by the native build, uploaded into the page, shows as natively', async () => {
+  const saved = nativeRun(readFileSync(new URL('scripts/tour.keys', import.meta.url)));
+  const figure = { prova: saved.files.prova, 'prova.DAT': saved.files['prova.DAT'] };
+  const script = readFileSync(new URL('scripts/load-figure.keys', import.meta.url));
+  const native = nativeRun(script, figure);
+  assert.equal(native.snapshots.loaded.mode, 'graphics');
+
+  const folder = scratchFolder('upload');
+  const server = await serve(site, new Map([['/test-keys/load.keys', script]]));
+  const page = await browser.newPage();
+  try {
+    await page.goto(server.url + 'index.html?disk=fresh');
+    await shown(page);
+    for (const [name, bytes] of Object.entries(figure)) {
+      writeFileSync(join(folder, name), bytes);
+      const input = await page.$('#upload');
+      await input.uploadFile(join(folder, name));
+      await page.waitForFunction((n) => document.getElementById('note').textContent === `Il file ${n} è sul disco.`,
+                                 { timeout: 10000, polling: 50 }, name);
+    }
+    await page.goto(server.url + 'index.html?keys=test-keys/load.keys');
+    await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
+    const snapshots = await page.evaluate(() => window.tr5.snapshots);
+    for (const name of ['prompt', 'loaded', 'left']) assert.deepEqual(snapshots[name], native.snapshots[name], name);
+  } finally {
+    await page.close();
+    await server.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
