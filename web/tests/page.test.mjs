@@ -2,8 +2,9 @@
 // tab and the browser, and nothing fetched from outside the site's folder.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
-import { launch, scratchFolder, serve, shown, site } from './harness.mjs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, root, scratchFolder, serve, shown, site } from './harness.mjs';
 
 let browser;
 let server;
@@ -131,6 +132,38 @@ test('a second tab waits for the first to close before it works on the disk', as
   } finally {
     if (!first.isClosed()) await first.close();
     await second.close();
+  }
+});
+
+test('the page\'s buttons download a disk file whole and put the disk back as shipped, asking first', async () => {
+  const folder = scratchFolder('downloads');
+  const page = await openPage();
+  try {
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await page.select('#files', 'GRAFICO');
+    await page.click('#download');
+    const file = join(folder, 'GRAFICO');
+    const deadline = Date.now() + 10000;
+    while (!existsSync(file) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 50));
+    assert.deepEqual(readFileSync(file), readFileSync(join(root, 'disk', 'GRAFICO')));
+
+    // From the stored disk, which the reset must replace.
+    await page.goto(server.url + 'index.html');
+    await shown(page);
+    await page.evaluate(() => window.tr5.write('appunti.txt', new TextEncoder().encode('da togliere\r\n')));
+    // Refused first: nothing changes.
+    page.once('dialog', (d) => d.dismiss());
+    await page.click('#reset');
+    assert.ok((await page.evaluate(() => window.tr5.files())).includes('appunti.txt'));
+    page.once('dialog', (d) => d.accept());
+    await Promise.all([page.waitForNavigation(), page.click('#reset')]);
+    await shown(page);
+    assert.equal(await page.evaluate(() => location.search), '');
+    assert.ok(!(await page.evaluate(() => window.tr5.files())).includes('appunti.txt'));
+  } finally {
+    await page.close();
+    rmSync(folder, { recursive: true, force: true });
   }
 });
 
