@@ -148,8 +148,10 @@
     return syncChain;
   }
 
+  let resetting = false;  // the disk goes back as shipped: nothing of this page is stored any more
+
   async function storeChanges() {
-    if (!M || !db) return;
+    if (!M || !db || resetting) return;
     const now = new Map();
     for (const name of diskNames()) now.set(name, signature(M.FS.stat(DISK + '/' + name)));
     const changed = [];
@@ -216,9 +218,9 @@
       running = false;
       tr5.runMs = performance.now() - runStartedAt;
       publishSnapshots();
-      syncDisk();
       requestPaint();
-      tr5.exit = status;
+      // The status once what the run wrote is stored.
+      syncDisk().finally(() => { tr5.exit = status; });
     },
   };
 
@@ -523,9 +525,13 @@
   document.getElementById('reset').addEventListener('click', async () => {
     if (!confirm('Rimettere il disco come in origine? I file scritti dai programmi andranno persi.')) return;
     try {
-      await storeAll(db || (await openDb()), await shippedDisk());
+      const shipped = await shippedDisk();
+      resetting = true;
+      await syncChain;
+      await storeAll(db || (await openDb()), shipped);
       location.reload();
     } catch (e) {
+      resetting = false;
       say('Il disco non si è potuto rimettere in origine: ' + e.message);
     }
   });

@@ -176,13 +176,14 @@ test('a file written stays after a reload and after the browser is restarted', a
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const written = await page.evaluate(() => Array.from(window.tr5.read('program.bat') || []));
     assert.ok(written.length > 0);
-    // Stored once the page has looked in; a reload then finds it.
-    await page.waitForFunction(async () => {
+    // Stored by the time the run's status is out.
+    const kept = await page.evaluate(async () => {
       const db = await new Promise((ok) => { const r = indexedDB.open('tr5-disk'); r.onsuccess = () => ok(r.result); });
       const v = await new Promise((ok) => { const r = db.transaction('files').objectStore('files').get('program.bat'); r.onsuccess = () => ok(r.result); });
       db.close();
-      return v !== undefined;
-    }, { timeout: 10000, polling: 100 });
+      return v ? Array.from(v) : null;
+    });
+    assert.deepEqual(kept, written);
     await page.goto(server.url + 'index.html');
     await shown(page);
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
