@@ -118,6 +118,19 @@ TEST(MachineRegion, EveryFieldOutOfRangeIsRefusedAtAttach) {
   }
 }
 
+// A region stopped at a place of its key script: taken where the place
+// fits the script, refused for the script where it does not.
+void expect_place_fits(const std::string& keys, bool fits, const char* what,
+                       const std::function<void(console::HeadlessProgress&)>& stop_at) {
+  auto owner = make_owner();
+  stop_at(owner->state().headless);
+  const std::string why = attach_refusal(owner->region()->fd(), keys);
+  if (fits)
+    EXPECT_EQ(why, "") << what;
+  else
+    EXPECT_NE(why.find("key script"), std::string::npos) << what << ": " << why;
+}
+
 TEST(MachineRegion, ThePlaceInTheKeyScriptMustFitTheScript) {
   const std::string keys = "keys ab\nkey Enter\nsnap one @5\n";  // two steps, one scheduled snapshot
   struct Place {
@@ -137,19 +150,13 @@ TEST(MachineRegion, ThePlaceInTheKeyScriptMustFitTheScript) {
       {"keys in a key step", 2, 0, 1, 0, false},
       {"unknown scheduled snapshot", 0, 0, 0, 2, false},
   };
-  for (const Place& p : places) {
-    auto owner = make_owner();
-    auto& h = owner->state().headless;
-    h.next_step = p.step;
-    h.next_char = p.character;
-    h.in_keys_step = p.in_keys;
-    h.scheduled_done = p.scheduled;
-    const std::string why = attach_refusal(owner->region()->fd(), keys);
-    if (p.fits)
-      EXPECT_EQ(why, "") << p.what;
-    else
-      EXPECT_NE(why.find("key script"), std::string::npos) << p.what << ": " << why;
-  }
+  for (const Place& p : places)
+    expect_place_fits(keys, p.fits, p.what, [&](console::HeadlessProgress& h) {
+      h.next_step = p.step;
+      h.next_char = p.character;
+      h.in_keys_step = p.in_keys;
+      h.scheduled_done = p.scheduled;
+    });
 }
 
 TEST(MachineRegion, ARunningWaitAndTheLastKeyMustFitTheScriptAndTheClock) {
@@ -169,19 +176,13 @@ TEST(MachineRegion, ARunningWaitAndTheLastKeyMustFitTheScriptAndTheClock) {
       {"a wait before any step", 0, 0.0, 1.0, 0.0, false},
       {"a key still to come", 3, 1.0, -1, 5e11, false},
   };
-  for (const Place& p : places) {
-    auto owner = make_owner();
-    auto& h = owner->state().headless;
-    h.next_step = p.step;
-    h.virtual_seconds = p.now;
-    h.wait_until = p.wait_until;
-    h.last_key_at = p.last_key;
-    const std::string why = attach_refusal(owner->region()->fd(), keys);
-    if (p.fits)
-      EXPECT_EQ(why, "") << p.what;
-    else
-      EXPECT_NE(why.find("key script"), std::string::npos) << p.what << ": " << why;
-  }
+  for (const Place& p : places)
+    expect_place_fits(keys, p.fits, p.what, [&](console::HeadlessProgress& h) {
+      h.next_step = p.step;
+      h.virtual_seconds = p.now;
+      h.wait_until = p.wait_until;
+      h.last_key_at = p.last_key;
+    });
 }
 
 TEST(MachineRegion, ARegionWhoseOwnerIsGoneIsRefused) {
