@@ -91,6 +91,15 @@ std::string run_unprivileged(const std::function<std::string()>& work) {
   return report;
 }
 
+RaisedFailure failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& f) {
+    return {f.code(), f.location()};
+  }
+  return {};
+}
+
 bool wait_until(const std::function<bool()>& done, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

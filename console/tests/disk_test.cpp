@@ -9,6 +9,7 @@
 #include "console/numbers.h"
 #include "console/testing.h"
 
+using console::testing::failure_of;
 using console::testing::read_file;
 using console::testing::TempDir;
 using console::testing::write_file;
@@ -23,15 +24,6 @@ struct DiskFixture : ::testing::Test {
   }();
   console::Machine m{settings, "test"};
   console::Disk& disk = m.disk();
-
-  int failure_of(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const console::Failure& e) {
-      return e.code();
-    }
-    return 0;
-  }
 };
 using Disk = DiskFixture;
 }  // namespace
@@ -55,7 +47,7 @@ TEST_F(Disk, ItemsSkipBlanksAndLineEndsAndQuotedOnesHoldCommas) {
   EXPECT_EQ(in.read_number(), -3);
   EXPECT_EQ(in.read_number(), 4.5);
   EXPECT_TRUE(in.at_end());
-  EXPECT_EQ(failure_of([&] { in.read_item(); }), console::error::input_past_end);
+  EXPECT_EQ(failure_of([&] { in.read_item(); }).code, console::error::input_past_end);
 }
 
 TEST_F(Disk, ANumberItemEndsItsLineSoTheNextLineReadsWhole) {
@@ -79,8 +71,8 @@ TEST_F(Disk, NamesMatchWithoutRegardToCaseAndNewFilesKeepTheirCase) {
 
 TEST_F(Disk, NamesThatLeaveTheDirectoryAreBadFileNames) {
   for (const char* name : {"../x", "a/b", "..", "sub\\x", "", "c:x"}) {
-    EXPECT_EQ(failure_of([&] { disk.create(name); }), console::error::bad_file_name) << name;
-    EXPECT_EQ(failure_of([&] { disk.open_input(name); }), console::error::bad_file_name) << name;
+    EXPECT_EQ(failure_of([&] { disk.create(name); }).code, console::error::bad_file_name) << name;
+    EXPECT_EQ(failure_of([&] { disk.open_input(name); }).code, console::error::bad_file_name) << name;
     EXPECT_FALSE(disk.exists(name));
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x"));
@@ -105,11 +97,11 @@ TEST_F(Disk, CloseAllWritesOutWhatIsStillOpen) {
 }
 
 TEST_F(Disk, MissingFilesAndProtectedFolders) {
-  EXPECT_EQ(failure_of([&] { disk.open_input("nessuno"); }), console::error::file_not_found);
+  EXPECT_EQ(failure_of([&] { disk.open_input("nessuno"); }).code, console::error::file_not_found);
   // As a user whom the folder's mode binds: root writes into read-only folders.
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
   const std::string code = console::testing::run_unprivileged(
-      [&] { return std::to_string(failure_of([&] { disk.create("program.bat"); })); });
+      [&] { return std::to_string(failure_of([&] { disk.create("program.bat"); }).code); });
   EXPECT_EQ(code, std::to_string(console::error::permission_denied));
 }
 
@@ -125,7 +117,7 @@ TEST_F(Disk, AReadOnlyFileIsRefusedAndAReplacedOneKeepsItsMode) {
   namespace fs = std::filesystem;
   write_file(dir / "LETFERMO.RES", "old");
   fs::permissions(dir / "LETFERMO.RES", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(failure_of([&] { disk.write_bytes("letfermo.res", "new"); }), console::error::permission_denied);
+  EXPECT_EQ(failure_of([&] { disk.write_bytes("letfermo.res", "new"); }).code, console::error::permission_denied);
   EXPECT_EQ(read_file(dir / "LETFERMO.RES"), "old");
 
   write_file(dir / "menu.ini", "old");
@@ -145,7 +137,7 @@ TEST_F(Disk, OnlyRegularFilesAreReadAndAFifoIsRefusedAtOnce) {
   fs::create_symlink("vero", dir / "collegato");
   for (const char* name : {"livello.01", "GRAFICO"}) {
     // Bounded, so that a read that waits for a writer fails instead of hanging.
-    auto read = std::async(std::launch::async, [&] { return failure_of([&] { disk.read_bytes(name); }); });
+    auto read = std::async(std::launch::async, [&] { return failure_of([&] { disk.read_bytes(name); }).code; });
     if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
       std::ofstream unblock(dir / name);
       ADD_FAILURE() << name << " was waited on";

@@ -9,15 +9,7 @@
 
 namespace {
 
-// The code and location of the failure `f` raises; {0, 0} when none.
-std::pair<int, int> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const console::Failure& e) {
-    return {e.code(), e.location()};
-  }
-  return {0, 0};
-}
+using console::testing::failure_of;
 
 // Services that have no machine at hand still report where the program is.
 TEST(Failure, RaisedAnywhereCarriesTheMachinesLocation) {
@@ -41,26 +33,26 @@ TEST(Failure, RaisedAnywhereCarriesTheMachinesLocation) {
          f.write("x");
        }},
   };
-  for (const auto& [what, raise] : raisers) EXPECT_EQ(failure_of(raise).second, 4050) << what;
-  EXPECT_EQ(failure_of([] { console::format_using("##", {"a"}); }).first, console::error::type_mismatch);
+  for (const auto& [what, raise] : raisers) EXPECT_EQ(failure_of(raise).location, 4050) << what;
+  EXPECT_EQ(failure_of([] { console::format_using("##", {"a"}); }).code, console::error::type_mismatch);
 }
 
 TEST(Failure, TheMachineOpenedLastGivesTheLocation) {
   auto raise = [] { console::InputFile("X", "").read_line(); };
-  EXPECT_EQ(failure_of(raise).second, 0) << "no machine open";
+  EXPECT_EQ(failure_of(raise).location, 0) << "no machine open";
   auto first = std::make_unique<console::Machine>(console::Settings{}, "first");
   first->at(10);
   {
     console::Machine second(console::Settings{}, "second");
     second.at(20);
-    EXPECT_EQ(failure_of(raise).second, 20);
+    EXPECT_EQ(failure_of(raise).location, 20);
   }
-  EXPECT_EQ(failure_of(raise).second, 10);
+  EXPECT_EQ(failure_of(raise).location, 10);
   // Closed out of order: the one still open gives it.
   console::Machine third(console::Settings{}, "third");
   third.at(30);
   first.reset();
-  EXPECT_EQ(failure_of(raise).second, 30);
+  EXPECT_EQ(failure_of(raise).location, 30);
 }
 
 }  // namespace

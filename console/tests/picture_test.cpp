@@ -4,7 +4,17 @@
 #include "console/picture.h"
 #include "console/testing.h"
 
-using console::testing::TempDir;
+using console::testing::failure_of;
+
+namespace {
+
+// A machine in graphics mode on a disk folder of its own.
+struct GraphicsOnDisk : console::testing::HeadlessProgram {
+  console::Machine& m = open("");
+  GraphicsOnDisk() : HeadlessProgram("test", {}) { m.screen().set_mode(console::VideoMode::graphics); }
+};
+
+}  // namespace
 
 TEST(Picture, FileIsTheHeaderAndTheBufferByteForByte) {
   console::GraphicsBuffer buffer{};
@@ -19,11 +29,8 @@ TEST(Picture, FileIsTheHeaderAndTheBufferByteForByte) {
 }
 
 TEST(Picture, SavedAndLoadedScreenIsUnchanged) {
-  TempDir dir;
-  console::Settings s;
-  s.disk_dir = dir.str();
-  console::Machine m(s, "test");
-  m.screen().set_mode(console::VideoMode::graphics);
+  GraphicsOnDisk g;
+  console::Machine& m = g.m;
   for (int i = 0; i < 320; ++i) m.screen().pset(i, (i * 7) % 200, i % 4);
   console::save_picture(m, "FIG");
   auto before = m.screen().get_block(0, 0, 319, 199);
@@ -33,27 +40,18 @@ TEST(Picture, SavedAndLoadedScreenIsUnchanged) {
 }
 
 TEST(Picture, AShortOrForeignFileFailsAndLeavesTheScreen) {
-  TempDir dir;
-  console::Settings s;
-  s.disk_dir = dir.str();
-  console::Machine m(s, "test");
-  m.screen().set_mode(console::VideoMode::graphics);
+  GraphicsOnDisk g;
+  console::Machine& m = g.m;
   m.screen().pset(1, 1, 2);
   console::GraphicsBuffer buffer{};
-  std::string cut = console::encode_picture(buffer).substr(0, 1000);
-  console::testing::write_file(dir / "CUT", cut);
-  console::testing::write_file(dir / "TEXT", "hello, not a picture");
+  g.disk().write("CUT", console::encode_picture(buffer).substr(0, 1000));
+  g.disk().write("TEXT", "hello, not a picture");
   std::string longer = console::encode_picture(buffer) + std::string(16384, '\0');
   longer[5] = 0x01;  // 16 385 bytes announced, and there
-  console::testing::write_file(dir / "LONG", longer);
+  g.disk().write("LONG", longer);
   for (auto [name, code] : {std::pair{"CUT", console::error::input_past_end}, {"TEXT", console::error::bad_file_mode},
                             {"LONG", console::error::bad_file_mode}, {"NONE", console::error::file_not_found}}) {
-    try {
-      console::load_picture(m, name);
-      FAIL() << name;
-    } catch (const console::Failure& f) {
-      EXPECT_EQ(f.code(), code) << name;
-    }
+    EXPECT_EQ(failure_of([&] { console::load_picture(m, name); }).code, code) << name;
     EXPECT_EQ(m.screen().point(1, 1), 2);
   }
 }

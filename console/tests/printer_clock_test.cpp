@@ -6,6 +6,7 @@
 #include "console/machine.h"
 #include "console/testing.h"
 
+using console::testing::failure_of;
 using console::testing::read_file;
 using console::testing::TempDir;
 
@@ -59,12 +60,8 @@ TEST(Printer, TheDiskFoldersPrinterFileIsNeverALink) {
     console::testing::write_file(outside / "kept.txt", "mine\n");
     c.make();
     console::Machine m(s, "test");
-    try {
-      m.printer().print_line("lettera");
-      ADD_FAILURE() << c.what;
-    } catch (const console::Failure& f) {
-      EXPECT_EQ(f.code(), console::error::printer_not_ready) << c.what;
-    }
+    EXPECT_EQ(failure_of([&] { m.printer().print_line("lettera"); }).code, console::error::printer_not_ready)
+        << c.what;
     EXPECT_EQ(read_file(outside / "kept.txt"), "mine\n") << c.what;
     EXPECT_FALSE(std::filesystem::exists(outside / "none.txt")) << c.what;
     std::filesystem::remove(printer);
@@ -84,12 +81,7 @@ TEST(Printer, OffMeansNotReady) {
   console::Settings s;
   s.printer = "off";
   console::Machine m(s, "test");
-  try {
-    m.printer().print_line("x");
-    FAIL();
-  } catch (const console::Failure& f) {
-    EXPECT_EQ(f.code(), console::error::printer_not_ready);
-  }
+  EXPECT_EQ(failure_of([&] { m.printer().print_line("x"); }).code, console::error::printer_not_ready);
 }
 
 TEST(Clock, StartsAtEightAndRandomNumbersRepeatUnderTheSameSeed) {

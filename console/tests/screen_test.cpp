@@ -87,14 +87,9 @@ TEST_F(ScreenText, Utf8BecomesCp437Cells) {
 }
 
 TEST_F(ScreenText, PositionsOutsideTheScreenFail) {
-  for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 81}, {1, 0}}) {
-    try {
-      screen.locate(r, c);
-      FAIL() << r << "," << c;
-    } catch (const console::Failure& f) {
-      EXPECT_EQ(f.code(), console::error::illegal_function_call);
-    }
-  }
+  for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 81}, {1, 0}})
+    EXPECT_EQ(console::testing::failure_of([&] { screen.locate(r, c); }).code, console::error::illegal_function_call)
+        << r << "," << c;
 }
 
 TEST_F(ScreenText, SelectingTheActiveModeChangesNothingAndASwitchClears) {

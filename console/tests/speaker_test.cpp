@@ -5,6 +5,7 @@
 #include "console/headless.h"
 #include "console/machine.h"
 #include "console/speaker.h"
+#include "console/testing.h"
 
 namespace {
 double total_ticks(const std::vector<std::string>& log) {
@@ -80,11 +81,8 @@ TEST(Speaker, TheWrongAnswerTuneOfTheTestPlaysAsOneString) {
 TEST(Speaker, MalformedMusicIsAnIllegalCall) {
   for (const char* bad : {"X", "T10", "L65", "O9", "MX", "C99", "N85", "P0"}) {
     console::MusicState st{120, 4, 4, 0, 0};
-    try {
-      console::parse_music(bad, st);
-      FAIL() << bad;
-    } catch (const console::Failure& f) {
-      EXPECT_EQ(f.code(), console::error::illegal_function_call) << bad;
-    }
+    EXPECT_EQ(console::testing::failure_of([&] { console::parse_music(bad, st); }).code,
+              console::error::illegal_function_call)
+        << bad;
   }
 }

@@ -11,21 +11,14 @@
 namespace elemquiz {
 namespace {
 
+using console::testing::failure_of;
+
 // A machine on a disk of its own, for the file readers.
 struct DiskMachine {
   elemquiz_test::ElemquizRun run;
   const elemquiz_test::ScratchDisk& disk = run.disk();
   console::Machine& m = run.open("");
 };
-
-int failure_code(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const console::Failure& f) {
-    return f.code();
-  }
-  return 0;
-}
 
 std::uint32_t bits(float v) {
   std::uint32_t b;
@@ -93,7 +86,7 @@ TEST(QuestionFile, CountAboveFiftyFailsAtTheFiftyFirstQuestion) {
   DiskMachine d;
   d.disk.write("livello.01", elemquiz_test::generated_level(std::string(51, 'b')));
   QuestionBank bank;
-  EXPECT_NE(failure_code([&] { load_level(d.m, 1, bank); }), 0);
+  EXPECT_NE(failure_of([&] { load_level(d.m, 1, bank); }).code, 0);
   EXPECT_EQ(bank.count, 50);
   EXPECT_EQ(bank.question(50).text_1, "Domanda 50");
 }
@@ -115,11 +108,11 @@ TEST(QuestionFile, BadFilesFail) {
     DiskMachine d;
     if (c.bytes) d.disk.write("livello.04", c.bytes);
     QuestionBank bank;
-    EXPECT_NE(failure_code([&] { load_level(d.m, 4, bank); }), 0) << c.what;
+    EXPECT_NE(failure_of([&] { load_level(d.m, 4, bank); }).code, 0) << c.what;
   }
   DiskMachine d;
   QuestionBank bank;
-  EXPECT_EQ(failure_code([&] { load_level(d.m, 3, bank); }), console::error::file_not_found);
+  EXPECT_EQ(failure_of([&] { load_level(d.m, 3, bank); }).code, console::error::file_not_found);
 }
 
 TEST(Situation, SavedInDataFormOneValueALine) {
@@ -185,10 +178,10 @@ TEST(Situation, DamagedFilesAreRefused) {
   for (const char* bytes : cases) {
     DiskMachine d;
     d.disk.write("indice.liv", bytes);
-    EXPECT_NE(failure_code([&] { load_situation(d.m); }), 0) << bytes;
+    EXPECT_NE(failure_of([&] { load_situation(d.m); }).code, 0) << bytes;
   }
   DiskMachine d;
-  EXPECT_EQ(failure_code([&] { load_situation(d.m); }), console::error::file_not_found);
+  EXPECT_EQ(failure_of([&] { load_situation(d.m); }).code, console::error::file_not_found);
 }
 
 }  // namespace

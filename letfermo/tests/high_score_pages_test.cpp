@@ -199,11 +199,7 @@ TEST(LetfermoHighScores, UnwritableFileIsAFailureAndLeavesTheOldOne) {
   const std::string code = console::testing::run_unprivileged([&] {
     int failure = 0;
     run.run_page("", [&](console::Machine& m) {
-      try {
-        write_high_scores(m, ranked_table());
-      } catch (const console::Failure& f) {
-        failure = f.code();
-      }
+      failure = console::testing::failure_of([&] { write_high_scores(m, ranked_table()); }).code;
       return 0;
     });
     return std::to_string(failure);

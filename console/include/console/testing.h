@@ -40,6 +40,14 @@ std::vector<std::string> lines_of(const std::string& bytes);
 // `work` returned, with a note when the child could not run it.
 std::string run_unprivileged(const std::function<std::string()>& work);
 
+// The failure `action` raises: its number and the location it carries;
+// both 0 when it raises none.
+struct RaisedFailure {
+  int code = 0;
+  int location = 0;
+};
+RaisedFailure failure_of(const std::function<void()>& action);
+
 // How long a test waits for a state before it gives up: long, since a
 // busy machine may take its time, and only a failing test waits it out.
 inline constexpr double kPatience = 30;
