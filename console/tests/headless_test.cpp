@@ -15,6 +15,7 @@
 #include "console/snapshot.h"
 #include "console/testing.h"
 
+using console::testing::HeadlessProgram;
 using console::testing::read_file;
 using console::testing::TempDir;
 
@@ -36,39 +37,25 @@ int echo_program(console::Machine& m) {
   }
 }
 
-int run_script(const std::string& keys, console::Machine*& out, std::unique_ptr<console::Machine>& holder,
-               int (*program)(console::Machine&) = echo_program) {
-  holder = std::make_unique<console::Machine>(script(keys), "test");
-  out = holder.get();
-  return console::run_on(*holder, program);
-}
-
 }  // namespace
 
 TEST(Headless, KeysComeOneAtEachReadAndSnapsShowTheScreenAtTheNextRead) {
-  console::Machine* m;
-  std::unique_ptr<console::Machine> h;
-  EXPECT_EQ(run_script("keys ab\nsnap two\nkey Up\nkey Esc\n", m, h), 0);
-  const auto* two = console::headless_record(*m).find_snapshot("two");
-  ASSERT_TRUE(two);
-  EXPECT_EQ(two->text_at(1, 1, 8), "prontoab");
-  EXPECT_EQ(console::headless_record(*m).find_snapshot("final")->text_at(1, 7, 3), "ab*");
+  HeadlessProgram echo("test", echo_program);
+  EXPECT_EQ(echo.run("keys ab\nsnap two\nkey Up\nkey Esc\n"), 0);
+  EXPECT_EQ(echo.snap("two").text_at(1, 1, 8), "prontoab");
+  EXPECT_EQ(echo.snap("final").text_at(1, 7, 3), "ab*");
 }
 
 TEST(Headless, AUsedUpScriptEndsAtTheNextWaitingReadWithStatus3) {
-  console::Machine* m;
-  std::unique_ptr<console::Machine> h;
-  EXPECT_EQ(run_script("keys x\n", m, h), 3);
-  const auto* final = console::headless_record(*m).find_snapshot("final");
-  ASSERT_TRUE(final);
-  EXPECT_EQ(final->text_at(1, 1, 7), "prontox");
+  HeadlessProgram echo("test", echo_program);
+  EXPECT_EQ(echo.run("keys x\n"), 3);
+  EXPECT_EQ(echo.snap("final").text_at(1, 1, 7), "prontox");
 }
 
 TEST(Headless, WaitStepsLetVirtualTimePass) {
-  console::Machine* m;
-  std::unique_ptr<console::Machine> h;
-  run_script("wait 2.5\nsnap later\nkey Esc\n", m, h);
-  EXPECT_DOUBLE_EQ(console::headless_record(*m).find_snapshot("later")->time, 2.5);
+  HeadlessProgram echo("test", echo_program);
+  echo.run("wait 2.5\nsnap later\nkey Esc\n");
+  EXPECT_DOUBLE_EQ(echo.snap("later").time, 2.5);
 }
 
 int poll_program(console::Machine& m) {
@@ -85,23 +72,20 @@ int poll_program(console::Machine& m) {
 }
 
 TEST(Headless, EmptyPollsAdvanceOneMillisecondAndScheduledSnapsFire) {
-  console::Machine* m;
-  std::unique_ptr<console::Machine> h;
-  EXPECT_EQ(run_script("snap early @10\nwait 40\nkey Esc\n", m, h, poll_program), 0);
-  const auto* early = console::headless_record(*m).find_snapshot("early");
-  ASSERT_TRUE(early);
-  EXPECT_DOUBLE_EQ(early->time, 10);
-  EXPECT_EQ(early->text_at(2, 1, 5), "     ");
-  const auto* final = console::headless_record(*m).find_snapshot("final");
-  EXPECT_EQ(final->text_at(2, 1, 5), "mezzo");
-  EXPECT_NEAR(final->time, 40, 0.002);
+  HeadlessProgram polls("test", poll_program);
+  EXPECT_EQ(polls.run("snap early @10\nwait 40\nkey Esc\n"), 0);
+  const console::Snapshot& early = polls.snap("early");
+  EXPECT_DOUBLE_EQ(early.time, 10);
+  EXPECT_EQ(early.text_at(2, 1, 5), "     ");
+  const console::Snapshot& final = polls.snap("final");
+  EXPECT_EQ(final.text_at(2, 1, 5), "mezzo");
+  EXPECT_NEAR(final.time, 40, 0.002);
 }
 
 TEST(Headless, SixHundredSecondsWithoutAKeyEndTheRun) {
-  console::Machine* m;
-  std::unique_ptr<console::Machine> h;
-  EXPECT_EQ(run_script("", m, h, poll_program), 3);
-  EXPECT_NEAR(console::headless_record(*m).find_snapshot("final")->time, 600, 0.002);
+  HeadlessProgram polls("test", poll_program);
+  EXPECT_EQ(polls.run(""), 3);
+  EXPECT_NEAR(polls.snap("final").time, 600, 0.002);
 }
 
 TEST(Headless, TypeaheadPutsAllKeysInTheBufferAtOnce) {
@@ -122,17 +106,15 @@ TEST(Headless, MalformedScriptsAreRefusedWithTheirLine) {
 }
 
 TEST(Headless, AnUnhandledFailureEndsTheProgramWithItsMessage) {
-  console::Machine m(script(""), "test");
-  int status = console::run_on(m, [](console::Machine& mm) -> int {
-    mm.at(1020);
-    mm.disk().open_input("manca.txt");
+  HeadlessProgram failing("test", [](console::Machine& m) -> int {
+    m.at(1020);
+    m.disk().open_input("manca.txt");
     return 0;
   });
-  EXPECT_EQ(status, 1);
-  const auto* final = console::headless_record(m).find_snapshot("final");
-  ASSERT_TRUE(final);
-  EXPECT_EQ(final->text_at(1, 1, 16), "File non trovato");
-  EXPECT_NE(final->text[0].find("errore 53 al punto 1020"), std::string::npos);
+  EXPECT_EQ(failing.run(""), 1);
+  const console::Snapshot& final = failing.snap("final");
+  EXPECT_EQ(final.text_at(1, 1, 16), "File non trovato");
+  EXPECT_NE(final.text[0].find("errore 53 al punto 1020"), std::string::npos);
 }
 
 // The contract as outside checks meet it: the test card run as a program.
@@ -200,14 +182,13 @@ class QuietPolls : public ::testing::TestWithParam<QuietPollCase> {};
 
 TEST_P(QuietPolls, EveryPollIsOneMillisecondWhateverTheProgramLooksAt) {
   const QuietPollCase& c = GetParam();
-  console::Machine m(script(c.script), "test");
-  ASSERT_EQ(console::run_on(m, [&](console::Machine& mm) { return polls_until_escape(mm, c.look); }), 0);
-  const auto* final = console::headless_record(m).find_snapshot("final");
-  ASSERT_TRUE(final);
-  EXPECT_EQ(final->text_at(1, 1, static_cast<int>(std::strlen(c.polls))), c.polls);
-  EXPECT_NEAR(final->time, c.final_time, 1e-9);
-  if (const auto* mid = console::headless_record(m).find_snapshot("mid")) {
-    EXPECT_DOUBLE_EQ(mid->time, 1.5);
+  HeadlessProgram polls("test", [&](console::Machine& m) { return polls_until_escape(m, c.look); });
+  ASSERT_EQ(polls.run(c.script), 0);
+  const console::Snapshot& final = polls.snap("final");
+  EXPECT_EQ(final.text_at(1, 1, static_cast<int>(std::strlen(c.polls))), c.polls);
+  EXPECT_NEAR(final.time, c.final_time, 1e-9);
+  if (polls.has_snap("mid")) {
+    EXPECT_DOUBLE_EQ(polls.snap("mid").time, 1.5);
   }
 }
 
