@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using console::repeat;
+using console::testing::expect_shown;
 using console::testing::process_gone;
 using console::testing::read_file;
 using console::testing::wait_until;
@@ -202,22 +203,15 @@ TEST(Tr5Run, WholeCycleFromMenuThroughTheBatchFileBackToTheMenu) {
                          "snap menu2\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  const console::Snapshot menu1 = r.snap("menu1");
-  EXPECT_EQ(menu1.text_at(1, 1, 1), "╔");
-  EXPECT_EQ(menu1.text_at(7, 44, 31), "SCANNER MANUALE PER IL TUO TR 5");
-  const console::Snapshot loading = r.snap("loading");
-  EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
-  EXPECT_EQ(loading.text_at(9, 35, 10), "Il clinico");
-  EXPECT_EQ(loading.text_at(13, 25, 27), "Stampante 80 colonne (opz.)");
+  expect_shown(r.snap("menu1"), {{1, 1, "╔"}, {7, 44, "SCANNER MANUALE PER IL TUO TR 5"}});
+  expect_shown(r.snap("loading"),
+               {{8, 35, "  CARICO  "}, {9, 35, "Il clinico"}, {13, 25, "Stampante 80 colonne (opz.)"}});
   // the batch file cannot run it, and says so long enough to be read
-  const console::Snapshot bad_command = r.snap("bad_command");
-  EXPECT_EQ(bad_command.text_at(1, 1, 16), "Ancora un attimo");
-  EXPECT_EQ(bad_command.text_at(2, 1, 33), "Comando o nome di file non valido");
+  expect_shown(r.snap("bad_command"), {{1, 1, "Ancora un attimo"}, {2, 1, "Comando o nome di file non valido"}});
   // back in the menu: the adverts go on with their second page
   const console::Snapshot menu2 = r.snap("menu2");
-  EXPECT_EQ(menu2.text_at(7, 10, 23), "Il clinico             ");
+  expect_shown(menu2, {{7, 10, "Il clinico             "}, {8, 46, "CONTAFACILE - i conti di casa"}});
   EXPECT_EQ(menu2.attr_at(7, 10), 0x20);
-  EXPECT_EQ(menu2.text_at(8, 46, 29), "CONTAFACILE - i conti di casa");
   // FINE: the farewell text is the last thing on the screen
   const console::Snapshot last = r.snap("final");
   const std::string addio = console::cp437::to_utf8(s.file("addio.txt"));
@@ -265,9 +259,7 @@ TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
                              "snap prevo\nkeys c\nkey Enter\nsnap prevo_title\nkeys 2\nkey Enter\nsnap menu5\n" +
                              kFarewell);
   EXPECT_EQ(r.status, 0);
-  const console::Snapshot loading = r.snap("loading_elemquiz");
-  EXPECT_EQ(loading.text_at(8, 35, 10), "  CARICO  ");
-  EXPECT_EQ(loading.text_at(9, 30, 19), "Didattica: Elemquiz");
+  expect_shown(r.snap("loading_elemquiz"), {{8, 35, "  CARICO  "}, {9, 30, "Didattica: Elemquiz"}});
 
   EXPECT_EQ(r.snap("elemquiz").mode, "graphics");
   const console::Snapshot letfermo = r.snap("letfermo");
@@ -308,11 +300,8 @@ TEST(Tr5Run, MachineSettingsReachTheMenu) {
   const console::Snapshot menu = r.snap("menu");
   EXPECT_EQ(menu.attr_at(1, 1), 0x07);
   EXPECT_EQ(menu.attr_at(7, 10), 0x70);
-  const console::Snapshot memory = r.snap("memory");
-  EXPECT_EQ(memory.text_at(11, 25, 23), "chiede 512 Kbyte di RAM");
-  const console::Snapshot graphics = r.snap("graphics");
-  EXPECT_EQ(graphics.text_at(11, 25, 27), "chiede l'interfaccia grafi-");
-  EXPECT_EQ(graphics.text_at(12, 25, 28), "ca:se il vostro computer non");
+  expect_shown(r.snap("memory"), {{11, 25, "chiede 512 Kbyte di RAM"}});
+  expect_shown(r.snap("graphics"), {{11, 25, "chiede l'interfaccia grafi-"}, {12, 25, "ca:se il vostro computer non"}});
 }
 
 TEST(Tr5Run, PrinterOptionTakesTheLetterInTheEncodingAskedFor) {
@@ -435,9 +424,8 @@ TEST(Tr5Run, AMenuThatDiesSaysSoOnTheScreenUntilAKey) {
     const Tr5Run r = s.run_headless("snap said\nkey Enter\n");
     EXPECT_EQ(r.status, 1);
     ASSERT_TRUE(r.has_snap("said")) << c.says;
-    const console::Snapshot said = r.snap("said");
-    EXPECT_EQ(said.text_at(1, 1, 80), pad("tr5: the menu was ended by " + std::string(c.says)));
-    EXPECT_EQ(said.text_at(2, 1, 80), pad("Press a key to end."));
+    expect_shown(r.snap("said"), {{1, 1, pad("tr5: the menu was ended by " + std::string(c.says))},
+                                  {2, 1, pad("Press a key to end.")}});
     EXPECT_NE(r.err.find(c.says), std::string::npos);
   }
 }
