@@ -170,11 +170,16 @@ int polls_until_escape(console::Machine& m, int look) {
 }
 
 struct QuietPollCase {
+  const char* name;
   const char* script;
   int look;
   const char* polls;  // as printed at row 1
   double final_time;
 };
+
+// The case's name, also in the test's name: the bytes of the case would
+// make another name at each run.
+void PrintTo(const QuietPollCase& c, std::ostream* os) { *os << c.name; }
 
 class QuietPolls : public ::testing::TestWithParam<QuietPollCase> {};
 
@@ -192,13 +197,15 @@ TEST_P(QuietPolls, EveryPollIsOneMillisecondWhateverTheProgramLooksAt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Headless, QuietPolls,
-                         ::testing::Values(QuietPollCase{"wait 2\nkey Esc\n", 0, "2001", 2.0},
-                                           QuietPollCase{"wait 2\nkey Esc\n", 7, "2001", 2.0},
-                                           QuietPollCase{"wait 2\nkey Esc\n", 1, "2001", 2.0},
-                                           QuietPollCase{"snap mid @1.5\nwait 2\nkey Esc\n", 0, "2001", 2.0},
-                                           QuietPollCase{"wait 0.0005\nkey Esc\n", 0, "2", 0.001},
-                                           QuietPollCase{"wait 1\nwait 1\nkey Esc\n", 0, "2001", 2.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Headless, QuietPolls,
+    ::testing::Values(QuietPollCase{"never_looks", "wait 2\nkey Esc\n", 0, "2001", 2.0},
+                      QuietPollCase{"looks_every_seventh_poll", "wait 2\nkey Esc\n", 7, "2001", 2.0},
+                      QuietPollCase{"looks_every_poll", "wait 2\nkey Esc\n", 1, "2001", 2.0},
+                      QuietPollCase{"scheduled_snapshot", "snap mid @1.5\nwait 2\nkey Esc\n", 0, "2001", 2.0},
+                      QuietPollCase{"half_a_millisecond", "wait 0.0005\nkey Esc\n", 0, "2", 0.001},
+                      QuietPollCase{"two_waits", "wait 1\nwait 1\nkey Esc\n", 0, "2001", 2.0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A snapshot that cannot be written whole (here a file size limit stands for
 // a full disk) leaves the good one before it, and says so.
