@@ -32,7 +32,11 @@ struct Quiz {
 
   console::Screen& screen() { return m.screen(); }
   int level() const { return static_cast<int>(situation.level); }
-  void show_title() { elemquiz::show_title(m, no_picture, picture); }
+  // The title page again, and its menu comes next.
+  Page back_to_title() {
+    show_title(m, no_picture, picture);
+    return Page::title_menu;
+  }
 };
 
 constexpr int kPassPercent = 80;
@@ -86,8 +90,7 @@ Page title_menu(Quiz& q) {
     case 'h':
     case 'H':
       show_help(q.m);
-      q.show_title();
-      return Page::title_menu;
+      return q.back_to_title();
     case 'i':
     case 'I':
       q.situation = Situation{};
@@ -190,8 +193,7 @@ Page partial_situation(Quiz& q) {
   s.color(4, 0);
   s.print_at(16, 25, "vuoi salvare la situazione ?  (s/n) ");
   if (is_yes(wait_for(q.m, "sSnN"))) save_situation(q.m, st);
-  q.show_title();
-  return Page::title_menu;
+  return q.back_to_title();
 }
 
 Page level_passed(Quiz& q) {
@@ -211,8 +213,7 @@ Page level_passed(Quiz& q) {
   s.clear();
   s.print_line_at(1, 1, "salvo la situazione attuale ");
   save_situation(q.m, st);
-  q.show_title();
-  return Page::title_menu;
+  return q.back_to_title();
 }
 
 Page level_failed(Quiz& q) {
@@ -233,8 +234,7 @@ Page level_failed(Quiz& q) {
     return Page::question;
   }
   save_situation(q.m, st);
-  q.show_title();
-  return Page::title_menu;
+  return q.back_to_title();
 }
 
 Page level_end(Quiz& q) {
@@ -278,8 +278,7 @@ Page final_page(Quiz& q) {
   s.print_line_at(14, 1, std::string(24, ' ') + "Ciao e in bocca al lupo . . . ! ! !");
   s.print_at(25, 1, "premere un tasto");
   q.m.keyboard().wait();
-  q.show_title();
-  return Page::title_menu;
+  return q.back_to_title();
 }
 
 Page show_page(Quiz& q, Page page) {
