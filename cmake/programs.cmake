@@ -1,17 +1,24 @@
 # One program of the disk, from the folder that calls it:
 #   tr5_add_program(NAME SOURCES src/a.cpp ... [LINKS lib ...]
-#                   [TESTS tests/a_test.cpp ...] [DISCOVER gtest_discover_tests options])
+#                   [TESTS tests/a_test.cpp ...] [DISCOVER gtest_discover_tests options]
+#                   [FUZZ target ...])
 # NAME_lib, the program's pages on the console (and the LINKS), is built in
-# every build; the fuzz and browser builds take it alone. The others add the
-# program NAME, a thin src/main.cpp on the library, and NAME_tests, the TESTS
-# with the console's testing library, whose tests run in the temporary
-# folder of the ctest run.
+# every build. The fuzz build adds the FUZZ targets on it (fuzz/fuzz_T.cpp),
+# the browser build nothing. The others add the program NAME, a thin
+# src/main.cpp on the library, and NAME_tests, the TESTS with the console's
+# testing library, whose tests run in the temporary folder of the ctest run.
 function(tr5_add_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;TESTS;DISCOVER")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS;TESTS;DISCOVER;FUZZ")
   add_library(${name}_lib STATIC ${arg_SOURCES})
   target_include_directories(${name}_lib PUBLIC src)
   target_link_libraries(${name}_lib PUBLIC console ${arg_LINKS})
-  if(TR5_FUZZ OR EMSCRIPTEN)
+  if(TR5_FUZZ)
+    foreach(target ${arg_FUZZ})
+      tr5_fuzz_target(${target} ${name}_lib)
+    endforeach()
+    return()
+  endif()
+  if(EMSCRIPTEN)
     return()
   endif()
 
