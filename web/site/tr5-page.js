@@ -235,11 +235,22 @@
 
   // The module has let the page run: show, store and publish what changed.
   let lastPublished = 0;
+  let shownProgram = '';
   function lookedIn() {
     if (M._tr5_page_changed()) requestPaint();
+    showProgram();
     syncSoon();
     tonesWaiting();
     if (testMode && performance.now() - lastPublished > 100) publishSnapshots();
+  }
+
+  // The page's title names the program, as the window's does.
+  function showProgram() {
+    const p = M._tr5_page_program();
+    const name = new TextDecoder().decode(M.HEAPU8.subarray(p, M.HEAPU8.indexOf(0, p)));
+    if (name === shownProgram) return;
+    shownProgram = name;
+    document.title = name ? 'TR 5 - ' + name : 'TR 5';
   }
 
   // ---- Test mode: the snapshots of the headless display --------------------

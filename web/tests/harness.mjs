@@ -123,14 +123,16 @@ export function nativeRun(script, files = {}) {
 export async function pageRun(browser, script, { fresh = true, timeout = 120000 } = {}) {
   const server = await serve(site, new Map([['/test-keys/script.keys', script]]));
   const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
   try {
     await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}`);
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout, polling: 100 });
     return await page.evaluate(() => {
       const files = {};
       for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
-      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs };
-    });
+      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs, title: document.title };
+    }).then((run) => ({ ...run, errors }));
   } finally {
     await page.close();
     await server.close();

@@ -37,6 +37,8 @@ test('a key typed on the canvas reaches the menu', async () => {
   const page = await openPage();
   try {
     const before = await screen(page);
+    // Named as the window names it.
+    await page.waitForFunction(() => document.title === 'TR 5 - menu', { timeout: 5000, polling: 50 });
     const entry = before.text.findIndex((t) => t.includes('Didattica: Elemquiz')) + 1;
     assert.ok(entry > 0);
     const col = row(before, entry).indexOf('Didattica') + 1;

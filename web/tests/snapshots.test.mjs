@@ -19,6 +19,7 @@ test('a tour of every program gives the native snapshots', async () => {
   assert.ok(native.snapshots.plotfrac_done.pixels.length === 200 && 'prova' in native.files);
   assert.ok(native.snapshots.prevo_result.text.some((row) => row.includes('2,866,000')));
   const page = await pageRun(browser, script);
+  assert.deepEqual(page.errors, []);
   assert.equal(page.status, native.status);
   assert.deepEqual(Object.keys(page.snapshots).sort(), Object.keys(native.snapshots).sort());
   for (const name of Object.keys(native.snapshots)) assert.deepEqual(page.snapshots[name], native.snapshots[name], name);

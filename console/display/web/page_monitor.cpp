@@ -114,6 +114,11 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_paint(int width, int height, double seconds) {
 EMSCRIPTEN_KEEPALIVE const void* tr5_page_rects() { return page_monitor().rects().data(); }
 EMSCRIPTEN_KEEPALIVE const void* tr5_page_pixels() { return page_monitor().pixels(); }
 EMSCRIPTEN_KEEPALIVE int tr5_page_ms_to_change(double seconds) { return page_monitor().ms_to_next_change(seconds); }
+// The program that runs now, as the window's title names it.
+EMSCRIPTEN_KEEPALIVE const char* tr5_page_program() {
+  auto* state = page_monitor().state();
+  return state ? state->program_name : "";
+}
 // Whether a paint would draw anything but a blink: an idle page asks for no frames.
 EMSCRIPTEN_KEEPALIVE int tr5_page_changed() { return page_monitor().changed() ? 1 : 0; }
 
