@@ -172,9 +172,14 @@
     }
   }
 
-  let syncTimer = 0;
+  // Looked at when the module lets the page run, ten times a second at
+  // most (a program that waits for a key still lets it run every second).
+  let lastSync = 0;
   function syncSoon() {
-    if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = 0; syncDisk(); }, 100);
+    const now = performance.now();
+    if (now - lastSync < 100) return;
+    lastSync = now;
+    syncDisk();
   }
 
   async function askToKeepStorage() {
