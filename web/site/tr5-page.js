@@ -615,6 +615,8 @@
   const failed = (e) => {
     say('La pagina non è partita: ' + e.message);
     console.error(e);
+    // As tr5 ends when it cannot start: a test learns it at once.
+    if (testMode) tr5.exit = 2;
   };
   // One page at a time works on the disk, as one tr5 a disk folder: a
   // second tab waits until the first is closed.

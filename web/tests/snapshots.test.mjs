@@ -58,3 +58,19 @@ test('a figure saved by the native build, uploaded into the page, shows as nativ
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test('a key script that cannot be played ends the run with status 2, as natively', async () => {
+  const server = await serve(site, new Map([['/test-keys/bad.keys', 'key Nowhere\n']]));
+  try {
+    for (const script of ['test-keys/bad.keys', 'test-keys/missing.keys', 'https://example.invalid/x.keys']) {
+      const page = await browser.newPage();
+      await page.goto(`${server.url}index.html?keys=${encodeURIComponent(script)}&disk=fresh`);
+      await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 30000, polling: 100 });
+      assert.equal(await page.evaluate(() => window.tr5.exit), 2, script);
+      await page.close();
+    }
+    assert.equal(nativeRun('key Nowhere\n').status, 2);
+  } finally {
+    await server.close();
+  }
+});
