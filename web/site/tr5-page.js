@@ -239,14 +239,13 @@
   }
 
   // The module has let the page run: show, store and publish what changed.
-  let lastPublished = 0;
   let shownProgram = '';
   function lookedIn() {
     if (M._tr5_page_changed()) requestPaint();
     showProgram();
     syncSoon();
     tonesWaiting();
-    if (testMode && performance.now() - lastPublished > 100) publishSnapshots();
+    publishSnapshots();
   }
 
   // The page's title names the program, as the window's does.
@@ -260,16 +259,23 @@
 
   // ---- Test mode: the snapshots of the headless display --------------------
 
-  const published = new Map();
+  // A snapshot is written aside and renamed into place (a new file each
+  // time), which also marks the folder: a look costs one stat until then.
+  const published = new Map();  // file name to the file it was
+  let scannedAt = -1;
   function publishSnapshots() {
     if (!testMode || !M) return;
-    lastPublished = performance.now();
+    // A change in the very millisecond of the last look is looked at again.
+    const changed = M.FS.stat(SNAPSHOTS).mtime.getTime();
+    if (changed < scannedAt) return;
+    scannedAt = Date.now();
     for (const file of M.FS.readdir(SNAPSHOTS)) {
       if (!file.endsWith('.json') || file[0] === '.') continue;
-      const text = M.FS.readFile(SNAPSHOTS + '/' + file, { encoding: 'utf8' });
-      if (published.get(file) === text) continue;
-      published.set(file, text);
-      tr5.snapshots[file.slice(0, -5)] = JSON.parse(text);
+      const path = SNAPSHOTS + '/' + file;
+      const ino = M.FS.stat(path).ino;
+      if (published.get(file) === ino) continue;
+      published.set(file, ino);
+      tr5.snapshots[file.slice(0, -5)] = JSON.parse(M.FS.readFile(path, { encoding: 'utf8' }));
     }
   }
 
