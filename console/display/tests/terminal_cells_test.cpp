@@ -23,6 +23,20 @@ namespace {
 using namespace console;
 using namespace console::terminal;
 
+// A machine of its own for each test.
+class TerminalCells : public ::testing::Test {
+ protected:
+  Settings s;
+  Machine m{s, "t"};
+  // The graphics screen in the first palette on blue.
+  Screen& graphics_screen() {
+    Screen& scr = m.screen();
+    scr.set_mode(VideoMode::graphics);
+    scr.graphics_color(1, 1);
+    return scr;
+  }
+};
+
 std::string utf8(char32_t c) {
   std::string s;
   cp437::append_utf8(s, c);
@@ -34,9 +48,7 @@ int pixel(const MachineState& s, int x, int y) {
   return (s.graphics[offset] >> ((3 - (x & 3)) * 2)) & 3;
 }
 
-TEST(TerminalCells, TextCellsAreTheSnapshotsCells) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, TextCellsAreTheSnapshotsCells) {
   display_tests::draw_scene(m, "text");
   const Snapshot snap = take_snapshot(m.state(), "x", 0);
   for (auto [cols, rows] : {std::pair{80, 25}, std::pair{101, 30}}) {
@@ -59,9 +71,7 @@ TEST(TerminalCells, TextCellsAreTheSnapshotsCells) {
   }
 }
 
-TEST(TerminalCells, SmallTerminalGetsAMessage) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, SmallTerminalGetsAMessage) {
   for (auto [cols, rows] : {std::pair{79, 25}, std::pair{80, 23}}) {
     const TermScreen t = compose(m.state(), cols, rows);
     EXPECT_NE(t.message.find("at least 80 \u00D7 24"), std::string::npos) << t.message;
@@ -76,9 +86,7 @@ TEST(TerminalCells, SmallTerminalGetsAMessage) {
 
 // 24 rows: rows 1-24, or 2-25 when the cursor or the latest change is on
 // row 25, and a note, once, while row 25 holds something out of view.
-TEST(TerminalCells, TwentyFourRowsFollowTheCursorAndTheLatestChange) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, TwentyFourRowsFollowTheCursorAndTheLatestChange) {
   auto& scr = m.screen();
   scr.print_at(1, 1, "prima riga");
   scr.print_at(24, 1, "riga 24");
@@ -120,9 +128,7 @@ TEST(TerminalCells, TwentyFourRowsFollowTheCursorAndTheLatestChange) {
   for (int r = 0; r < 24; ++r) EXPECT_EQ(t.at(r, 40).bg, 0) << r;
 }
 
-TEST(TerminalCells, CursorPositionAndShape) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, CursorPositionAndShape) {
   m.screen().locate(10, 20);
   m.screen().show_cursor(true);
   m.screen().cursor_shape(6, 7);
@@ -155,9 +161,7 @@ int quadrant_colour(const TermCell& c, int q) {
   return (mask >> q) & 1 ? c.fg : c.bg;
 }
 
-TEST(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
   display_tests::draw_scene(m, "graphics");
   const int bright[3] = {11, 13, 15};
   auto colour = [&](int v) { return v == 0 ? 1 : bright[v - 1]; };
@@ -172,7 +176,7 @@ TEST(TerminalCells, GraphicsInHalfBlocksShowsEveryPixel) {
     }
 }
 
-TEST(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
+TEST_F(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
   struct Case {
     int cols, rows;
     CellRect cells;
@@ -192,12 +196,8 @@ TEST(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
 }
 
 // Whatever the size, the picture is whole: its first and its last lines.
-TEST(TerminalCells, EveryTerminalSizeShowsTheWholePicture) {
-  Settings s;
-  Machine m(s, "t");
-  auto& scr = m.screen();
-  scr.set_mode(VideoMode::graphics);
-  scr.graphics_color(1, 1);
+TEST_F(TerminalCells, EveryTerminalSizeShowsTheWholePicture) {
+  auto& scr = graphics_screen();
   for (int x = 0; x < 320; ++x)
     for (int y = 0; y < 8; ++y) {
       scr.pset(x, y, 2);
@@ -232,12 +232,8 @@ int shown(const TermScreen& t, const CellRect& area, CellSymbols symbols, int x,
 // However coarse the cells, a one-pixel cursor, a one-pixel line and the
 // printed text survive: the cursor in the background's value on an area of
 // two other values too.
-TEST(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
-  Settings s;
-  Machine m(s, "t");
-  auto& scr = m.screen();
-  scr.set_mode(VideoMode::graphics);
-  scr.graphics_color(1, 1);
+TEST_F(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
+  auto& scr = graphics_screen();
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 160; ++x) scr.pset(x, y, 2);  // a magenta area
   scr.pset(41, 21, 0);                                // the cursor on it
@@ -281,9 +277,7 @@ TEST(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
   EXPECT_EQ(wide.at(2 + 19, 10 + 58).ch, U'V');
 }
 
-TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
   m.screen().set_mode(VideoMode::graphics);
   m.screen().graphics_color(0, 1);
   // A 2 x 2 group with the top left pixel set, one with the bottom row set.
@@ -302,7 +296,7 @@ TEST(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {
   for (int mask = 0; mask < 16; ++mask) EXPECT_NE(quadrant_character(mask), 0u);
 }
 
-TEST(TerminalCells, SextantsAndBrailleDotsForEachMask) {
+TEST_F(TerminalCells, SextantsAndBrailleDotsForEachMask) {
   struct Case {
     CellSymbols symbols;
     int mask;
@@ -329,9 +323,7 @@ TEST(TerminalCells, SextantsAndBrailleDotsForEachMask) {
   }
 }
 
-TEST(TerminalCells, FortyColumnsFillTheWidth) {
-  Settings s;
-  Machine m(s, "t");
+TEST_F(TerminalCells, FortyColumnsFillTheWidth) {
   display_tests::draw_scene(m, "text40");
   const TermScreen t = compose(m.state(), 80, 25);
   EXPECT_EQ(t.at(1, 2).ch, U' ');   // after the box's left side a blank column
