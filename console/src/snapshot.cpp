@@ -1,5 +1,6 @@
 #include "console/snapshot.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -55,6 +56,18 @@ std::size_t char_offset(const std::string& s, int n) {
   return i;
 }
 
+// A cell's character as the snapshot shows it, code 0 as a blank; made
+// once, as a snapshot takes 2,000 of them.
+const std::string& shown_utf8(std::uint8_t code) {
+  static const auto table = [] {
+    std::array<std::string, 256> t;
+    for (int c = 0; c < 256; ++c)
+      cp437::append_utf8(t[c], c == 0 ? U' ' : cp437::to_unicode(static_cast<std::uint8_t>(c)));
+    return t;
+  }();
+  return table[code];
+}
+
 }  // namespace
 
 Rgb cga_colour(int index) { return kCga[index & 15]; }
@@ -91,12 +104,14 @@ Snapshot take_snapshot(const MachineState& s, const std::string& name, double ti
   const int cols = graphics ? kGraphicsColumns : s.columns;
   static const char hex[] = "0123456789ABCDEF";
   for (int r = 0; r < kTextRows; ++r) {
-    std::string text, attr;
+    std::string text, attr(2 * static_cast<std::size_t>(cols), '0');
+    text.reserve(3 * static_cast<std::size_t>(cols));
     for (int c = 0; c < cols; ++c) {
       const Cell cell = graphics ? s.graphics_text[r][c] : s.text[r][c];
-      cp437::append_utf8(text, cell.ch == 0 ? U' ' : cp437::to_unicode(cell.ch));
-      attr.push_back(hex[cell.attr >> 4]);
-      attr.push_back(hex[cell.attr & 15]);
+      const std::string& shown = shown_utf8(cell.ch);
+      text.append(shown);
+      attr[2 * c] = hex[cell.attr >> 4];
+      attr[2 * c + 1] = hex[cell.attr & 15];
     }
     snap.text[r] = std::move(text);
     snap.attr[r] = std::move(attr);
