@@ -73,6 +73,34 @@ TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
   EXPECT_TRUE(window::frame_blinks(m.state()));
 }
 
+// The text's phase matters only where a character blinks; the cursor's
+// blink is a matter of the cursor alone.
+TEST(WindowFrame, TextBlinksOnlyWithABlinkingCharacter) {
+  struct Case {
+    const char* name;
+    int colour;
+    bool cursor;
+    VideoMode mode;
+    bool text_blinks, frame_blinks;
+  };
+  for (const Case& c : {Case{"cursor only", 7, true, VideoMode::text80, false, true},
+                        Case{"blinking character", 23, false, VideoMode::text80, true, true},
+                        Case{"both", 23, true, VideoMode::text40, true, true},
+                        Case{"neither", 7, false, VideoMode::text80, false, false},
+                        Case{"graphics", 7, true, VideoMode::graphics, false, false}}) {
+    Settings s;
+    Machine m(s, "t");
+    m.screen().set_mode(c.mode);
+    if (c.mode != VideoMode::graphics) {
+      m.screen().color(c.colour, 0);
+      m.screen().print_at(3, 3, "A");
+    }
+    m.screen().show_cursor(c.cursor);
+    EXPECT_EQ(window::text_blinks(m.state()), c.text_blinks) << c.name;
+    EXPECT_EQ(window::frame_blinks(m.state()), c.frame_blinks) << c.name;
+  }
+}
+
 TEST(WindowFrame, CursorCoversItsScanLines) {
   Settings s;
   Machine m(s, "t");
@@ -192,6 +220,43 @@ TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
   fresh.paint(f, window::rgb_of(0), target(full));
   EXPECT_EQ(partial, full);
   // Nothing changed: nothing painted.
+  EXPECT_TRUE(painter.paint(f, window::rgb_of(0), target(partial)).empty());
+}
+
+// A cursor blink painted from its cell alone leaves the same window as a
+// full paint, and what was painted stays known to the next full comparison.
+TEST(WindowPainter, ACursorBlinkPaintedFromItsCellEqualsAFullPaint) {
+  Settings s;
+  Machine m(s, "t");
+  display_tests::draw_scene(m, "text");
+  m.screen().locate(12, 40);
+  m.screen().show_cursor(true);
+  const int w = 1100, h = 900;
+  std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
+  auto target = [&](std::vector<std::uint32_t>& px) {
+    window::Target t;
+    t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
+    t.width = w;
+    t.height = h;
+    t.pitch = w * 4;
+    return t;
+  };
+  window::Painter painter;
+  window::Frame f;
+  window::render_frame(m.state(), BlinkPhase{true, true}, f);
+  painter.paint(f, window::rgb_of(0), target(partial));
+  for (const bool cursor_on : {false, true, false}) {
+    const window::Rect cell = window::render_cursor_cell(m.state(), BlinkPhase{true, cursor_on}, f);
+    EXPECT_EQ(cell.x, 39 * 8);
+    EXPECT_EQ(cell.y, 11 * 8);
+    const auto rects = painter.paint(f, window::rgb_of(0), target(partial), cell);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_LT(rects[0].w * rects[0].h, w * h / 500);
+    window::Painter fresh;
+    fresh.paint(f, window::rgb_of(0), target(full));
+    EXPECT_EQ(partial, full) << "cursor " << (cursor_on ? "on" : "off");
+  }
+  // The whole frame compared: the cell painted last is no change.
   EXPECT_TRUE(painter.paint(f, window::rgb_of(0), target(partial)).empty());
 }
 

@@ -28,7 +28,11 @@ std::uint32_t border_colour(const MachineState& s) {
 
 bool frame_blinks(const MachineState& s) {
   if (s.mode == VideoMode::graphics) return false;
-  if (s.cursor_visible) return true;
+  return s.cursor_visible || text_blinks(s);
+}
+
+bool text_blinks(const MachineState& s) {
+  if (s.mode == VideoMode::graphics) return false;
   const int cols = std::clamp<int>(s.columns, 1, kMaxColumns);
   for (int r = 0; r < kTextRows; ++r)
     for (int c = 0; c < cols; ++c)
@@ -85,16 +89,17 @@ void render_frame(const MachineState& s, BlinkPhase phase, Frame& f) {
   draw_cursor(s, phase, f);
 }
 
-void render_cursor_cell(const MachineState& s, BlinkPhase phase, Frame& f) {
+Rect render_cursor_cell(const MachineState& s, BlinkPhase phase, Frame& f) {
   const int cols = s.columns == 40 ? 40 : 80;
   if (s.mode == VideoMode::graphics || f.width != cols * 8 || f.height != kTextRows * 8) {
     render_frame(s, phase, f);
-    return;
+    return Rect{0, 0, f.width, f.height};
   }
   const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
   const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
   render_cell(s, phase, f, row, col);
   draw_cursor(s, phase, f);
+  return Rect{col * 8, row * 8, 8, 8};
 }
 
 Layout fit_layout(int width, int height) {

@@ -25,22 +25,26 @@ struct Frame {
   int height = 0;
   std::vector<std::uint32_t> pixels;
 };
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 void render_frame(const MachineState& state, BlinkPhase phase, Frame& frame);
 // Redraws only the cell under the cursor of a frame already rendered from
-// the same screen: a cursor blink costs one cell, not a screen.
-void render_cursor_cell(const MachineState& state, BlinkPhase phase, Frame& frame);
+// the same screen: a cursor blink costs one cell, not a screen. Returns the
+// native pixels it redrew.
+Rect render_cursor_cell(const MachineState& state, BlinkPhase phase, Frame& frame);
 
 // True when the picture changes with the blink phase (blinking cells or a
 // visible cursor), so the monitor must redraw on the blink clock.
 bool frame_blinks(const MachineState& state);
+// True when a character of a text screen blinks (the text's phase shows).
+bool text_blinks(const MachineState& state);
 
 // The colour around the picture.
 std::uint32_t border_colour(const MachineState& state);
 std::uint32_t rgb_of(int cga_index);
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
 struct Layout {
   Rect band;     // the border colour's band, the picture inside it
   Rect picture;  // 4:3

@@ -73,6 +73,10 @@ void Painter::paint_rect(const Frame& f, const Target& t, int nx0, int ny0, int 
 }
 
 std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Target& t) {
+  return paint(f, border, t, Rect{0, 0, f.width, f.height});
+}
+
+std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Target& t, const Rect& changed) {
   std::vector<Rect> rects;
   if (!t.pixels || t.width <= 0 || t.height <= 0 || f.width <= 0 || f.height <= 0) return rects;
   const bool whole = !valid_ || t.width != width_ || t.height != height_ || border != border_ ||
@@ -101,19 +105,25 @@ std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Tar
     valid_ = true;
     return rects;
   }
+  const int cx0 = std::max(0, changed.x), cx1 = std::min(f.width, changed.x + changed.w);
+  const int cy0 = std::max(0, changed.y), cy1 = std::min(f.height, changed.y + changed.h);
+  if (cx1 <= cx0 || cy1 <= cy0) return rects;
+  const std::size_t span = static_cast<std::size_t>(cx1 - cx0);
   // Bands of consecutive native rows that changed, each with its columns.
   int band_y0 = -1, band_x0 = 0, band_x1 = 0;
-  for (int y = 0; y <= f.height; ++y) {
+  for (int y = cy0; y <= cy1; ++y) {
     int x0 = f.width, x1 = -1;
-    if (y < f.height) {
-      const std::uint32_t* now = &f.pixels[static_cast<std::size_t>(y) * f.width];
-      const std::uint32_t* was = &previous_.pixels[static_cast<std::size_t>(y) * f.width];
-      if (std::memcmp(now, was, static_cast<std::size_t>(f.width) * 4) != 0) {
-        for (int x = 0; x < f.width; ++x)
+    if (y < cy1) {
+      const std::size_t row = static_cast<std::size_t>(y) * f.width;
+      const std::uint32_t* now = &f.pixels[row];
+      std::uint32_t* was = &previous_.pixels[row];
+      if (std::memcmp(now + cx0, was + cx0, span * 4) != 0) {
+        for (int x = cx0; x < cx1; ++x)
           if (now[x] != was[x]) {
             x0 = std::min(x0, x);
             x1 = x;
           }
+        std::memcpy(was + cx0, now + cx0, span * 4);
       }
     }
     if (x1 >= 0) {
@@ -130,7 +140,6 @@ std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Tar
       band_y0 = -1;
     }
   }
-  previous_ = f;
   return rects;
 }
 

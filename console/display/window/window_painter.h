@@ -23,6 +23,9 @@ class Painter {
   // `border`: the band's colour. Returns the rectangles of the window that
   // were repainted (the whole window after a change of size or colour).
   std::vector<Rect> paint(const Frame& frame, std::uint32_t border, const Target& target);
+  // The same, when only the native pixels inside `changed` can differ from
+  // the last paint: a blink of the cursor compares and keeps one cell.
+  std::vector<Rect> paint(const Frame& frame, std::uint32_t border, const Target& target, const Rect& changed);
   // Forgets what is on the window: the next paint covers all of it.
   void invalidate() { valid_ = false; }
 
