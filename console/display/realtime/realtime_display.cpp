@@ -76,7 +76,7 @@ void RealtimeDisplay::idle_poll() {
   } else {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
     // A key wakes the sleep at once; only the clock's pace is coarser.
-    const double sleep = quick_polls_ > kQuickPolls + 50 ? kLongIdleSleep : kIdleSleep;
+    const double sleep = quick_polls_ > kQuickPolls + 50 ? resting_sleep() : kIdleSleep;
     if (state_.keys.empty()) futex_wait(state_.keys.arrivals, seen, sleep);
     check_power();
   }

@@ -32,6 +32,11 @@ class RealtimeDisplay : public Display {
   static constexpr double kIdleSleep = 0.020;
   static constexpr double kLongIdleSleep = 0.050;  // after a second of such polls
 
+ protected:
+  // How long a loop that has only polled for a second sleeps before its
+  // next poll (a key still ends the sleep at once).
+  virtual double resting_sleep() { return kLongIdleSleep; }
+
  private:
   void found_empty(KeyRead read) override;
   void check_power() const;
