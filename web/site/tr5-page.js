@@ -242,6 +242,7 @@
   let shownProgram = '';
   function lookedIn() {
     if (M._tr5_page_changed()) requestPaint();
+    else if (performance.now() >= blinkAt) paint();
     showProgram();
     syncSoon();
     tonesWaiting();
@@ -281,20 +282,30 @@
 
   // ---- The canvas ---------------------------------------------------------
 
+  // A change of the screen is painted at the browser's next frame; a blink,
+  // which touches a cell or two, at once, on a canvas that needs no frame of
+  // the page for it (desynchronized), often in the same wake as the
+  // program's own look at the keyboard.
   const canvas = document.getElementById('canvas');
-  const context = canvas.getContext('2d', { alpha: false });
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   let paintQueued = false;
   let blinkTimer = 0;
+  let blinkAt = Infinity;  // performance.now() of the next blink
 
   function requestPaint() {
     if (paintQueued) return;
     paintQueued = true;
-    requestAnimationFrame(paint);
+    requestAnimationFrame(() => {
+      paintQueued = false;
+      paint();
+    });
   }
 
   function paint() {
-    paintQueued = false;
-    if (!M) return;
+    clearTimeout(blinkTimer);
+    blinkAt = Infinity;
+    // A hidden page blinks for nobody; it paints again once it is shown.
+    if (!M || document.hidden) return;
     const ratio = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
@@ -311,9 +322,10 @@
       for (let i = 0; i < n; ++i) context.putImageData(image, 0, 0, rects[4 * i], rects[4 * i + 1], rects[4 * i + 2], rects[4 * i + 3]);
       if (!tr5.shownAt) tr5.shownAt = performance.now();
     }
-    clearTimeout(blinkTimer);
     const ms = M._tr5_page_ms_to_change(seconds);
-    if (ms >= 0) blinkTimer = setTimeout(requestPaint, ms);
+    if (ms < 0) return;
+    blinkAt = seconds * 1000 + ms;
+    blinkTimer = setTimeout(paint, ms);
   }
 
   new ResizeObserver(requestPaint).observe(canvas);
@@ -614,7 +626,7 @@
   }
 
   window.addEventListener('pagehide', () => syncDisk());
-  document.addEventListener('visibilitychange', () => { if (document.hidden) syncDisk(); });
+  document.addEventListener('visibilitychange', () => { if (document.hidden) syncDisk(); else requestPaint(); });
 
   const script = document.createElement('script');
   script.src = 'tr5-module.js';

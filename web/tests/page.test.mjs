@@ -55,6 +55,45 @@ test('a key typed on the canvas reaches the menu', async () => {
   }
 });
 
+test('the menu\'s cursor blinks on the canvas, and its cell is all that blinks', async () => {
+  const page = await openPage();
+  try {
+    // Pictures of the canvas as they change, until one is the picture before
+    // the last again (the blink's other half): where those two differ.
+    const blink = await page.evaluate(async () => {
+      const canvas = document.getElementById('canvas');
+      const context = canvas.getContext('2d');
+      const { width: w, height: h } = canvas;
+      const picture = () => new Uint32Array(context.getImageData(0, 0, w, h).data.buffer);
+      const differ = (a, b) => {
+        let x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (let i = 0; i < a.length; ++i) {
+          if (a[i] === b[i]) continue;
+          const x = i % w, y = Math.floor(i / w);
+          x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+        }
+        return x1 < 0 ? null : { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+      };
+      const seen = [picture()];
+      for (const until = performance.now() + 5000; performance.now() < until;) {
+        await new Promise((ok) => setTimeout(ok, 20));
+        const now = picture();
+        if (!differ(now, seen[seen.length - 1])) continue;
+        seen.push(now);
+        if (seen.length >= 3 && !differ(now, seen[seen.length - 3])) return { w, h, box: differ(now, seen[seen.length - 2]) };
+        if (seen.length > 3) seen.shift();
+      }
+      return { w, h, box: null };
+    });
+    assert.ok(blink.box, 'the cursor did not blink');
+    // One cell of 80 x 25, where the menu leaves its cursor (row 24, column 1).
+    assert.ok(blink.box.w <= blink.w / 80 + 2 && blink.box.h <= blink.h / 25 + 2, JSON.stringify(blink));
+    assert.ok(blink.box.x < blink.w / 8 && blink.box.y > (blink.h * 3) / 4, JSON.stringify(blink));
+  } finally {
+    await page.close();
+  }
+});
+
 test('typed letters arrive as their code page characters, and the page keeps the disk\'s keys', async () => {
   const page = await openPage();
   try {

@@ -1,7 +1,12 @@
 #include "page_displays.h"
 
+#include <emscripten.h>
+
+#include <cmath>
+
 #include "../headless/headless_display.h"
 #include "../realtime/realtime_display.h"
+#include "../window/window_frame.h"
 #include "console/futex.h"
 #include "console/machine.h"
 
@@ -26,10 +31,28 @@ class PageHeadlessDisplay : public HeadlessDisplay {
   }
 };
 
+// The page looks at the screen on the blink's clock (the page's own, which
+// is performance.now()). A loop that has rested sleeps to the page's next
+// look: its poll and the blink's paint share one wake of the page, and what
+// it draws then is seen no later than a resting native window shows it.
+class PageRealtimeDisplay : public realtime::RealtimeDisplay {
+ public:
+  using RealtimeDisplay::RealtimeDisplay;
+
+ protected:
+  double resting_sleep() override {
+    const double half = window::kCursorBlinkHalfPeriod;
+    const double seconds = emscripten_get_now() / 1000;
+    const double next_look = (std::floor(seconds / half) + 1) * half;
+    // Just past the look, so that the page finds the blink due.
+    return next_look - seconds + 0.001;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Display> make_page_display(Machine& machine) {
-  return std::make_unique<realtime::RealtimeDisplay>(machine.state(), nullptr, &machine.screen());
+  return std::make_unique<PageRealtimeDisplay>(machine.state(), nullptr, &machine.screen());
 }
 
 std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir) {

@@ -36,15 +36,20 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
   const bool blinks = window::frame_blinks(*state_);
   const bool phase_changed = phase.text_on != drawn_phase_.text_on || phase.cursor_on != drawn_phase_.cursor_on;
   if (drawn_ && version == drawn_version_ && !(blinks && phase_changed)) return rects_;
-  // A blink of the cursor alone redraws its cell, as the window does.
-  const bool cursor_blink = drawn_ && version == drawn_version_ && phase.text_on == drawn_phase_.text_on;
+  // A blink of the cursor alone redraws its cell and looks at no other
+  // (the text's phase shows only where a character blinks).
+  const bool cursor_blink = drawn_ && version == drawn_version_ &&
+                            (phase.text_on == drawn_phase_.text_on || !window::text_blinks(*state_));
   drawn_ = true;
   drawn_version_ = version;
   drawn_phase_ = phase;
-  if (cursor_blink)
-    window::render_cursor_cell(*state_, phase, frame_);
-  else
+  window::Rect changed;
+  if (cursor_blink) {
+    changed = window::render_cursor_cell(*state_, phase, frame_);
+  } else {
     window::render_frame(*state_, phase, frame_);
+    changed = window::Rect{0, 0, frame_.width, frame_.height};
+  }
   window::Target target;
   target.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
   target.width = width;
@@ -54,7 +59,7 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
   target.red_shift = 0;
   target.green_shift = 8;
   target.blue_shift = 16;
-  rects_ = painter_.paint(frame_, window::border_colour(*state_), target);
+  rects_ = painter_.paint(frame_, window::border_colour(*state_), target, changed);
   for (const window::Rect& r : rects_)
     for (int y = r.y; y < r.y + r.h; ++y) {
       std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * width + r.x];
