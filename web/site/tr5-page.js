@@ -129,19 +129,27 @@
 
   function signature(st) { return st.ino + ':' + st.mtime.getTime() + ':' + st.size; }
 
-  // A plain file name of the disk folder. Names starting with a dot are the
-  // files being written aside, not yet files of the disk.
-  function isDiskName(name) {
-    return typeof name === 'string' && name.length > 0 && name.length <= 255 && name[0] !== '.' &&
-      !name.includes('..') && !/[\/\\:\0-\x1f]/.test(name);
+  // A plain file name in the disk folder.
+  function isFolderName(name) {
+    return typeof name === 'string' && name.length > 0 && name.length <= 255 && !name.includes('..') &&
+      name !== '.' && !/[\/\\:\0-\x1f]/.test(name);
   }
 
-  function diskNames() {
-    return M.FS.readdir(DISK).filter((n) => isDiskName(n) && M.FS.isFile(M.FS.stat(DISK + '/' + n).mode)).sort();
+  // A file of the disk. Names starting with a dot are the files being
+  // written aside, not yet files of the disk.
+  function isDiskName(name) { return isFolderName(name) && name[0] !== '.'; }
+
+  function folderNames() {
+    return M.FS.readdir(DISK).filter((n) => isFolderName(n) && M.FS.isFile(M.FS.stat(DISK + '/' + n).mode)).sort();
   }
+
+  function diskNames() { return folderNames().filter(isDiskName); }
 
   // Stores what changed in the disk folder since the last time; one pass
-  // after another, each resolved once what it saw is stored.
+  // after another, each resolved once what it saw is stored. The files
+  // written aside are stored too, as a folder keeps them: a tab closed
+  // meanwhile leaves them to the next start, which tidies them as the
+  // native disk does (their writer is gone).
   let syncChain = Promise.resolve();
   function syncDisk() {
     syncChain = syncChain.then(storeChanges, storeChanges);
@@ -153,7 +161,7 @@
   async function storeChanges() {
     if (!M || !db || resetting) return;
     const now = new Map();
-    for (const name of diskNames()) now.set(name, signature(M.FS.stat(DISK + '/' + name)));
+    for (const name of folderNames()) now.set(name, signature(M.FS.stat(DISK + '/' + name)));
     const changed = [];
     for (const [name, sig] of now) if (stored.get(name) !== sig) changed.push(name);
     const removed = [...stored.keys()].filter((name) => !now.has(name));
@@ -601,7 +609,7 @@
         const FS = module.FS;
         FS.mkdir(DISK);
         for (const [name, bytes] of files) {
-          if (!isDiskName(name)) continue;
+          if (!isFolderName(name)) continue;
           FS.writeFile(DISK + '/' + name, bytes);
           stored.set(name, signature(FS.stat(DISK + '/' + name)));
         }

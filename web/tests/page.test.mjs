@@ -264,6 +264,63 @@ test('a write cut short by closing the tab leaves the old file whole', async () 
   }
 });
 
+// The page's stored disk, name to text, read from IndexedDB by `page`.
+function storedDisk(page) {
+  return page.evaluate(async () => {
+    const db = await new Promise((ok, no) => { const r = indexedDB.open('tr5-disk'); r.onsuccess = () => ok(r.result); r.onerror = no; });
+    const files = db.transaction('files').objectStore('files');
+    const [names, values] = await Promise.all([files.getAllKeys(), files.getAll()].map((r) => new Promise((ok) => { r.onsuccess = () => ok(r.result); })));
+    db.close();
+    return Object.fromEntries(names.map((n, i) => [n, new TextDecoder().decode(values[i])]));
+  });
+}
+
+test('what a closed tab left beside its files is tidied at the next start: a pair with its whole record is new, any other is old', async () => {
+  const page = await openPage();
+  // As a page of before (all had process 42) left them, its tab closed mid-save.
+  const left = {
+    // The record whole, nothing renamed yet: both files new.
+    PRIMA: 'vecchia', 'PRIMA.DAT': 'vecchi dati',
+    '.PRIMA.tmp42-1': 'nuova', '.PRIMA.DAT.tmp42-2': 'nuovi dati',
+    '.PRIMA.pair42-3': 'tr5 pair\n.PRIMA.tmp42-1\tPRIMA\n.PRIMA.DAT.tmp42-2\tPRIMA.DAT\nend\n',
+    // The record whole, the first file already renamed: both new.
+    SECONDA: 'nuova', 'SECONDA.DAT': 'vecchi dati', '.SECONDA.DAT.tmp42-5': 'nuovi dati',
+    '.SECONDA.pair42-6': 'tr5 pair\n.SECONDA.tmp42-4\tSECONDA\n.SECONDA.DAT.tmp42-5\tSECONDA.DAT\nend\n',
+    // The record cut short: both old.
+    TERZA: 'vecchia', 'TERZA.DAT': 'vecchi dati', '.TERZA.tmp42-7': 'nuova', '.TERZA.DAT.tmp42-8': 'nuovi dati',
+    '.TERZA.pair42-9': 'tr5 pair\n.TERZA.tmp42-7\tTERZA\n',
+    // One file written aside: the old one stays.
+    NOTE: 'vecchie', '.NOTE.tmp42-10': 'nuove a metà',
+  };
+  await page.evaluate(async (files) => {
+    const db = await new Promise((ok) => { const r = indexedDB.open('tr5-disk'); r.onsuccess = () => ok(r.result); });
+    const tx = db.transaction('files', 'readwrite');
+    for (const [name, text] of Object.entries(files)) tx.objectStore('files').put(new TextEncoder().encode(text), name);
+    await new Promise((ok) => { tx.oncomplete = ok; });
+    db.close();
+  }, left);
+  await page.close();
+  const again = await openPage('');
+  try {
+    const expected = { PRIMA: 'nuova', 'PRIMA.DAT': 'nuovi dati', SECONDA: 'nuova', 'SECONDA.DAT': 'nuovi dati',
+                       TERZA: 'vecchia', 'TERZA.DAT': 'vecchi dati', NOTE: 'vecchie' };
+    const shown = await again.evaluate((names) => Object.fromEntries(names.map((n) => [n, new TextDecoder().decode(window.tr5.read(n))])),
+                                      Object.keys(expected));
+    assert.deepEqual(shown, expected);
+    // Stored so: nothing left beside the files.
+    let stored;
+    for (const until = Date.now() + 10000; Date.now() < until;) {
+      stored = await storedDisk(again);
+      if (!Object.keys(stored).some((n) => n.startsWith('.'))) break;
+      await new Promise((ok) => setTimeout(ok, 50));
+    }
+    assert.deepEqual(Object.keys(stored).filter((n) => n.startsWith('.')), []);
+    for (const [name, text] of Object.entries(expected)) assert.equal(stored[name], text, name);
+  } finally {
+    await again.close();
+  }
+});
+
 test('no request leaves the site\'s folder', async () => {
   const inside = await serve(site, new Map([['/test-keys/menu.keys', 'key Down\nkey Enter\nwait 3\nkeys f\n']]), '/some/folder/');
   const page = await browser.newPage();

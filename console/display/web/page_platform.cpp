@@ -5,9 +5,12 @@
 #include <emscripten.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 
 #include "console/futex.h"
 
@@ -52,5 +55,26 @@ extern "C" int memfd_create(const char*, unsigned) {
 }
 extern "C" int prctl(int, ...) {
   errno = ENOSYS;
+  return -1;
+}
+
+// Each page is a process of its own, under an id of its own: the files it
+// leaves beside their targets are told by their names from those of a page
+// that is gone (one page at a time works on the disk: the page's lock), and
+// the next start tidies those as natively.
+extern "C" pid_t getpid() {
+  static const pid_t id = [] {
+    std::uint32_t bits = 0;
+    if (getentropy(&bits, sizeof bits) != 0) bits = static_cast<std::uint32_t>(emscripten_get_now());
+    // 1000 to 2^30: never the id every page had before (42).
+    return static_cast<pid_t>(1000 + bits % ((1u << 30) - 1000));
+  }();
+  return id;
+}
+
+// There is no process but the page.
+extern "C" int kill(pid_t pid, int signal) {
+  if (pid == getpid()) return signal == 0 ? 0 : raise(signal);
+  errno = ESRCH;
   return -1;
 }
