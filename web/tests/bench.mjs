@@ -1,5 +1,6 @@
 // The page's speed, in figures (not a test): time to the menu, an idle
-// menu's share of a core, the overview figure with WebAssembly SIMD against
+// menu's share of a core, how often it wakes and how soon a key reaches
+// it, the overview figure with WebAssembly SIMD against
 // the same 128-bit kernel and the best kernel built natively (both measured
 // in the same run, the same pixels checked), and the site's size.
 import { spawnSync } from 'node:child_process';
@@ -9,6 +10,7 @@ import { join } from 'node:path';
 import { launch, nativeBin, nativeRun, pageRun, serve, shown, site } from './harness.mjs';
 
 const rounds = Number(process.env.TR5_BENCH_ROUNDS || 3);
+const idleRounds = Number(process.env.TR5_BENCH_IDLE_ROUNDS || 3);
 
 function siteBytes(folder) {
   let total = 0;
@@ -50,11 +52,12 @@ async function cpuSeconds(session) {
 }
 
 // The least any page pays for a cursor that blinks as the window's does:
-// a canvas of the same size, one cell redrawn at each blink, nothing else.
+// a canvas of the same size, one cell redrawn at each blink as the page
+// redraws it (at once, on a desynchronized canvas), nothing else.
 const blinkFloor = `<!DOCTYPE html><body style="margin:0;background:#000"><canvas id="c" style="width:100vw;height:100vh"></canvas>
 <script>const c = document.getElementById('c'); c.width = innerWidth; c.height = innerHeight;
-const x = c.getContext('2d', { alpha: false }); const cell = x.createImageData(8, 16); let on = false;
-setInterval(() => requestAnimationFrame(() => { on = !on; cell.data.fill(on ? 255 : 0); x.putImageData(cell, 80, 80); }), 8000 / 60);
+const x = c.getContext('2d', { alpha: false, desynchronized: true }); const cell = x.createImageData(8, 16); let on = false;
+setInterval(() => { on = !on; cell.data.fill(on ? 255 : 0); x.putImageData(cell, 80, 80); }, 8000 / 60);
 </script>`;
 const server = await serve(site, new Map([['/blink-floor.html', blinkFloor]]));
 const browser = await launch();
@@ -70,28 +73,87 @@ try {
     await context.close();
   }
 
-  // An idle menu: the whole browser's time over ten seconds, after the sound
-  // started by a click has come to rest; and the same for the blink's floor.
+  // An idle menu: the tab's own processes (its renderers) and the whole
+  // browser, over the 18 seconds of an advert's turn once the sound started
+  // by a click has come to rest; beside a bare page that blinks one cell as
+  // the page does, for scale. One page at a time, round after round, so
+  // that both meet the same moments of the machine's load: the medians.
   const session = await browser.target().createCDPSession();
-  async function idleShare(page) {
+  async function idleShare() {
     const before = await cpuSeconds(session);
     const started = performance.now();
-    await new Promise((ok) => setTimeout(ok, 10000));
+    await new Promise((ok) => setTimeout(ok, 18000));
     const after = await cpuSeconds(session);
     const wall = (performance.now() - started) / 1000;
     return { all: (100 * (after.all - before.all)) / wall, renderer: (100 * (after.renderer - before.renderer)) / wall };
   }
-  const floorPage = await browser.newPage();
-  await floorPage.goto(server.url + 'blink-floor.html');
-  const floor = await idleShare(floorPage);
-  await floorPage.close();
-  const page = await browser.newPage();
-  await page.goto(server.url + 'index.html?disk=fresh');
-  await shown(page);
-  await page.click('canvas');
-  await new Promise((ok) => setTimeout(ok, 7000));
-  const idle = await idleShare(page);
+  async function idleMenu() {
+    const page = await browser.newPage();
+    await page.goto(server.url + 'index.html?disk=fresh');
+    await shown(page);
+    await page.click('canvas');
+    await new Promise((ok) => setTimeout(ok, 7000));
+    return page;
+  }
+  // A first visit also installs the service worker, which keeps the site.
+  await (await idleMenu()).close();
+  const idle = [], floor = [];
+  for (let r = 0; r < idleRounds; ++r) {
+    const floorPage = await browser.newPage();
+    await floorPage.goto(server.url + 'blink-floor.html');
+    await new Promise((ok) => setTimeout(ok, 2000));
+    floor.push(await idleShare());
+    await floorPage.close();
+    const menuPage = await idleMenu();
+    idle.push(await idleShare());
+    await menuPage.close();
+  }
 
+  // How often the idle menu's tab wakes (timers) and draws a frame of its
+  // own, counted on a page of its own; and how soon a key typed on it
+  // reaches the menu's screen, each after the menu has rested a while.
+  const counting = await browser.newPage();
+  await counting.evaluateOnNewDocument(() => {
+    // Callbacks run, not asked for: a timer cleared before it is due wakes nobody.
+    const count = (name) => {
+      const original = window[name];
+      window['__' + name] = 0;
+      window[name] = function (callback, ...args) {
+        return original.call(this, (...a) => { ++window['__' + name]; callback(...a); }, ...args);
+      };
+    };
+    count('setTimeout');
+    count('requestAnimationFrame');
+  });
+  await counting.goto(server.url + 'index.html?disk=fresh');
+  await shown(counting);
+  await counting.click('canvas');
+  await new Promise((ok) => setTimeout(ok, 7000));
+  const counted = async () => counting.evaluate(() => ({ timers: window.__setTimeout, frames: window.__requestAnimationFrame }));
+  const countedBefore = await counted();
+  const countStarted = performance.now();
+  await new Promise((ok) => setTimeout(ok, 5000));
+  const countedAfter = await counted();
+  const countSeconds = (performance.now() - countStarted) / 1000;
+  const wakes = {
+    timers: (countedAfter.timers - countedBefore.timers) / countSeconds,
+    frames: (countedAfter.frames - countedBefore.frames) / countSeconds,
+  };
+  const keyMs = [];
+  for (let i = 0; i < 6; ++i) {
+    await new Promise((ok) => setTimeout(ok, 2000));
+    keyMs.push(await counting.evaluate(async (key) => {
+      const attr = () => window.tr5.screen().attr.join('');
+      const was = attr();
+      const started = performance.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+      while (attr() === was && performance.now() - started < 2000) await new Promise((ok) => setTimeout(ok, 0));
+      return performance.now() - started;
+    }, i % 2 ? 'ArrowUp' : 'ArrowDown'));
+  }
+  await counting.close();
+
+  const page = await idleMenu();
   // The overview figure, native and in the page, round after round, so
   // that both meet the same moments of the machine's load.
   let native = { vec128: Infinity, best: Infinity };
@@ -124,8 +186,14 @@ try {
   const f = (x, d = 2) => x.toFixed(d);
   console.log('The disk in a browser (headless Chromium, this machine):');
   console.log(`  menu shown after the request      median ${f(median(toMenu), 0)} ms, worst ${f(Math.max(...toMenu), 0)} ms (target under 1000 ms)`);
-  console.log(`  idle menu, whole browser          ${f(idle.all)} % of a core (renderer ${f(idle.renderer)} %; target under 2 %)`);
-  console.log(`  a bare blinking cell, for scale   ${f(floor.all)} % of a core (renderer ${f(floor.renderer)} %)`);
+  const shares = (runs, key) => runs.map((r) => f(r[key])).join(', ');
+  const tab = (runs) => median(runs.map((r) => r.renderer));
+  const whole = (runs) => median(runs.map((r) => r.all));
+  console.log(`  idle menu, the tab                median ${f(tab(idle))} % of a core (${shares(idle, 'renderer')}; target under 2 %)`);
+  console.log(`  idle menu, whole browser          median ${f(whole(idle))} % of a core (${shares(idle, 'all')})`);
+  console.log(`  a bare blinking cell, for scale   median ${f(tab(floor))} % of a core for the tab (${shares(floor, 'renderer')}), whole browser ${f(whole(floor))} %`);
+  console.log(`  idle menu's wakes                 ${f(wakes.timers, 1)} timers and ${f(wakes.frames, 1)} frames a second (the cursor blinks 7.5 times a second)`);
+  console.log(`  a key to the idle menu's screen   median ${f(median(keyMs), 1)} ms, worst ${f(Math.max(...keyMs), 1)} ms`);
   console.log(`  overview figure, WebAssembly SIMD ${f(web, 3)} ms (${pageKernel})`);
   console.log(`  overview figure, native vec128    ${f(native.vec128, 3)} ms  -> page ${f(web / native.vec128)}x (target at most 1.5x)`);
   console.log(`  overview figure, native best      ${f(native.best, 3)} ms (${kernel})  -> page ${f(web / native.best)}x (target at most 4x)`);
