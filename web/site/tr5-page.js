@@ -299,6 +299,7 @@
   let paintQueued = false;
   let blinkTimer = 0;
   let blinkAt = Infinity;  // performance.now() of the next blink
+  const BLINK_SLACK_MS = 3;
 
   function requestPaint() {
     if (paintQueued) return;
@@ -333,7 +334,9 @@
     const ms = M._tr5_page_ms_to_change(seconds);
     if (ms < 0) return;
     blinkAt = seconds * 1000 + ms;
-    blinkTimer = setTimeout(paint, ms);
+    // A resting program's wake, just after the blink, paints it; the
+    // timer, a little later, only when none comes.
+    blinkTimer = setTimeout(paint, ms + BLINK_SLACK_MS);
   }
 
   new ResizeObserver(requestPaint).observe(canvas);
