@@ -4,12 +4,14 @@
 # inputs (10 million unless given) or BUDGET seconds have passed; at the
 # lowest priority, so the machine stays usable. Prints executions, rate and
 # findings per target; findings go to build/fuzz/findings-long/TARGET.
-# Usage: scripts/fuzz_long.sh BUDGET [JOBS] [RUNS]
+# Naming targets after RUNS runs only those (to finish a run cut short).
+# Usage: scripts/fuzz_long.sh BUDGET [JOBS] [RUNS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-budget="${1:?usage: scripts/fuzz_long.sh BUDGET [JOBS] [RUNS]}"
+budget="${1:?usage: scripts/fuzz_long.sh BUDGET [JOBS] [RUNS] [TARGET...]}"
 jobs="${2:-$(nproc)}"
 runs="${3:-10000000}"
+only=" ${*:4} "
 scripts/deps.sh test
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j"$jobs"
@@ -24,6 +26,7 @@ per_job=$(( (runs + jobs - 1) / jobs ))
 status=0
 printf '%-26s %14s %10s %9s %8s\n' target executions exec/s findings seconds
 while IFS=$'\t' read -r name binary seeds dict; do
+  [[ "$only" != "  " && "$only" != *" $name "* ]] && continue
   corpus="$out/corpus/$name" findings="$out/findings-long/$name" logs="$out/logs-long/$name"
   rm -rf "$findings" "$logs"
   mkdir -p "$corpus" "$findings" "$logs"
