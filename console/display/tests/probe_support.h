@@ -76,7 +76,11 @@ class XServer {
       for (int fd = 3; fd < 256; ++fd)
         if (fd != fds[1]) close(fd);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
+      // Without -noreset the server resets each time its last client
+      // leaves (each xdotool call), and a client connecting meanwhile is
+      // hung up on: the window would not open.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+             nullptr);
       _exit(127);
     }
     close(fds[1]);
