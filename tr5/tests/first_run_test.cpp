@@ -45,9 +45,10 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
     socket_ = (dir_ / ("tmux" + std::to_string(++servers))).string();
     const fs::path disk = dir_ / ("disk" + std::to_string(servers)), status = dir_ / ("status" + std::to_string(servers));
     fs::create_directories(disk);
+    // The status file comes whole (renamed into place), never read half written.
     const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
                                 disk.string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " + status.string() +
-                                "; sleep 30";
+                                ".part; mv " + status.string() + ".part " + status.string() + "; sleep 30";
     std::system((tmux() + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
                  " -e TERM=tmux-256color '" + command + "'")
                     .c_str());

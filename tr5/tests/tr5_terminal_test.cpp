@@ -46,8 +46,10 @@ class Tr5Terminal : public ::testing::Test {
   pid_t start() {
     // A server of its own each time, its socket in the test's folder.
     socket_ = (dir_ / ("tmux" + std::to_string(++servers_))).string();
+    // The status file comes whole (renamed into place), never read half written.
     const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
                                 (dir_ / "disk").string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " +
+                                (dir_ / "status.part").string() + "; mv " + (dir_ / "status.part").string() + " " +
                                 (dir_ / "status").string() + "; sleep 30";
     std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color '" + command + "'").c_str());
     if (!shows("Il clinico")) {
