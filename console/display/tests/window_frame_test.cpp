@@ -190,6 +190,16 @@ namespace {
 
 using namespace console;
 
+// A window of w x h pixels held in px.
+window::Target target_of(std::vector<std::uint32_t>& px, int w, int h) {
+  window::Target t;
+  t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
+  t.width = w;
+  t.height = h;
+  t.pitch = w * 4;
+  return t;
+}
+
 // Painting only what changed leaves the same window as painting it all.
 TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
   Settings s;
@@ -197,14 +207,7 @@ TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
   display_tests::draw_scene(m, "text");
   const int w = 1100, h = 900;
   std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
-  auto target = [&](std::vector<std::uint32_t>& px) {
-    window::Target t;
-    t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
-    t.width = w;
-    t.height = h;
-    t.pitch = w * 4;
-    return t;
-  };
+  auto target = [&](std::vector<std::uint32_t>& px) { return target_of(px, w, h); };
   window::Painter painter;
   window::Frame f;
   window::render_frame(m.state(), {}, f);
@@ -233,14 +236,7 @@ TEST(WindowPainter, ACursorBlinkPaintedFromItsCellEqualsAFullPaint) {
   m.screen().show_cursor(true);
   const int w = 1100, h = 900;
   std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
-  auto target = [&](std::vector<std::uint32_t>& px) {
-    window::Target t;
-    t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
-    t.width = w;
-    t.height = h;
-    t.pitch = w * 4;
-    return t;
-  };
+  auto target = [&](std::vector<std::uint32_t>& px) { return target_of(px, w, h); };
   window::Painter painter;
   window::Frame f;
   window::render_frame(m.state(), BlinkPhase{true, true}, f);
