@@ -359,19 +359,23 @@ std::string_view kernel_name(Kernel kernel) {
   return "?";
 }
 
+namespace {
+
+using CountsFn = void (*)(const double*, const double*, int, std::uint8_t*);
+
+// One kernel's forms for 1 to 4 chains in flight; any other number runs 4.
+void run_with_chains(const CountsFn (&forms)[4], int chains, const double* c_re, const double* c_im, int n,
+                     std::uint8_t* counts) {
+  forms[chains >= 1 && chains <= 3 ? chains - 1 : 3](c_re, c_im, n, counts);
+}
+
+}  // namespace
+
 void compute_counts_avx512(int chains, const double* c_re, const double* c_im, int n,
                            std::uint8_t* counts) {
 #ifdef PLOTFRAC_X86
-  switch (chains) {
-    case 1:
-      return counts_avx512<1>(c_re, c_im, n, counts);
-    case 2:
-      return counts_avx512<2>(c_re, c_im, n, counts);
-    case 3:
-      return counts_avx512<3>(c_re, c_im, n, counts);
-    default:
-      return counts_avx512<4>(c_re, c_im, n, counts);
-  }
+  static constexpr CountsFn forms[] = {counts_avx512<1>, counts_avx512<2>, counts_avx512<3>, counts_avx512<4>};
+  run_with_chains(forms, chains, c_re, c_im, n, counts);
 #else
   (void)chains;
   counts_scalar(c_re, c_im, n, counts);
@@ -381,16 +385,8 @@ void compute_counts_avx512(int chains, const double* c_re, const double* c_im, i
 void compute_counts_avx2(int chains, const double* c_re, const double* c_im, int n,
                          std::uint8_t* counts) {
 #ifdef PLOTFRAC_X86
-  switch (chains) {
-    case 1:
-      return counts_avx2<1>(c_re, c_im, n, counts);
-    case 2:
-      return counts_avx2<2>(c_re, c_im, n, counts);
-    case 3:
-      return counts_avx2<3>(c_re, c_im, n, counts);
-    default:
-      return counts_avx2<4>(c_re, c_im, n, counts);
-  }
+  static constexpr CountsFn forms[] = {counts_avx2<1>, counts_avx2<2>, counts_avx2<3>, counts_avx2<4>};
+  run_with_chains(forms, chains, c_re, c_im, n, counts);
 #else
   (void)chains;
   counts_scalar(c_re, c_im, n, counts);
@@ -399,16 +395,8 @@ void compute_counts_avx2(int chains, const double* c_re, const double* c_im, int
 
 void compute_counts_vec128(int chains, const double* c_re, const double* c_im, int n,
                            std::uint8_t* counts) {
-  switch (chains) {
-    case 1:
-      return counts_vec128<1>(c_re, c_im, n, counts);
-    case 2:
-      return counts_vec128<2>(c_re, c_im, n, counts);
-    case 3:
-      return counts_vec128<3>(c_re, c_im, n, counts);
-    default:
-      return counts_vec128<4>(c_re, c_im, n, counts);
-  }
+  static constexpr CountsFn forms[] = {counts_vec128<1>, counts_vec128<2>, counts_vec128<3>, counts_vec128<4>};
+  run_with_chains(forms, chains, c_re, c_im, n, counts);
 }
 
 // Chains in flight for the production kernels (the benchmarks compare them).
