@@ -11,6 +11,9 @@ install=0
 build=$root/build/package
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The tools' own temporary files (lintian leaves some behind) go with ours.
+mkdir "$scratch/tmp"
+export TMPDIR=$scratch/tmp
 . "$root/scripts/checks.sh"
 
 # The package holds no test, so none is built.
