@@ -4,8 +4,14 @@
 # its progress. Called by ./test once the dev build is there.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d)
+# Everything the runs write, their home and temporary folder too, stays in
+# a scratch folder of the build, not in the user's home or /tmp.
+mkdir -p "$root/build"
+scratch=$(mktemp -d "$root/build/run-checks.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/tmp"
+export HOME="$scratch/home" TMPDIR="$scratch/tmp" SDL_AUDIODRIVER=dummy
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME XDG_RUNTIME_DIR
 . "$root/scripts/checks.sh"
 checkout_state() { git -C "$root" status --porcelain --ignored; }
 

@@ -115,9 +115,11 @@ struct Scratch {
     if (!vars.count("TR5_PRINTER")) vars["TR5_PRINTER"] = (path / "printer.txt").string();
     vars["TMPDIR"] = tmp().string();
     std::vector<std::string> env;
+    // the variables given here replace the inherited ones: getenv takes the first
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("TR5_", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0) env.push_back(entry);
+      const std::string name = entry.substr(0, entry.find('='));
+      if (entry.rfind("TR5_", 0) != 0 && !vars.count(name)) env.push_back(entry);
     }
     for (const auto& [k, v] : vars) env.push_back(k + "=" + v);
     const std::string exe = (bin / "tr5").string();

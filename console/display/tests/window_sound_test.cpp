@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "console/machine.h"
@@ -25,11 +26,16 @@ double secs(std::size_t samples) { return static_cast<double>(samples) / 48000.0
 // a file, in real time.
 struct DiskAudio {
   DiskAudio() : file((dir / "speaker.raw").string()) {
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER")) before = driver;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);  // one 240-frame buffer in real time
   }
-  ~DiskAudio() { unsetenv("SDL_AUDIODRIVER"); }
+  // back to the driver of the test run, never to a sound server
+  ~DiskAudio() {
+    if (before) setenv("SDL_AUDIODRIVER", before->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+  }
   DiskAudio(const DiskAudio&) = delete;
   DiskAudio& operator=(const DiskAudio&) = delete;
 
@@ -55,6 +61,7 @@ struct DiskAudio {
 
   const console::testing::TempDir dir;
   const std::string file;
+  std::optional<std::string> before;
 };
 
 TEST(WindowSound, DiskDriverRecordsTheTone) {
