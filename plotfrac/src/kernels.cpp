@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "escape.h"
@@ -228,84 +229,122 @@ __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const 
   for (int i = 0; i < n; ++i) counts[i] = static_cast<std::uint8_t>(out[i]);
 }
 
+// The AVX2 kernel refills whole vectors: each vector iterates a run of four
+// neighbouring points, which mostly escape close together, and takes the next
+// run once all four are done. Between refills nothing leaves the registers,
+// and the lanes' counts are integers, off the multiplying ports.
+// An escaped lane keeps only the t3 of its exit step, and its z runs on
+// unused: the plain loop's range rule comes down to that t3. A value out of
+// range at a running step makes t3 NaN or +inf at once, or -inf, after which
+// z is out of range and the next t3 is NaN or inf; a z that overflows while
+// t3 stays finite takes |c| >= 2^970, whose square already overflows at the
+// second step.
+constexpr int kAvx2Lanes = 4;
+constexpr int kAvx2Check = 4;  // steps between looks for a finished vector
+// A vector is done once no lane runs or it has taken the steps of the limit.
+constexpr int kAvx2BlocksToLimit = (kMaxCount + kAvx2Check - 1) / kAvx2Check;
+
+// |x| < inf holds exactly for finite x.
+__attribute__((target("avx2"))) inline __m256d finite(__m256d x) {
+  const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+  return _mm256_cmp_pd(_mm256_and_pd(x, abs_mask), _mm256_set1_pd(__builtin_inf()), _CMP_LT_OQ);
+}
+
+// The counts of a finished run of points from `at`, as bytes: 210 for a lane
+// still running (it reached the limit) or whose exit t3 is out of range.
+__attribute__((target("avx2"))) inline void store_avx2_counts(__m256d t3, __m256i active, __m256i cnt, int at, int n,
+                                                              std::uint8_t* counts) {
+  const __m256i limit = _mm256_set1_epi64x(kMaxCount);
+  const __m256i in_range = _mm256_castpd_si256(finite(t3));
+  __m256i result = _mm256_blendv_epi8(limit, cnt, _mm256_andnot_si256(active, in_range));
+  result = _mm256_blendv_epi8(result, limit, _mm256_cmpgt_epi64(result, limit));
+  // The low byte of each 64-bit lane, four bytes in a row.
+  const __m256i bytes = _mm256_shuffle_epi8(
+      result, _mm256_setr_epi8(0, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 8, -1, -1, -1, -1, -1,
+                               -1, -1, -1, -1, -1, -1, -1, -1, -1));
+  const std::uint32_t packed = static_cast<std::uint32_t>(_mm256_extract_epi16(bytes, 0)) |
+                               static_cast<std::uint32_t>(_mm256_extract_epi16(bytes, 8)) << 16;
+  const int valid = std::min(kAvx2Lanes, n - at);
+  if (valid == kAvx2Lanes) {
+    std::memcpy(counts + at, &packed, 4);
+  } else {
+    for (int lane = 0; lane < valid; ++lane) counts[at + lane] = static_cast<std::uint8_t>(packed >> (8 * lane));
+  }
+}
+
+// Starts a vector on the run of points from `next`; lanes past n start done
+// (t3 NaN), and at is -1 when there is no point left.
+__attribute__((target("avx2"))) inline void start_avx2_run(const double* c_re, const double* c_im, int n, int& next,
+                                                           __m256d& zr, __m256d& zi, __m256d& t3, __m256d& cr,
+                                                           __m256d& ci, __m256i& active, __m256i& cnt, int& at) {
+  zr = _mm256_setzero_pd();
+  zi = _mm256_setzero_pd();
+  cnt = _mm256_setzero_si256();
+  if (next >= n) {
+    at = -1;
+    cr = _mm256_setzero_pd();
+    ci = _mm256_setzero_pd();
+    active = _mm256_setzero_si256();
+    t3 = _mm256_set1_pd(__builtin_nan(""));
+    return;
+  }
+  at = next;
+  if (n - next >= kAvx2Lanes) {
+    cr = _mm256_loadu_pd(c_re + next);
+    ci = _mm256_loadu_pd(c_im + next);
+    active = _mm256_set1_epi64x(-1);
+    t3 = _mm256_setzero_pd();
+    next += kAvx2Lanes;
+  } else {
+    active = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - next), _mm256_setr_epi64x(0, 1, 2, 3));
+    cr = _mm256_maskload_pd(c_re + next, active);
+    ci = _mm256_maskload_pd(c_im + next, active);
+    t3 = _mm256_blendv_pd(_mm256_set1_pd(__builtin_nan("")), _mm256_setzero_pd(), _mm256_castsi256_pd(active));
+    next = n;
+  }
+}
+
 template <int K>
 __attribute__((target("avx2"))) void counts_avx2(const double* c_re, const double* c_im, int n,
                                                  std::uint8_t* counts) {
   const __m256d two = _mm256_set1_pd(2.0);
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d limit = _mm256_set1_pd(kMaxCount);
-
-  __m256d zr[K], zi[K], cr[K], ci[K], cnt[K];
-  int at[K][4];
+  __m256d zr[K], zi[K], t3[K], cr[K], ci[K];
+  // Lanes still running (all ones or zero; t3 < 2, so a lane that is done,
+  // or never had a point (t3 NaN), stays done); steps each lane took.
+  __m256i active[K], cnt[K];
+  int at[K];     // first point of the vector's run; -1 once there is none
+  int began[K];  // the block the run started in
   int next = 0;
-  auto start_lane = [&](double* lanes_cr, double* lanes_ci, double* lanes_cnt, int* lane_at, int lane) {
-    if (next < n) {
-      lanes_cr[lane] = c_re[next];
-      lanes_ci[lane] = c_im[next];
-      lanes_cnt[lane] = 1;
-      lane_at[lane] = next++;
-    } else {
-      // A dead lane iterates c = 0 with a count that never reaches the limit.
-      lanes_cr[lane] = 0;
-      lanes_ci[lane] = 0;
-      lanes_cnt[lane] = -1e9;
-      lane_at[lane] = -1;
-    }
-  };
+  int block = 0;
+  int live = 0;
   for (int j = 0; j < K; ++j) {
-    alignas(32) double lcr[4], lci[4], lcnt[4];
-    for (int lane = 0; lane < 4; ++lane) start_lane(lcr, lci, lcnt, at[j], lane);
-    cr[j] = _mm256_load_pd(lcr);
-    ci[j] = _mm256_load_pd(lci);
-    cnt[j] = _mm256_load_pd(lcnt);
-    zr[j] = zero;
-    zi[j] = zero;
+    start_avx2_run(c_re, c_im, n, next, zr[j], zi[j], t3[j], cr[j], ci[j], active[j], cnt[j], at[j]);
+    began[j] = block;
+    live += at[j] >= 0;
   }
-  int live_lanes = 0;
-  for (int j = 0; j < K; ++j)
-    for (int lane = 0; lane < 4; ++lane) live_lanes += at[j][lane] >= 0;
-
-  while (live_lanes > 0) {
-    __m256d t3[K];
-    int done[K];
-    int any_done = 0;
-    for (int j = 0; j < K; ++j) {
-      const __m256d t1 = _mm256_sub_pd(_mm256_mul_pd(zr[j], zr[j]), _mm256_mul_pd(zi[j], zi[j]));
-      const __m256d t2 = _mm256_mul_pd(_mm256_mul_pd(zr[j], zi[j]), two);
-      t3[j] = _mm256_add_pd(t1, t2);
-      zr[j] = _mm256_add_pd(t1, cr[j]);
-      zi[j] = _mm256_add_pd(t2, ci[j]);
-      const __m256d go = _mm256_and_pd(_mm256_cmp_pd(cnt[j], limit, _CMP_LT_OQ),
-                                       _mm256_cmp_pd(t3[j], two, _CMP_LT_OQ));
-      cnt[j] = _mm256_add_pd(cnt[j], _mm256_and_pd(go, one));
-      done[j] = ~_mm256_movemask_pd(go) & 0xF;
-      any_done |= done[j];
-    }
-    if (!any_done) continue;
-    for (int j = 0; j < K; ++j) {
-      if (!done[j]) continue;
-      alignas(32) double lzr[4], lzi[4], lt3[4], lcr[4], lci[4], lcnt[4];
-      _mm256_store_pd(lzr, zr[j]);
-      _mm256_store_pd(lzi, zi[j]);
-      _mm256_store_pd(lt3, t3[j]);
-      _mm256_store_pd(lcr, cr[j]);
-      _mm256_store_pd(lci, ci[j]);
-      _mm256_store_pd(lcnt, cnt[j]);
-      for (int lane = 0; lane < 4; ++lane) {
-        if (!(done[j] >> lane & 1)) continue;
-        const bool finite = std::isfinite(lt3[lane]) && std::isfinite(lzr[lane]) && std::isfinite(lzi[lane]);
-        counts[at[j][lane]] = static_cast<std::uint8_t>(finite ? static_cast<int>(lcnt[lane]) : kMaxCount);
-        start_lane(lcr, lci, lcnt, at[j], lane);
-        if (at[j][lane] < 0) --live_lanes;
-        lzr[lane] = 0;
-        lzi[lane] = 0;
+  while (live > 0) {
+    for (int step = 0; step < kAvx2Check; ++step) {
+      for (int j = 0; j < K; ++j) {
+        const __m256d run = _mm256_castsi256_pd(active[j]);
+        const __m256d t1 = _mm256_sub_pd(_mm256_mul_pd(zr[j], zr[j]), _mm256_mul_pd(zi[j], zi[j]));
+        const __m256d p = _mm256_mul_pd(zr[j], zi[j]);
+        const __m256d t2 = _mm256_add_pd(p, p);  // p * 2, exactly
+        t3[j] = _mm256_blendv_pd(t3[j], _mm256_add_pd(t1, t2), run);
+        zr[j] = _mm256_add_pd(t1, cr[j]);
+        zi[j] = _mm256_add_pd(t2, ci[j]);
+        cnt[j] = _mm256_sub_epi64(cnt[j], active[j]);
+        active[j] = _mm256_castpd_si256(_mm256_cmp_pd(t3[j], two, _CMP_LT_OQ));
       }
-      zr[j] = _mm256_load_pd(lzr);
-      zi[j] = _mm256_load_pd(lzi);
-      cr[j] = _mm256_load_pd(lcr);
-      ci[j] = _mm256_load_pd(lci);
-      cnt[j] = _mm256_load_pd(lcnt);
+    }
+    ++block;
+    for (int j = 0; j < K; ++j) {
+      if (at[j] < 0) continue;
+      if (!_mm256_testz_si256(active[j], active[j]) && block - began[j] < kAvx2BlocksToLimit) continue;
+      store_avx2_counts(t3[j], active[j], cnt[j], at[j], n, counts);
+      --live;
+      start_avx2_run(c_re, c_im, n, next, zr[j], zi[j], t3[j], cr[j], ci[j], active[j], cnt[j], at[j]);
+      began[j] = block;
+      live += at[j] >= 0;
     }
   }
 }
@@ -401,7 +440,7 @@ void compute_counts_vec128(int chains, const double* c_re, const double* c_im, i
 
 // Chains in flight for the production kernels (the benchmarks compare them).
 inline constexpr int kAvx512Chains = 3;
-inline constexpr int kAvx2Chains = 3;
+inline constexpr int kAvx2Chains = 4;
 inline constexpr int kVec128Chains = 3;
 
 void compute_counts(Kernel kernel, const double* c_re, const double* c_im, int n,

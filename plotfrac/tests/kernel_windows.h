@@ -1,6 +1,6 @@
 #pragma once
 // The figures the kernels are checked on: the overview, a deep window where
-// counts run long, and a wide one whose points leave the range of a double.
+// counts run long, and ones whose points leave the range of a double.
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +19,10 @@ inline const Window kWindows[] = {
     {"overview", {kOverviewOriginRe, kOverviewOriginIm, kOverviewStep, kOverviewStep}},
     {"deep", {-0.7436447860, 0.1318252536, 1e-9, 1e-9}},
     {"wide", {-6, -6, 12.0 / 195, 12.0 / 195}},
+    // Squares close to the largest double, and sums of them past it.
+    {"vast", {-1.4e154, -1.4e154, 1.4e152, 1.4e152}},
+    // An imaginary part whose square overflows, beside small real parts.
+    {"tall", {-2, -1e300, 0.02, 1e298}},
 };
 
 // The plain loop's counts of every pixel from first_row on, row by row.
