@@ -280,15 +280,17 @@ void Disk::close_together(std::initializer_list<OutputFile*> files) {
   for (auto& impl : group)
     renames.push_back({impl->file.temp().filename().string(), impl->file.target().filename().string()});
   std::filesystem::path record;
-  if (int err = detail::write_pair_record(directory_, renames.front().target, renames, record))
+  int record_lock = -1;
+  if (int err = detail::write_pair_record(directory_, renames.front().target, renames, record, record_lock))
     group.front()->failed(err);
   done();
   // From here on the record stands for the new files: what is not renamed
-  // now is renamed by the next start.
+  // now is renamed by the next start, once our locks are gone.
   for (auto& impl : group) {
     if (::rename(impl->file.temp().c_str(), impl->file.target().c_str()) != 0) {
       const int err = errno;
       for (auto& left : group) left->file.release();
+      ::close(record_lock);
       throw Failure(error_from_errno(err), impl->file.target().filename().string());
     }
     impl->file.release();
@@ -296,6 +298,7 @@ void Disk::close_together(std::initializer_list<OutputFile*> files) {
   }
   const int err = detail::sync_folder(directory_);
   ::unlink(record.c_str());
+  ::close(record_lock);
   done();
   if (err) throw Failure(error_from_errno(err), renames.front().target);
 }

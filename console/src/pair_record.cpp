@@ -83,12 +83,12 @@ void carry_out(const std::filesystem::path& folder, const std::filesystem::path&
 }  // namespace
 
 int write_pair_record(const std::filesystem::path& folder, const std::string& first_target,
-                      const std::vector<PlannedRename>& renames, std::filesystem::path& record) {
+                      const std::vector<PlannedRename>& renames, std::filesystem::path& record, int& locked) {
   std::string text = std::string(kHeading) + "\n";
   for (const PlannedRename& r : renames) text += r.temp + "\t" + r.target + "\n";
   text += std::string(kEnd) + "\n";
-  record = folder / beside_name(first_target, "pair");
-  const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = create_beside(folder / first_target, "pair", 0600, record);
+  locked = -1;
   if (fd < 0) return errno;
   int err = 0;
   for (std::size_t done = 0; !err && done < text.size();) {
@@ -97,23 +97,37 @@ int write_pair_record(const std::filesystem::path& folder, const std::string& fi
     if (n > 0) done += static_cast<std::size_t>(n);
   }
   if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
   if (!err) err = sync_folder(folder);
-  if (err) ::unlink(record.c_str());
-  return err;
+  if (err) {
+    ::unlink(record.c_str());
+    ::close(fd);
+    return err;
+  }
+  locked = fd;
+  return 0;
 }
 
 void tidy_folder(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> records, leftovers;
+  std::vector<std::pair<std::filesystem::path, BesideName>> records, leftovers;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const auto name = parse_beside_name(entry.path().filename().string());
-    if (!name || process_alive(name->writer)) continue;
-    (name->kind == "pair" ? records : leftovers).push_back(entry.path());
+    auto name = parse_beside_name(entry.path().filename().string());
+    if (name) (name->kind == "pair" ? records : leftovers).emplace_back(entry.path(), std::move(*name));
   }
-  // Records first: the files they name must still be there.
-  for (const auto& record : records) carry_out(folder, record);
-  for (const auto& file : leftovers) ::unlink(file.c_str());
+  // Records first: the files they name must still be there. Each is held
+  // while it is dealt with, so two starts never carry out the same one.
+  for (const auto& [path, name] : records) {
+    const int fd = claim_leftover(path, name);
+    if (fd < 0) continue;
+    carry_out(folder, path);
+    ::close(fd);
+  }
+  for (const auto& [path, name] : leftovers) {
+    const int fd = claim_leftover(path, name);
+    if (fd < 0) continue;
+    ::unlink(path.c_str());
+    ::close(fd);
+  }
 }
 
 }  // namespace console::detail

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,62 @@ std::optional<BesideName> parse_beside_name(std::string_view name) {
 
 bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
+namespace {
+
+// Whether the name still stands for the file we hold open.
+bool still_named(int fd, const std::filesystem::path& file) {
+  struct stat held {}, named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// A file system that keeps no locks: its leftovers are told as before locks.
+bool no_locks_here(int err) { return err == ENOLCK || err == EINVAL || err == EOPNOTSUPP || err == ENOSYS; }
+
+}  // namespace
+
+int claim_leftover(const std::filesystem::path& file, const BesideName& name) {
+#ifdef __EMSCRIPTEN__
+  // The page's locks always succeed: there, the page is the only process.
+  if (process_alive(name.writer)) return -1;
+#endif
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (!free) free = no_locks_here(errno) && !process_alive(name.writer);
+  if (!free || !still_named(fd, file)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int create_locked(const std::filesystem::path& file, mode_t mode) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  // A start that found the file before we locked it holds the lock only
+  // while it removes the file: then the name is gone and we start over.
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  const int err = locked != 0 && !no_locks_here(errno) ? errno : 0;
+  if (err || !still_named(fd, file)) {
+    ::close(fd);
+    errno = err ? err : EAGAIN;
+    return -1;
+  }
+  return fd;
+}
+
+int create_beside(const std::filesystem::path& target, std::string_view kind, mode_t mode,
+                  std::filesystem::path& made) {
+  for (int attempt = 0;; ++attempt) {
+    made = target.parent_path() / beside_name(target.filename().string(), kind);
+    const int fd = create_locked(made, mode);
+    if (fd >= 0 || errno != EAGAIN || attempt == 3) return fd;
+  }
+}
+
 int sync_folder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -53,10 +110,9 @@ int sync_folder(const std::filesystem::path& folder) {
 int PendingFile::open(const std::filesystem::path& target) {
   abandon();
   target_ = target;
-  temp_ = target.parent_path() / beside_name(target.filename().string(), "tmp");
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0644);
+  fd_ = create_beside(target, "tmp", replacing ? 0600 : 0644, temp_);
   if (fd_ < 0) return errno;
   // Only the permission bits: never a set-user-id bit on a file we wrote.
   if (replacing) (void)::fchmod(fd_, old.st_mode & 0777);
@@ -81,21 +137,26 @@ int PendingFile::write(std::string_view bytes, bool durable) {
 }
 
 int PendingFile::close_beside() {
-  if (fd_ < 0) return written_ ? 0 : EBADF;
-  const int err = ::close(fd_) == 0 ? 0 : errno;
-  fd_ = -1;
+  if (fd_ < 0 && !written_) return EBADF;
   written_ = true;
-  return err;
+  return 0;
+}
+
+void PendingFile::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  written_ = false;
 }
 
 int PendingFile::put_in_place(bool durable) {
   int err = close_beside();
+  // Renamed while still locked, so no start takes it for a leftover.
   if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
   if (err) {
     abandon();
     return err;
   }
-  written_ = false;
+  release();
   return durable ? sync_folder(target_.parent_path()) : 0;
 }
 

@@ -1,7 +1,9 @@
 // Saves cut short by a kill at every step, and what the next start makes of
 // what they left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +42,8 @@ std::vector<std::string> names_in(const TempDir& dir) {
 int kill_at_step = 0;
 
 // Saves FIG and FIG.DAT together in a child killed after step `step` (0: not
-// killed); returns how the child ended.
-int save_pair_killed_at(const TempDir& dir, int step) {
+// killed); gives the child's id, not yet reaped.
+pid_t start_pair_save_killed_at(const TempDir& dir, int step) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     kill_at_step = step;
@@ -56,10 +58,35 @@ int save_pair_killed_at(const TempDir& dir, int step) {
     m.disk().close_together({&picture, &params});
     ::_exit(0);
   }
+  return pid;
+}
+
+// The same, and how the child ended.
+int save_pair_killed_at(const TempDir& dir, int step) {
+  const pid_t pid = start_pair_save_killed_at(dir, step);
   int status = 0;
   ::waitpid(pid, &status, 0);
   return status;
 }
+
+// Waits until the child has ended, leaving it a zombie: its number still
+// answers as a live process's.
+void wait_until_zombie(pid_t pid) {
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(::kill(pid, 0), 0);
+}
+
+// A leftover of a writer that is still at work: the lock is held here.
+struct HeldLeftover {
+  explicit HeldLeftover(const std::filesystem::path& file) {
+    write_file(file, "x");
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+  }
+  ~HeldLeftover() { ::close(fd); }
+  int fd;
+};
 
 TEST(DiskCrash, APairKilledAtAnyStepIsReadBackOldOrNewNeverMixed) {
   // Steps: picture beside, parameters beside, record, picture renamed,
@@ -86,16 +113,34 @@ TEST(DiskCrash, APairKilledAtAnyStepIsReadBackOldOrNewNeverMixed) {
   }
 }
 
-TEST(DiskCrash, AStartRemovesLeftoversOfProcessesThatAreGoneOnly) {
+TEST(DiskCrash, APairKilledAfterItsRecordIsPutRightWhileTheKilledNumberStillAnswers) {
+  TempDir dir;
+  write_file(dir / "FIG", "old picture");
+  write_file(dir / "FIG.DAT", "old params\r\n");
+  const pid_t killed = start_pair_save_killed_at(dir, 3);
+  wait_until_zombie(killed);
+  {
+    console::Machine next(in_folder(dir), "test");
+  }
+  EXPECT_EQ(read_file(dir / "FIG"), "new picture");
+  EXPECT_EQ(read_file(dir / "FIG.DAT"), "new params\r\n");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"FIG", "FIG.DAT"}));
+  ::waitpid(killed, nullptr, 0);
+}
+
+TEST(DiskCrash, AStartRemovesEveryLeftoverWhoseWriterHoldsNoLock) {
   TempDir dir;
   const std::string gone = std::to_string(gone_process());
+  // Numbers that answer: this process, and the first one, which never ends.
   const std::string mine = std::to_string(::getpid());
-  for (const std::string& name : std::vector<std::string>{".menu.ini.tmp" + gone + "-3", ".FIG.pair" + gone + "-9", ".LETFERMO.RES.tmp" + mine + "-1",
-                                  ".x.tmp1-1", "notes.tmp" + gone + "-1", ".fig.tmp" + gone, "menu.ini"})
+  const HeldLeftover at_work(dir / (".indice.liv.tmp" + mine + "-2"));
+  for (const std::string& name :
+       std::vector<std::string>{".menu.ini.tmp" + gone + "-3", ".FIG.pair" + gone + "-9", ".LETFERMO.RES.tmp" + mine + "-1",
+                                ".x.tmp1-1", "notes.tmp" + gone + "-1", ".fig.tmp" + gone, "menu.ini"})
     write_file(dir / name, "x");
   console::Machine next(in_folder(dir), "test");
-  EXPECT_EQ(names_in(dir), (std::vector<std::string>{".LETFERMO.RES.tmp" + mine + "-1", ".fig.tmp" + gone, ".x.tmp1-1",
-                                                     "menu.ini", "notes.tmp" + gone + "-1"}));
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{".fig.tmp" + gone, ".indice.liv.tmp" + mine + "-2", "menu.ini",
+                                                     "notes.tmp" + gone + "-1"}));
 }
 
 TEST(DiskCrash, ARecordNeverMovesAFileOutOfTheFolderOrAFileItDoesNotOwn) {

@@ -20,17 +20,19 @@ struct PlannedRename {
 };
 
 // Writes the record of `renames` beside `first_target`, synced with its
-// folder, and gives its path. 0 or errno.
+// folder, and gives its path and a descriptor that holds its writer's lock
+// (the caller closes it once the record is removed, or left to the next
+// start). 0 or errno.
 int write_pair_record(const std::filesystem::path& folder, const std::string& first_target,
-                      const std::vector<PlannedRename>& renames, std::filesystem::path& record);
+                      const std::vector<PlannedRename>& renames, std::filesystem::path& record, int& locked);
 
 // The renames of a complete record's text, each inside the folder and from
 // a file written beside its target; nothing for an incomplete or foreign one.
 std::vector<PlannedRename> parse_pair_record(std::string_view text);
 
-// What a start does in a disk folder: carries out the complete records of
-// processes that are gone, then removes their other leftovers (files beside
-// a target, incomplete records). Leftovers of running processes stay.
+// What a start does in a disk folder: carries out the complete records whose
+// writer's lock is free, then removes the other leftovers whose lock is free
+// (files beside a target, incomplete records). What a writer still holds stays.
 void tidy_folder(const std::filesystem::path& folder);
 
 // Tests: called with 1, 2, ... after each step of putting files in place together.
