@@ -57,16 +57,26 @@ void Printer::emit(const std::string& cp437_line) {
   if (fd < 0) machine_.fail(error::printer_not_ready, path);
   const std::string out =
       (settings.printer_encoding == PrinterEncoding::cp437 ? cp437_line : printer_utf8(cp437_line)) + "\r\n";
-  // One write a line, so a line is never torn by a kill.
+  // One write a line, so a line is never torn by a kill; what a full disk
+  // cut short is taken back, so the file always ends on a line end.
+  const off_t start = ::lseek(fd, 0, SEEK_END);
   std::size_t done = 0;
+  int err = 0;
   while (done < out.size()) {
     const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
-  const bool ok = ::close(fd) == 0 && done == out.size();
-  if (!ok) machine_.fail(error::device_io_error, path);
+  if (done != out.size() && done > 0 && start >= 0) (void)::ftruncate(fd, start);
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err) return;
+  // A printer file that cannot grow is a printer out of paper.
+  const bool full = err == ENOSPC || err == EFBIG || err == EDQUOT;
+  machine_.fail(full ? error::out_of_paper : error::device_io_error, path);
 }
 
 void Printer::print(std::string_view utf8) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -82,6 +86,44 @@ TEST(Printer, OffMeansNotReady) {
   s.printer = "off";
   console::Machine m(s, "test");
   EXPECT_EQ(failure_of([&] { m.printer().print_line("x"); }).code, console::error::printer_not_ready);
+}
+
+// Prints 32-byte lines in a child whose files cannot grow past `limit` bytes
+// (a full disk), until the printer fails; the child's status is the failure.
+int print_onto_a_full_disk(const std::filesystem::path& file, rlim_t limit) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    console::Settings s;
+    s.printer = file.string();
+    console::Machine m(s, "test");
+    for (int line = 0; line < 20; ++line) {
+      const int code = failure_of([&] { m.printer().print_line(std::string(30, 'a' + line)); }).code;
+      if (code) ::_exit(code);
+    }
+    ::_exit(99);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Printer, AFullDiskLeavesWholeLinesOnlyAndRunsOutOfPaper) {
+  struct Case {
+    rlim_t limit;
+    std::size_t whole_lines;
+  };
+  // Cut inside a line, exactly at a line end, inside the first line.
+  for (const Case c : {Case{100, 3}, Case{64, 2}, Case{10, 0}}) {
+    TempDir dir;
+    const auto file = dir / "lpt1";
+    EXPECT_EQ(print_onto_a_full_disk(file, c.limit), console::error::out_of_paper) << c.limit;
+    std::string expected;
+    for (std::size_t line = 0; line < c.whole_lines; ++line) expected += std::string(30, 'a' + line) + "\r\n";
+    EXPECT_EQ(read_file(file), expected) << c.limit;
+  }
 }
 
 TEST(Clock, StartsAtEightAndRandomNumbersRepeatUnderTheSameSeed) {
