@@ -1,7 +1,5 @@
 // Chooses the display the settings ask for.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "../display/headless/headless_display.h"
@@ -21,12 +19,8 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
   // Under tr5 the script was read once, when the cycle started.
   if (text.empty() && settings.keys_fd >= 0) {
     text = read_handed_key_script(settings.keys_fd);
-  } else if (text.empty() && !settings.keys_file.empty()) {
-    std::ifstream in(settings.keys_file, std::ios::binary);
-    if (!in) throw std::invalid_argument("cannot read the key script " + settings.keys_file);
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
+  } else if (text.empty()) {
+    text = read_key_script_file(settings.keys_file);
   }
 #ifdef TR5_HAVE_WEB
   return web::make_page_headless_display(machine, parse_key_script(text), settings.snapshots_dir);

@@ -202,7 +202,8 @@ std::string read_handed_key_script(int fd) {
   struct stat st{};
   const int seals = ::fcntl(fd, F_GET_SEALS);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || seals < 0 ||
-      (static_cast<unsigned>(seals) & (F_SEAL_WRITE | kSizeSeals)) != (F_SEAL_WRITE | kSizeSeals))
+      (static_cast<unsigned>(seals) & (F_SEAL_WRITE | kSizeSeals)) != (F_SEAL_WRITE | kSizeSeals) ||
+      static_cast<std::size_t>(st.st_size) > kLargestKeyScript)
     refuse("descriptor " + std::to_string(fd) + " is not a key script handed on by tr5");
   std::string text(static_cast<std::size_t>(st.st_size), '\0');
   for (std::size_t done = 0; done < text.size();) {

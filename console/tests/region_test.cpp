@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "console/machine.h"
 #include "console/machine_region.h"
@@ -257,6 +259,49 @@ TEST(HandedKeyScript, EveryProgramReadsTheSameTextAndNoneCanChangeIt) {
   ASSERT_EQ(::write(unsealed, "keys x\n", 7), 7);
   EXPECT_THROW(console::read_handed_key_script(unsealed), std::runtime_error);
   ::close(unsealed);
+}
+
+// What the reader of TR5_KEYS says about a file, or "" when it reads it.
+std::string refusal_of(const std::string& file) {
+  try {
+    console::read_key_script_file(file);
+    return "";
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+}
+
+TEST(KeyScriptFile, OnlyAFileOrAPipeWithinTheCapIsRead) {
+  console::testing::TempDir dir;
+  const auto small = dir / "small.keys";
+  console::testing::write_file(small, "keys ciao\n");
+  EXPECT_EQ(console::read_key_script_file(small.string()), "keys ciao\n");
+  // One byte over the cap, without writing it: a sparse file.
+  const auto large = dir / "large.keys";
+  console::testing::write_file(large, "");
+  std::filesystem::resize_file(large, console::kLargestKeyScript + 1);
+  // A pipe that never ends, cut off at the cap.
+  const auto pipe = dir / "endless.keys";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread endless([&] {
+    ::signal(SIGPIPE, SIG_IGN);
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string chunk(65536, 'k');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    ::close(fd);
+  });
+  const struct {
+    std::string file;
+    const char* says;
+  } refused[] = {{"/dev/zero", "is neither a file nor a pipe"},
+                 {dir.str(), "is neither a file nor a pipe"},
+                 {large.string(), "is larger than 64 MB"},
+                 {pipe.string(), "is larger than 64 MB"},
+                 {(dir / "none").string(), "cannot be read: No such file or directory"}};
+  for (const auto& c : refused)
+    EXPECT_EQ(refusal_of(c.file), "the key script " + c.file + " " + c.says);
+  endless.join();
 }
 
 }  // namespace

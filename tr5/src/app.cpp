@@ -28,22 +28,6 @@ struct WatchedMachine {
   WatchedMachine& operator=(const WatchedMachine&) = delete;
 };
 
-// The key script, read once for the whole cycle (a pipe will do).
-std::string read_key_script(const std::string& file) {
-  if (file.empty()) return {};
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  std::string text;
-  char buffer[65536];
-  ssize_t n = fd < 0 ? -1 : 0;
-  while (fd >= 0 && ((n = ::read(fd, buffer, sizeof buffer)) > 0 ||
-                     (n < 0 && errno == EINTR && !console::interrupt_signal())))
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-  const int err = errno;
-  if (fd >= 0) ::close(fd);
-  if (n < 0) throw std::runtime_error("cannot read the key script " + file + ": " + std::strerror(err));
-  return text;
-}
-
 const char* display_name(console::DisplayKind kind) {
   switch (kind) {
     case console::DisplayKind::window: return "window";
@@ -94,7 +78,8 @@ int run_tr5(const Options& options) {
     console::Settings settings = console::settings_from_environment();
     std::optional<console::HandedKeyScript> script;
     if (settings.display == console::DisplayKind::headless) {
-      script.emplace(read_key_script(settings.keys_file));
+      // Read once for the whole cycle (a pipe will do).
+      script.emplace(console::read_key_script_file(settings.keys_file));
       settings.keys_fd = script->fd();
     }
     std::optional<DiskLock> lock;

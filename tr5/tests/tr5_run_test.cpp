@@ -76,6 +76,7 @@ struct Scratch {
   fs::path tmp() const { return path / "tmp"; }
   fs::path snapshots_dir() const { return path / "snaps"; }
   bool tmp_is_empty() const { return fs::is_empty(tmp()); }
+  bool has_snapshots() const { return !fs::is_empty(snapshots_dir()); }
   // Every data file of the disk, for runs that go into the programs.
   void copy_whole_disk() const {
     for (const auto& entry : fs::directory_iterator(TR5_SOURCE_DISK))
@@ -442,6 +443,14 @@ TEST(Tr5Run, AProgramsFailureStaysOnTheScreenUntilAKey) {
   EXPECT_TRUE(row_has(failed, 2, "Nome di file errato (errore 64"));
   const console::Snapshot menu2 = r.snap("menu2");
   EXPECT_EQ(menu2.text_at(1, 1, 1), "╔");
+}
+
+TEST(Tr5Run, AKeyScriptWithoutEndIsRefusedAtOnce) {
+  Scratch s;
+  const Tr5Run r = s.run(s.headless_args(), std::nullopt, {{"TR5_KEYS", "/dev/zero"}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tr5: the key script /dev/zero is neither a file nor a pipe\n");
+  EXPECT_FALSE(s.has_snapshots());
 }
 
 TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {

@@ -60,6 +60,14 @@ class HandedKeyScript {
   int fd_ = -1;
 };
 
+// The largest key script read, as every reader of the disk stops at 64 MB.
+inline constexpr std::size_t kLargestKeyScript = 64u << 20;
+
+// The key script in `file` (nothing for an empty name). Throws
+// std::runtime_error with a clear message when it cannot be read, is
+// neither a regular file nor a pipe, or is larger than kLargestKeyScript.
+std::string read_key_script_file(const std::string& file);
+
 // The text of a handed key script. Throws std::runtime_error when the
 // descriptor is not one (not sealed against change).
 std::string read_handed_key_script(int fd);
