@@ -42,10 +42,12 @@ const char* display_name(console::DisplayKind kind) {
 std::filesystem::path open_disk_folder(const Options& options, std::optional<DiskLock>& lock) {
   namespace fs = std::filesystem;
   const fs::path disk = options.disk ? fs::absolute(*options.disk).lexically_normal() : user_disk_folder();
-  std::error_code ec;
-  if (!options.disk) fs::create_directories(disk, ec);
-  if (!fs::is_directory(disk, ec))
+  std::error_code made, ec;
+  if (!options.disk) fs::create_directories(disk, made);
+  if (!fs::is_directory(disk, ec)) {
+    if (made) throw std::runtime_error("the disk folder " + disk.string() + " cannot be created: " + made.message());
     throw std::runtime_error("the disk folder " + disk.string() + (ec ? " cannot be read: " + ec.message() : " does not exist"));
+  }
   if (::access(disk.c_str(), R_OK | X_OK) != 0)
     throw std::runtime_error("the disk folder " + disk.string() + " cannot be read: " + std::strerror(errno));
   lock.emplace(disk);

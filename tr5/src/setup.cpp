@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <set>
 #include <system_error>
 
@@ -129,7 +130,8 @@ std::string help_text(const std::filesystem::path& disk_folder) {
          "  --printer-encoding utf8|cp437\n"
          "                  how the printer file is written: utf8 (default) opens right in\n"
          "                  any editor, cp437 keeps the printer's own bytes\n"
-         "  --disk DIR      the folder the programs run in (default: the disk folder below)\n"
+         "  --disk DIR      the folder the programs run in (default: the disk folder\n"
+         "                  below)\n"
          "  --version       print the version and end\n"
          "  -h, --help      print this help and end\n"
          "\n"
@@ -160,8 +162,9 @@ std::string help_text(const std::filesystem::path& disk_folder) {
          "Keys of the window: F11 or Alt+Enter full screen and back, F12 save the screen.\n"
          "To quit: FINE in the menu, then any key; or close the window; or Ctrl+C.\n"
          "\n"
-         "Headless runs play a key script and write snapshots of the screen; the key-script\n"
-         "language, the snapshots and the exit statuses are in the manual: man tr5.\n";
+         "Headless runs play a key script and write snapshots of the screen; the\n"
+         "key-script language, the snapshots and the exit statuses are in the manual:\n"
+         "man tr5.\n";
 }
 
 std::string version_text() { return "tr5 " TR5_VERSION "\n"; }
@@ -207,6 +210,8 @@ std::vector<std::string> fill_disk_folder(const std::filesystem::path& shipped, 
     }
     copied.push_back(name);
   }
+  // In the order a listing shows them, not the folder's own.
+  std::sort(copied.begin(), copied.end());
   return copied;
 }
 

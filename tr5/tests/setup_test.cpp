@@ -82,8 +82,7 @@ TEST(DiskFolder, CopiesOnlyWhatIsMissingAndLeavesTheShippedCopyAlone) {
   write_file(user / "letfermo.res", "my scores");
   write_file(user / "menu.ini", " 1 \r\n 18 \r\n 0 \r\n");
 
-  auto copied = tr5::fill_disk_folder(shipped, user);
-  std::sort(copied.begin(), copied.end());
+  const auto copied = tr5::fill_disk_folder(shipped, user);
   EXPECT_EQ(copied, (std::vector<std::string>{"addio.txt", "livello.01"}));
   EXPECT_EQ(read_file(user / "letfermo.res"), "my scores");
   EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 4);

@@ -186,6 +186,10 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
       "close the window", "F11", "Alt+Enter", "F12", "stampante.txt", "man tr5"};
   for (const std::string& word : words)
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  // fits a terminal of 80 columns (but the disk folder's own name)
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Disk folder: ", 0) != 0) EXPECT_LE(console::cp437::from_utf8(line).size(), 80u) << line;
   EXPECT_FALSE(fs::exists(data)) << "help fills no disk folder";
   const Tr5Run version = s.run({"--version"}, "");
   EXPECT_EQ(version.status, 0);
@@ -495,6 +499,16 @@ TEST(Tr5Run, AnUnreadableDiskFolderSaysSo) {
       << report;
 }
 
+TEST(Tr5Run, AHomeThatCannotHoldTheDiskFolderSaysItCannotBeCreated) {
+  Scratch s;
+  // A home below a file: no one, root neither, can make folders there.
+  write_file(s.path / "file", "");
+  const fs::path home = s.path / "file" / "home";
+  const Tr5Run r = s.run({"--display", "headless"}, kFarewell, {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tr5: the disk folder " + (home / ".local/share/tr5-disk").string() + " cannot be created: Not a directory\n");
+}
+
 TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
   Scratch s;
   write_file(s.disk() / "ADDIO.TXT", "Ciao, a presto\r\n");  // the user's own, in another case
@@ -513,8 +527,13 @@ TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
       continue;
     }
     EXPECT_EQ(s.file(name), read_file(entry.path())) << name;
-    EXPECT_NE(r.err.find(name), std::string::npos) << name;
+    added.push_back(name);
   }
+  // named in a stable order, whatever the order of the folder
+  std::sort(added.begin(), added.end());
+  std::string names;
+  for (const std::string& name : added) names += (names.empty() ? "" : ", ") + name;
+  EXPECT_EQ(r.err, "tr5: added to the disk folder " + s.disk().string() + " the shipped files it lacked: " + names + "\n");
   // nothing half-copied is left aside
   for (const auto& entry : fs::directory_iterator(s.disk()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
