@@ -87,10 +87,18 @@ int run_on(Machine& machine, const std::function<int(Machine&)>& program) {
       auto& s = machine.screen();
       if (s.col() > 1) s.line_end();
       s.print_line(message);
-      machine.display().program_ended(1);
     } catch (const MachineHalt& halt) {
       return halt.status;
     } catch (const std::exception&) {
+    }
+    try {
+      machine.display().program_ended(1);
+    } catch (const MachineHalt& halt) {
+      return halt.status;
+    } catch (const std::exception& e) {
+      // A final snapshot that cannot be written fails the run as on a normal end.
+      std::fprintf(stderr, "%s: %s\n", machine.state().program_name, e.what());
+      return 2;
     }
     return 1;
   }

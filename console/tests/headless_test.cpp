@@ -117,6 +117,33 @@ TEST(Headless, AnUnhandledFailureEndsTheProgramWithItsMessage) {
   EXPECT_NE(final.text[0].find("errore 53 al punto 1020"), std::string::npos);
 }
 
+TEST(Headless, AFinalSnapshotThatCannotBeWrittenGivesStatusTwoHoweverTheProgramEnded) {
+  const struct {
+    const char* how;
+    bool fails;
+  } cases[] = {{"normal end", false}, {"failure", true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto shots = dir / "shots";
+    std::filesystem::create_directory(shots);
+    console::Settings s;
+    s.keys_script = "key Esc\n";
+    s.snapshots_dir = shots.string();
+    s.disk_dir = dir.str();
+    ::testing::internal::CaptureStderr();
+    const int status = console::run_program("test", s, [&](console::Machine& m) -> int {
+      std::filesystem::remove(shots);  // gone under the run
+      if (c.fails) m.fail(console::error::permission_denied, "LETFERMO.RES");
+      return 0;
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2) << c.how;
+    EXPECT_NE(said.find("test: cannot write " + (shots / "final.json").string()), std::string::npos) << c.how << said;
+    // the program's own failure is still told
+    EXPECT_EQ(said.find("test: Permesso negato (LETFERMO.RES) (errore 70") != std::string::npos, c.fails) << c.how << said;
+  }
+}
+
 // The contract as outside checks meet it: the test card run as a program.
 TEST(Headless, SnapshotFilesFollowTheContract) {
   TempDir dir;
