@@ -5,12 +5,11 @@
 #include <stdexcept>
 
 #include "console/interrupt.h"
+#include "display_factory.h"
 #include "private/failure_location.h"
 #include "private/host_clock.h"
 
 namespace console {
-
-std::unique_ptr<Display> make_display(Machine& machine, const Settings& settings);
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../../console/display/web/page_monitor.h"
 #include "console/machine.h"
 #include "cycle.h"
 #include "elemquiz.h"
@@ -16,6 +15,7 @@
 #include "letfermo.h"
 #include "plotfrac.h"
 #include "prevo.h"
+#include "web/page_monitor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "console/futex.h"
 #include "private/host_clock.h"
 #include "quiet_stderr.h"
-#include "tone_ring.h"
+#include "shared/tone_ring.h"
 
 namespace console::realtime {
 
@@ -74,7 +74,7 @@ void AudioOutput::keeper() {
       if (tones_waiting(state_) || beep_wanted_.exchange(false)) {
         QuietStderr quiet;
         if (!open_device()) {
-          while (pop_tone(state_)) {
+          while (shared::pop_tone(state_)) {
           }
         }
         continue;
@@ -88,7 +88,7 @@ void AudioOutput::callback(void* self, unsigned char* stream, int len) {
   auto* out = static_cast<AudioOutput*>(self);
   const int frames = len / static_cast<int>(sizeof(float));
   auto* samples = reinterpret_cast<float*>(stream);
-  out->synth_.render(samples, frames, [out] { return pop_tone(out->state_); });
+  out->synth_.render(samples, frames, [out] { return shared::pop_tone(out->state_); });
   if (out->synth_.busy() || tones_waiting(out->state_)) out->last_sound_.store(host_clock::monotonic());
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/state.h"
 #include "sound_output.h"
-#include "tone_synth.h"
+#include "shared/tone_synth.h"
 
 namespace console::realtime {
 
@@ -39,7 +39,7 @@ class AudioOutput : public SoundOutput {
   void keeper();
 
   MachineState& state_;
-  ToneSynth synth_;
+  shared::ToneSynth synth_;
   unsigned device_ = 0;
   bool subsystem_ = false;
   bool available_ = false;

@@ -8,7 +8,7 @@
 #include "console/failure.h"
 #include "console/futex.h"
 #include "private/host_clock.h"
-#include "tone_ring.h"
+#include "shared/tone_ring.h"
 
 namespace console::realtime {
 
@@ -88,7 +88,7 @@ void RealtimeDisplay::sound(double frequency, double seconds) {
   const double t = now();
   const double start = t < tone_end_ + kJoinTones ? tone_end_ : t;
   tone_end_ = start + seconds;
-  push_tone(state_, ToneRequest{frequency, seconds, start});
+  shared::push_tone(state_, shared::ToneRequest{frequency, seconds, start});
 }
 
 void RealtimeDisplay::program_ended(int status) {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "../realtime/cursor_shape.h"
+#include "shared/cursor_shape.h"
 #include "console/cp437.h"
 #include "console/picture.h"
 #include "console/snapshot.h"
@@ -69,7 +69,7 @@ void compose_text(const MachineState& s, TermScreen& t) {
         t.at(top + r, left + 2 * c + 1) = tc;
       }
     }
-  const std::uint8_t lines = realtime::cursor_lines(s.cursor_start, s.cursor_end);
+  const std::uint8_t lines = shared::cursor_lines(s.cursor_start, s.cursor_end);
   if (s.cursor_visible && lines) {
     t.cursor_shown = true;
     const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
@@ -280,7 +280,7 @@ void TerminalView::follow_changes(const MachineState& s) {
   const bool first = row_sums_.size() != sums.size();
   auto changed = [&](int row) { return first || sums[static_cast<std::size_t>(row - 1)] != row_sums_[static_cast<std::size_t>(row - 1)]; };
   const bool cursor = s.mode != VideoMode::graphics && s.cursor_visible &&
-                      realtime::cursor_lines(s.cursor_start, s.cursor_end) != 0;
+                      shared::cursor_lines(s.cursor_start, s.cursor_end) != 0;
   if (cursor && s.cursor_row == kTextRows)
     top_ = 1;
   else if (cursor && s.cursor_row <= 1)

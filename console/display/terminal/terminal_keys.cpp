@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "../realtime/typed_keys.h"
+#include "shared/typed_keys.h"
 
 namespace console::terminal {
 
@@ -92,7 +92,7 @@ TerminalKey key_from_char(char32_t ch) {
     case 3: return TerminalKey{TerminalKey::Kind::switch_off, {}};  // Ctrl+C
     default: break;
   }
-  if (auto k = realtime::key_from_character(ch)) return TerminalKey{TerminalKey::Kind::key, *k};
+  if (auto k = shared::key_from_character(ch)) return TerminalKey{TerminalKey::Kind::key, *k};
   return {};
 }
 

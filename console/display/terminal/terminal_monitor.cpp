@@ -1,7 +1,7 @@
 #include "terminal_monitor.h"
 
-#include "../realtime/monitor_thread.h"
-#include "../realtime/tone_ring.h"
+#include "realtime/monitor_thread.h"
+#include "shared/tone_ring.h"
 #include "console/interrupt.h"
 #include "console/snapshot.h"
 #include "private/host_clock.h"
@@ -11,7 +11,7 @@
 #ifdef TR5_HAVE_CHAFA
 #include "terminal_image.h"
 #endif
-#include "../realtime/sound_output.h"
+#include "realtime/sound_output.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -120,7 +120,7 @@ int xterm_index(Rgb c) {
   return best;
 }
 
-bool beep_like(const realtime::ToneRequest& t) {
+bool beep_like(const shared::ToneRequest& t) {
   return t.frequency >= 600 && t.frequency <= 1200 && t.seconds <= 0.5;
 }
 
@@ -393,7 +393,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   // Without a sound device the terminal bell stands in for the beeps.
   void play_bells() {
     if (audio_) return;
-    while (auto t = realtime::pop_tone(state_))
+    while (auto t = shared::pop_tone(state_))
       if (beep_like(*t)) beep();
   }
 

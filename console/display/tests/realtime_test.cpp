@@ -11,7 +11,7 @@
 #include "console/machine.h"
 #include "probe_support.h"
 #include "realtime/realtime_display.h"
-#include "realtime/tone_ring.h"
+#include "shared/tone_ring.h"
 
 namespace {
 
@@ -174,10 +174,10 @@ TEST(RealtimeTest, JoinedTonesAreQueuedBackToBack) {
     d.sound(440, 0.05);
     d.wait(d.now() + 0.05, false);
     d.sound(660, 0.05);
-    auto a = realtime::pop_tone(f.state), b = realtime::pop_tone(f.state);
+    auto a = shared::pop_tone(f.state), b = shared::pop_tone(f.state);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(b->frequency, 660);
-    EXPECT_FALSE(realtime::pop_tone(f.state));
+    EXPECT_FALSE(shared::pop_tone(f.state));
     const double end = a->start + a->seconds;
     if (b->start == end) return;  // exactly
     EXPECT_GE(b->start, end + kJoinWindow) << "not joined, though asked for within the window";
@@ -187,9 +187,9 @@ TEST(RealtimeTest, JoinedTonesAreQueuedBackToBack) {
 
 TEST(RealtimeTest, ToneRingDropsWhenNobodyPlays) {
   Fresh f;
-  for (int i = 0; i < 100; ++i) realtime::push_tone(f.state, {440, 0.1, 0.1 * i});
+  for (int i = 0; i < 100; ++i) shared::push_tone(f.state, {440, 0.1, 0.1 * i});
   int n = 0;
-  while (realtime::pop_tone(f.state)) ++n;
+  while (shared::pop_tone(f.state)) ++n;
   EXPECT_EQ(n, 64);
 }
 

@@ -6,12 +6,12 @@
 #include <deque>
 #include <vector>
 
-#include "realtime/tone_synth.h"
+#include "shared/tone_synth.h"
 
 namespace {
 
-using console::realtime::ToneRequest;
-using console::realtime::ToneSynth;
+using console::shared::ToneRequest;
+using console::shared::ToneSynth;
 
 constexpr double kRate = 48000;
 

@@ -9,7 +9,7 @@
 #include "console/monitor.h"
 #include "probe_support.h"
 #include "scenes.h"
-#include "window/window_frame.h"
+#include "shared/picture.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ bool near(std::uint32_t a, std::uint32_t b) {
 // Every native pixel's centre shows that pixel's colour (either blink phase).
 void expect_picture(const MachineState& state, const std::vector<std::uint32_t>& shot, int w, int h) {
   // Blinking text and the cursor may be in either phase.
-  window::Frame on, off, cursor_on, cursor_off;
-  window::render_frame(state, {true, false}, on);
-  window::render_frame(state, {false, false}, off);
-  window::render_frame(state, {true, true}, cursor_on);
-  window::render_frame(state, {false, true}, cursor_off);
-  const auto l = window::fit_layout(w, h);
+  shared::Frame on, off, cursor_on, cursor_off;
+  shared::render_frame(state, {true, false}, on);
+  shared::render_frame(state, {false, false}, off);
+  shared::render_frame(state, {true, true}, cursor_on);
+  shared::render_frame(state, {false, true}, cursor_off);
+  const auto l = shared::fit_layout(w, h);
   int bad = 0;
   for (int y = 0; y < on.height; ++y)
     for (int x = 0; x < on.width; ++x) {
@@ -47,7 +47,7 @@ void expect_picture(const MachineState& state, const std::vector<std::uint32_t>&
     }
   EXPECT_EQ(bad, 0);
   // The band in the border colour, black outside it.
-  const std::uint32_t border = window::border_colour(state);
+  const std::uint32_t border = shared::border_colour(state);
   EXPECT_EQ(px(shot, w, l.band.x + 2, l.band.y + 2), border);
   EXPECT_EQ(px(shot, w, l.picture.x + l.picture.w + 2, l.picture.y + l.picture.h / 2), border);
   if (l.band.x > 0) {

@@ -13,7 +13,7 @@
 #include "probe_support.h"
 #include "realtime/audio_output.h"
 #include "realtime/realtime_display.h"
-#include "realtime/tone_ring.h"
+#include "shared/tone_ring.h"
 #include "realtime/sound_output.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "console/testing.h"
 #include "probe_support.h"
 #include "scenes.h"
-#include "window/window_frame.h"
+#include "shared/picture.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ class XvfbTest : public ::testing::Test {
     draw_scene(m, scene);
     int pw = 0, ph = 0;
     const auto png = console::render_rgb(m.state(), pw, ph);
-    const auto l = console::window::fit_layout(shot.width, shot.height);
+    const auto l = console::shared::fit_layout(shot.width, shot.height);
     int bad = 0;
     std::ostringstream first;
     for (int y = 0; y < 200; ++y)
@@ -222,13 +222,13 @@ TEST_F(XvfbTest, PictureFollowsTheWindowsTrueSize) {
 // Lines 0 to 9 of an 8-line cell: a block, from the top of the cell down.
 TEST_F(XvfbTest, TallCursorIsABlock) {
   ASSERT_TRUE(start("cursor")) << read_file(dir_ / "unavailable");
-  const std::uint32_t yellow = console::window::rgb_of(14);
+  const std::uint32_t yellow = console::shared::rgb_of(14);
   // The cursor blinks: look until it is seen lit.
   int lit_lines = 0;
   wait_until([&] {
     const Shot shot = screenshot();
     if (shot.pixels.empty()) return false;
-    const auto l = console::window::fit_layout(shot.width, shot.height);
+    const auto l = console::shared::fit_layout(shot.width, shot.height);
     int lit = 0;
     for (int line = 0; line < 8; ++line) {
       // The middle of cell (3, 5), scan line `line`, in a 640 x 200 picture.

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "../headless/headless_display.h"
-#include "../realtime/realtime_display.h"
-#include "../window/window_frame.h"
+#include "realtime/realtime_display.h"
+#include "shared/picture.h"
 #include "console/futex.h"
 #include "console/machine.h"
 
@@ -41,7 +41,7 @@ class PageRealtimeDisplay : public realtime::RealtimeDisplay {
 
  protected:
   double resting_sleep() override {
-    const double half = window::kCursorBlinkHalfPeriod;
+    const double half = shared::kCursorBlinkHalfPeriod;
     const double seconds = emscripten_get_now() / 1000;
     const double next_look = (std::floor(seconds / half) + 1) * half;
     // Just past the look, so that the page finds the blink due.

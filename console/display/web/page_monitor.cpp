@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "../realtime/tone_ring.h"
-#include "../realtime/typed_keys.h"
+#include "shared/tone_ring.h"
+#include "shared/typed_keys.h"
 #include "console/snapshot.h"
 #include "web_keys.h"
 
-static_assert(sizeof(console::window::Rect) == 4 * sizeof(int), "the page reads rectangles as four ints");
+static_assert(sizeof(console::shared::Rect) == 4 * sizeof(int), "the page reads rectangles as four ints");
 
 namespace console::web {
 
@@ -21,7 +21,7 @@ void PageMonitor::show(MachineState& state) {
   painter_.invalidate();
 }
 
-const std::vector<window::Rect>& PageMonitor::paint(int width, int height, double seconds) {
+const std::vector<shared::Rect>& PageMonitor::paint(int width, int height, double seconds) {
   rects_.clear();
   if (!state_ || width <= 0 || height <= 0) return rects_;
   if (width != width_ || height != height_) {
@@ -32,25 +32,25 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
     drawn_ = false;
   }
   const std::uint32_t version = state_->screen_version.load(std::memory_order_acquire);
-  const window::BlinkPhase phase = window::blink_phase(seconds);
-  const bool blinks = window::frame_blinks(*state_);
+  const shared::BlinkPhase phase = shared::blink_phase(seconds);
+  const bool blinks = shared::frame_blinks(*state_);
   const bool phase_changed = phase.text_on != drawn_phase_.text_on || phase.cursor_on != drawn_phase_.cursor_on;
   if (drawn_ && version == drawn_version_ && !(blinks && phase_changed)) return rects_;
   // A blink of the cursor alone redraws its cell and looks at no other
   // (the text's phase shows only where a character blinks).
   const bool cursor_blink = drawn_ && version == drawn_version_ &&
-                            (phase.text_on == drawn_phase_.text_on || !window::text_blinks(*state_));
+                            (phase.text_on == drawn_phase_.text_on || !shared::text_blinks(*state_));
   drawn_ = true;
   drawn_version_ = version;
   drawn_phase_ = phase;
-  window::Rect changed;
+  shared::Rect changed;
   if (cursor_blink) {
-    changed = window::render_cursor_cell(*state_, phase, frame_);
+    changed = shared::render_cursor_cell(*state_, phase, frame_);
   } else {
-    window::render_frame(*state_, phase, frame_);
-    changed = window::Rect{0, 0, frame_.width, frame_.height};
+    shared::render_frame(*state_, phase, frame_);
+    changed = shared::Rect{0, 0, frame_.width, frame_.height};
   }
-  window::Target target;
+  shared::Target target;
   target.pixels = reinterpret_cast<std::uint8_t*>(pixels_.data());
   target.width = width;
   target.height = height;
@@ -59,8 +59,8 @@ const std::vector<window::Rect>& PageMonitor::paint(int width, int height, doubl
   target.red_shift = 0;
   target.green_shift = 8;
   target.blue_shift = 16;
-  rects_ = painter_.paint(frame_, window::border_colour(*state_), target, changed);
-  for (const window::Rect& r : rects_)
+  rects_ = painter_.paint(frame_, shared::border_colour(*state_), target, changed);
+  for (const shared::Rect& r : rects_)
     for (int y = r.y; y < r.y + r.h; ++y) {
       std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * width + r.x];
       for (int x = 0; x < r.w; ++x) row[x] |= 0xFF000000u;
@@ -73,8 +73,8 @@ bool PageMonitor::changed() const {
 }
 
 int PageMonitor::ms_to_next_change(double seconds) const {
-  if (!state_ || !window::frame_blinks(*state_)) return -1;
-  const double half = window::kCursorBlinkHalfPeriod;
+  if (!state_ || !shared::frame_blinks(*state_)) return -1;
+  const double half = shared::kCursorBlinkHalfPeriod;
   const double next = (std::floor(seconds / half) + 1) * half;
   return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
 }
@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_named_key(const char* name, int modifiers) {
 // Typed text (UTF-8): 0 nothing the machine types, 1 put in the buffer, 2
 // some of it dropped on a full buffer.
 EMSCRIPTEN_KEEPALIVE int tr5_page_text(const char* utf8) {
-  const auto keys = console::realtime::keys_from_utf8(utf8);
+  const auto keys = console::shared::keys_from_utf8(utf8);
   if (keys.empty()) return 0;
   bool dropped = false;
   for (const console::KeyEvent& k : keys) dropped |= !page_monitor().key(k);
@@ -132,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_changed() { return page_monitor().changed() ? 
 EMSCRIPTEN_KEEPALIVE int tr5_page_next_tone(double* out) {
   auto* state = page_monitor().state();
   if (!state) return 0;
-  const auto tone = console::realtime::pop_tone(*state);
+  const auto tone = console::shared::pop_tone(*state);
   if (!tone) return 0;
   out[0] = tone->frequency;
   out[1] = tone->seconds;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "../window/window_frame.h"
-#include "../window/window_painter.h"
+#include "shared/picture.h"
+#include "shared/painter.h"
 #include "console/state.h"
 
 namespace console::web {
@@ -21,10 +21,10 @@ class PageMonitor {
 
   // Paints the screen as it is at `seconds` into a `width` x `height` RGBA
   // picture; returns the rectangles that changed (none when nothing did).
-  const std::vector<window::Rect>& paint(int width, int height, double seconds);
+  const std::vector<shared::Rect>& paint(int width, int height, double seconds);
   const std::uint8_t* pixels() const { return reinterpret_cast<const std::uint8_t*>(pixels_.data()); }
   // The rectangles of the last paint.
-  const std::vector<window::Rect>& rects() const { return rects_; }
+  const std::vector<shared::Rect>& rects() const { return rects_; }
   // The screen changed since the last paint.
   bool changed() const;
   // Milliseconds until the picture changes by itself (a blink), or -1.
@@ -37,13 +37,13 @@ class PageMonitor {
 
  private:
   MachineState* state_ = nullptr;
-  window::Frame frame_;
-  window::Painter painter_;
+  shared::Frame frame_;
+  shared::Painter painter_;
   std::vector<std::uint32_t> pixels_;
-  std::vector<window::Rect> rects_;
+  std::vector<shared::Rect> rects_;
   int width_ = 0, height_ = 0;
   std::uint32_t drawn_version_ = 0;
-  window::BlinkPhase drawn_phase_{};
+  shared::BlinkPhase drawn_phase_{};
   bool drawn_ = false;
 };
 

@@ -6,13 +6,13 @@
 #include <deque>
 #include <memory>
 
-#include "../realtime/tone_synth.h"
+#include "shared/tone_synth.h"
 
 namespace {
 
 struct ToneModule {
-  std::unique_ptr<console::realtime::ToneSynth> synth;
-  std::deque<console::realtime::ToneRequest> queue;
+  std::unique_ptr<console::shared::ToneSynth> synth;
+  std::deque<console::shared::ToneRequest> queue;
   float block[128] = {};
 };
 
@@ -27,7 +27,7 @@ extern "C" {
 
 // `lead`: how far behind the machine's clock the sound runs (seconds).
 EMSCRIPTEN_KEEPALIVE void tone_start(double rate, double lead) {
-  tones().synth = std::make_unique<console::realtime::ToneSynth>(rate, lead);
+  tones().synth = std::make_unique<console::shared::ToneSynth>(rate, lead);
   tones().queue.clear();
 }
 
@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE void tone_beep() {
 EMSCRIPTEN_KEEPALIVE const float* tone_render(int frames) {
   ToneModule& t = tones();
   if (!t.synth || frames < 0 || frames > 128) return nullptr;
-  t.synth->render(t.block, frames, [&t]() -> std::optional<console::realtime::ToneRequest> {
+  t.synth->render(t.block, frames, [&t]() -> std::optional<console::shared::ToneRequest> {
     if (t.queue.empty()) return std::nullopt;
     const auto tone = t.queue.front();
     t.queue.pop_front();

@@ -1,7 +1,7 @@
 #pragma once
 // The browser's keyboard as the 1989 keyboard, as the window display takes
 // it: keys that type no text by their names (KeyboardEvent.key, the same on
-// every layout), typed text as CP437 characters (realtime/typed_keys.h).
+// every layout), typed text as CP437 characters (shared/typed_keys.h).
 #include <optional>
 #include <string_view>
 

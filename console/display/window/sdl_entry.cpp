@@ -3,8 +3,8 @@
 #include <exception>
 #include <type_traits>
 
-#include "../realtime/audio_output.h"
-#include "../realtime/sdl_module.h"
+#include "realtime/audio_output.h"
+#include "realtime/sdl_module.h"
 #include "window_monitor.h"
 
 using console::MachineState;

@@ -1,6 +1,6 @@
 #include "window_keys.h"
 
-#include "../realtime/typed_keys.h"
+#include "shared/typed_keys.h"
 
 namespace console::window {
 
@@ -67,7 +67,7 @@ std::optional<KeyEvent> key_from_press(SDL_Keycode sym, Uint16 mod) {
   return std::nullopt;
 }
 
-std::vector<KeyEvent> keys_from_text(std::string_view utf8) { return realtime::keys_from_utf8(utf8); }
+std::vector<KeyEvent> keys_from_text(std::string_view utf8) { return shared::keys_from_utf8(utf8); }
 
 WindowCommand command_from_press(SDL_Keycode sym, Uint16 mod) {
   if (sym == SDLK_F11) return WindowCommand::fullscreen;

@@ -15,14 +15,14 @@
 #include <mutex>
 #include <string>
 
-#include "../realtime/audio_output.h"
-#include "../realtime/monitor_thread.h"
-#include "../realtime/quiet_stderr.h"
-#include "../realtime/realtime_display.h"
+#include "realtime/audio_output.h"
+#include "realtime/monitor_thread.h"
+#include "realtime/quiet_stderr.h"
+#include "realtime/realtime_display.h"
 #include "console/snapshot.h"
-#include "window_frame.h"
+#include "shared/picture.h"
 #include "window_keys.h"
-#include "window_painter.h"
+#include "shared/painter.h"
 
 namespace console::window {
 
@@ -34,7 +34,7 @@ constexpr double kNoticeSeconds = 3.0;
 
 // Milliseconds until the cursor's next blink (the text blinks on every other one).
 int ms_to_next_blink(double seconds) {
-  const double next = (std::floor(seconds / kCursorBlinkHalfPeriod) + 1) * kCursorBlinkHalfPeriod;
+  const double next = (std::floor(seconds / shared::kCursorBlinkHalfPeriod) + 1) * shared::kCursorBlinkHalfPeriod;
   return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
 }
 
@@ -179,7 +179,7 @@ class WindowMonitor : public realtime::MonitorThread {
       w = 320 * k;
       h = 240 * k;
     }
-    const double grow = 1 + 2 * kBandFraction;
+    const double grow = 1 + 2 * shared::kBandFraction;
     const int win_w = static_cast<int>(w * grow + 0.5), win_h = static_cast<int>(h * grow + 0.5);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -204,7 +204,7 @@ class WindowMonitor : public realtime::MonitorThread {
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
     double changed_at = 0;
     std::uint32_t drawn_version = state_.screen_version.load() - 1;
-    BlinkPhase drawn_phase{};
+    shared::BlinkPhase drawn_phase{};
     bool drawn_blinks = false;
     std::string drawn_title;
     bool dirty = true;
@@ -238,10 +238,10 @@ class WindowMonitor : public realtime::MonitorThread {
         drawn_title = title;
       }
       const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
-      BlinkPhase phase = blink_phase(t);
-      const bool blinks = frame_blinks(state_);
+      shared::BlinkPhase phase = shared::blink_phase(t);
+      const bool blinks = shared::frame_blinks(state_);
       drawn_blinks = blinks;
-      if (!blinks) phase = BlinkPhase{};
+      if (!blinks) phase = shared::BlinkPhase{};
       const bool phase_changed = phase.text_on != drawn_phase.text_on || phase.cursor_on != drawn_phase.cursor_on;
       bool capture;
       {
@@ -319,11 +319,11 @@ class WindowMonitor : public realtime::MonitorThread {
     notice_pending_ = true;
   }
 
-  void draw(BlinkPhase phase, bool capture, bool whole, bool cursor_only) {
+  void draw(shared::BlinkPhase phase, bool capture, bool whole, bool cursor_only) {
     if (cursor_only)
-      render_cursor_cell(state_, phase, frame_);
+      shared::render_cursor_cell(state_, phase, frame_);
     else
-      render_frame(state_, phase, frame_);
+      shared::render_frame(state_, phase, frame_);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (whole || surface != surface_) {
@@ -334,9 +334,9 @@ class WindowMonitor : public realtime::MonitorThread {
     }
     surface_ = surface;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    std::vector<Rect> rects;
+    std::vector<shared::Rect> rects;
     if (surface->format->BytesPerPixel == 4) {
-      Target t;
+      shared::Target t;
       t.pixels = static_cast<std::uint8_t*>(surface->pixels);
       t.width = std::min(shown_w_, surface->w);
       t.height = std::min(shown_h_, surface->h);
@@ -344,13 +344,13 @@ class WindowMonitor : public realtime::MonitorThread {
       t.red_shift = surface->format->Rshift;
       t.green_shift = surface->format->Gshift;
       t.blue_shift = surface->format->Bshift;
-      rects = painter_.paint(frame_, border_colour(state_), t);
+      rects = painter_.paint(frame_, shared::border_colour(state_), t);
     }
     if (capture) read_back(surface, std::min(shown_w_, surface->w), std::min(shown_h_, surface->h));
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (rects.empty()) return;
     std::vector<SDL_Rect> update;
-    for (const Rect& r : rects) update.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    for (const shared::Rect& r : rects) update.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
   }
 
@@ -392,8 +392,8 @@ class WindowMonitor : public realtime::MonitorThread {
   SDL_Surface* surface_ = nullptr;
   int shown_w_ = 0, shown_h_ = 0;  // of the surface, on the screen
   bool relayout_ = false;
-  Painter painter_;
-  Frame frame_;
+  shared::Painter painter_;
+  shared::Frame frame_;
   realtime::AudioOutput* audio_ = nullptr;
   std::string notice_;
   bool notice_pending_ = false;

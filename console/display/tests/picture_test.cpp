@@ -5,14 +5,14 @@
 #include "console/machine.h"
 #include "console/snapshot.h"
 #include "scenes.h"
-#include "window/window_frame.h"
-#include "window/window_painter.h"
+#include "shared/picture.h"
+#include "shared/painter.h"
 
 namespace {
 
 using namespace console;
-using console::window::BlinkPhase;
-using console::window::Frame;
+using console::shared::BlinkPhase;
+using console::shared::Frame;
 
 std::uint32_t png_pixel(const std::vector<unsigned char>& rgb, int w, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
@@ -26,7 +26,7 @@ TEST_P(WindowFrameTest, MatchesTheSnapshotPicture) {
   Machine m(s, "t");
   display_tests::draw_scene(m, GetParam());
   Frame f;
-  window::render_frame(m.state(), BlinkPhase{}, f);
+  shared::render_frame(m.state(), BlinkPhase{}, f);
   int pw = 0, ph = 0;
   const auto png = render_rgb(m.state(), pw, ph);
   ASSERT_EQ(pw % f.width, 0);
@@ -44,11 +44,11 @@ TEST(WindowFrame, NativeSizesAreFourByThreePictures) {
   Settings s;
   Machine m(s, "t");
   Frame f;
-  window::render_frame(m.state(), BlinkPhase{}, f);
+  shared::render_frame(m.state(), BlinkPhase{}, f);
   EXPECT_EQ(f.width, 640);
   EXPECT_EQ(f.height, 200);
   m.screen().set_mode(VideoMode::graphics);
-  window::render_frame(m.state(), BlinkPhase{}, f);
+  shared::render_frame(m.state(), BlinkPhase{}, f);
   EXPECT_EQ(f.width, 320);
   EXPECT_EQ(f.height, 200);
 }
@@ -60,9 +60,9 @@ TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
   m.screen().print_at(1, 1, "X");
   m.screen().show_cursor(false);
   Frame on, off;
-  window::render_frame(m.state(), BlinkPhase{true, true}, on);
-  window::render_frame(m.state(), BlinkPhase{false, true}, off);
-  const std::uint32_t red = window::rgb_of(4), white = window::rgb_of(15);
+  shared::render_frame(m.state(), BlinkPhase{true, true}, on);
+  shared::render_frame(m.state(), BlinkPhase{false, true}, off);
+  const std::uint32_t red = shared::rgb_of(4), white = shared::rgb_of(15);
   bool lit = false;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
@@ -70,7 +70,7 @@ TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
       EXPECT_EQ(off.pixels[y * 640 + x], red);
     }
   EXPECT_TRUE(lit);
-  EXPECT_TRUE(window::frame_blinks(m.state()));
+  EXPECT_TRUE(shared::frame_blinks(m.state()));
 }
 
 // The text's phase matters only where a character blinks; the cursor's
@@ -96,8 +96,8 @@ TEST(WindowFrame, TextBlinksOnlyWithABlinkingCharacter) {
       m.screen().print_at(3, 3, "A");
     }
     m.screen().show_cursor(c.cursor);
-    EXPECT_EQ(window::text_blinks(m.state()), c.text_blinks) << c.name;
-    EXPECT_EQ(window::frame_blinks(m.state()), c.frame_blinks) << c.name;
+    EXPECT_EQ(shared::text_blinks(m.state()), c.text_blinks) << c.name;
+    EXPECT_EQ(shared::frame_blinks(m.state()), c.frame_blinks) << c.name;
   }
 }
 
@@ -117,13 +117,13 @@ TEST(WindowFrame, CursorCoversItsScanLines) {
                        Case{0, 9, {0, 1, 2, 3, 4, 5, 6, 7}}, Case{5, 31, {5, 6, 7}}, Case{8, 9, {}}}) {
     m.screen().cursor_shape(c.start, c.end);
     Frame f, hidden;
-    window::render_frame(m.state(), BlinkPhase{true, true}, f);
-    window::render_frame(m.state(), BlinkPhase{true, false}, hidden);
+    shared::render_frame(m.state(), BlinkPhase{true, true}, f);
+    shared::render_frame(m.state(), BlinkPhase{true, false}, hidden);
     for (int y = 0; y < 8; ++y) {
       const bool lit = std::find(c.lines.begin(), c.lines.end(), y) != c.lines.end();
       const std::size_t px = static_cast<std::size_t>(2 * 8 + y) * 640 + 4 * 8 + 3;
-      EXPECT_EQ(f.pixels[px], lit ? window::rgb_of(14) : window::rgb_of(1)) << c.start << "-" << c.end << " line " << y;
-      EXPECT_EQ(hidden.pixels[px], window::rgb_of(1));
+      EXPECT_EQ(f.pixels[px], lit ? shared::rgb_of(14) : shared::rgb_of(1)) << c.start << "-" << c.end << " line " << y;
+      EXPECT_EQ(hidden.pixels[px], shared::rgb_of(1));
     }
   }
 }
@@ -131,9 +131,9 @@ TEST(WindowFrame, CursorCoversItsScanLines) {
 TEST(WindowFrame, BlinkRates) {
   // Text about 1.9 Hz, cursor about 3.75 Hz.
   int text_changes = 0, cursor_changes = 0;
-  BlinkPhase last = window::blink_phase(0);
+  BlinkPhase last = shared::blink_phase(0);
   for (int ms = 1; ms <= 8000; ++ms) {
-    BlinkPhase p = window::blink_phase(ms / 1000.0);
+    BlinkPhase p = shared::blink_phase(ms / 1000.0);
     text_changes += p.text_on != last.text_on;
     cursor_changes += p.cursor_on != last.cursor_on;
     last = p;
@@ -144,7 +144,7 @@ TEST(WindowFrame, BlinkRates) {
 
 TEST(WindowFrame, LayoutKeepsFourByThreeInsideTheBand) {
   for (auto [w, h] : {std::pair{1333, 1000}, std::pair{1920, 1080}, std::pair{800, 1200}, std::pair{640, 480}}) {
-    const auto l = window::fit_layout(w, h);
+    const auto l = shared::fit_layout(w, h);
     EXPECT_NEAR(static_cast<double>(l.picture.w) / l.picture.h, 4.0 / 3.0, 0.01) << w << "x" << h;
     EXPECT_GE(l.band.x, 0);
     EXPECT_GE(l.band.y, 0);
@@ -157,19 +157,19 @@ TEST(WindowFrame, LayoutKeepsFourByThreeInsideTheBand) {
     EXPECT_LE(std::abs((l.picture.y + l.picture.h / 2) - h / 2), 1);
   }
   // A 320 x 200 pixel is 1 : 1.2 on the picture.
-  const auto l = window::fit_layout(1040, 780);
+  const auto l = shared::fit_layout(1040, 780);
   EXPECT_NEAR((l.picture.h / 200.0) / (l.picture.w / 320.0), 1.2, 0.01);
 }
 
 TEST(WindowFrame, PrescaleIsTheWholeFactor) {
   int sx = 0, sy = 0;
-  window::prescale(640, 200, 1280, 960, sx, sy);
+  shared::prescale(640, 200, 1280, 960, sx, sy);
   EXPECT_EQ(sx, 2);
   EXPECT_EQ(sy, 4);
-  window::prescale(320, 200, 1000, 750, sx, sy);
+  shared::prescale(320, 200, 1000, 750, sx, sy);
   EXPECT_EQ(sx, 3);
   EXPECT_EQ(sy, 3);
-  window::prescale(640, 200, 400, 300, sx, sy);
+  shared::prescale(640, 200, 400, 300, sx, sy);
   EXPECT_EQ(sx, 1);
   EXPECT_EQ(sy, 1);
 }
@@ -178,10 +178,10 @@ TEST(WindowFrame, BorderIsTheBorderColourOrTheGraphicsBackground) {
   Settings s;
   Machine m(s, "t");
   m.screen().border(4);
-  EXPECT_EQ(window::border_colour(m.state()), window::rgb_of(4));
+  EXPECT_EQ(shared::border_colour(m.state()), shared::rgb_of(4));
   m.screen().set_mode(VideoMode::graphics);
   m.screen().graphics_color(1, 1);
-  EXPECT_EQ(window::border_colour(m.state()), window::rgb_of(1));
+  EXPECT_EQ(shared::border_colour(m.state()), shared::rgb_of(1));
 }
 
 }  // namespace
@@ -191,8 +191,8 @@ namespace {
 using namespace console;
 
 // A window of w x h pixels held in px.
-window::Target target_of(std::vector<std::uint32_t>& px, int w, int h) {
-  window::Target t;
+shared::Target target_of(std::vector<std::uint32_t>& px, int w, int h) {
+  shared::Target t;
   t.pixels = reinterpret_cast<std::uint8_t*>(px.data());
   t.width = w;
   t.height = h;
@@ -208,22 +208,22 @@ TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
   const int w = 1100, h = 900;
   std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
   auto target = [&](std::vector<std::uint32_t>& px) { return target_of(px, w, h); };
-  window::Painter painter;
-  window::Frame f;
-  window::render_frame(m.state(), {}, f);
-  EXPECT_EQ(painter.paint(f, window::rgb_of(0), target(partial)).size(), 1u);  // all of it
+  shared::Painter painter;
+  shared::Frame f;
+  shared::render_frame(m.state(), {}, f);
+  EXPECT_EQ(painter.paint(f, shared::rgb_of(0), target(partial)).size(), 1u);  // all of it
   m.screen().color(12, 3);
   m.screen().print_at(5, 10, "cambia");
   m.screen().print_at(24, 70, "x");
-  window::render_frame(m.state(), {}, f);
-  const auto rects = painter.paint(f, window::rgb_of(0), target(partial));
+  shared::render_frame(m.state(), {}, f);
+  const auto rects = painter.paint(f, shared::rgb_of(0), target(partial));
   ASSERT_EQ(rects.size(), 2u);
   for (const auto& r : rects) EXPECT_LT(r.w * r.h, w * h / 20);
-  window::Painter fresh;
-  fresh.paint(f, window::rgb_of(0), target(full));
+  shared::Painter fresh;
+  fresh.paint(f, shared::rgb_of(0), target(full));
   EXPECT_EQ(partial, full);
   // Nothing changed: nothing painted.
-  EXPECT_TRUE(painter.paint(f, window::rgb_of(0), target(partial)).empty());
+  EXPECT_TRUE(painter.paint(f, shared::rgb_of(0), target(partial)).empty());
 }
 
 // A cursor blink painted from its cell alone leaves the same window as a
@@ -237,23 +237,23 @@ TEST(WindowPainter, ACursorBlinkPaintedFromItsCellEqualsAFullPaint) {
   const int w = 1100, h = 900;
   std::vector<std::uint32_t> partial(static_cast<std::size_t>(w) * h), full(partial.size());
   auto target = [&](std::vector<std::uint32_t>& px) { return target_of(px, w, h); };
-  window::Painter painter;
-  window::Frame f;
-  window::render_frame(m.state(), BlinkPhase{true, true}, f);
-  painter.paint(f, window::rgb_of(0), target(partial));
+  shared::Painter painter;
+  shared::Frame f;
+  shared::render_frame(m.state(), BlinkPhase{true, true}, f);
+  painter.paint(f, shared::rgb_of(0), target(partial));
   for (const bool cursor_on : {false, true, false}) {
-    const window::Rect cell = window::render_cursor_cell(m.state(), BlinkPhase{true, cursor_on}, f);
+    const shared::Rect cell = shared::render_cursor_cell(m.state(), BlinkPhase{true, cursor_on}, f);
     EXPECT_EQ(cell.x, 39 * 8);
     EXPECT_EQ(cell.y, 11 * 8);
-    const auto rects = painter.paint(f, window::rgb_of(0), target(partial), cell);
+    const auto rects = painter.paint(f, shared::rgb_of(0), target(partial), cell);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_LT(rects[0].w * rects[0].h, w * h / 500);
-    window::Painter fresh;
-    fresh.paint(f, window::rgb_of(0), target(full));
+    shared::Painter fresh;
+    fresh.paint(f, shared::rgb_of(0), target(full));
     EXPECT_EQ(partial, full) << "cursor " << (cursor_on ? "on" : "off");
   }
   // The whole frame compared: the cell painted last is no change.
-  EXPECT_TRUE(painter.paint(f, window::rgb_of(0), target(partial)).empty());
+  EXPECT_TRUE(painter.paint(f, shared::rgb_of(0), target(partial)).empty());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "window_frame.h"
+#include "picture.h"
 
-namespace console::window {
+namespace console::shared {
 
 // A 32-bit target: `pixels` rows of `pitch` bytes, channels at the shifts.
 struct Target {
@@ -48,4 +48,4 @@ class Painter {
   std::vector<int> xfirst_, xlast_, yfirst_, ylast_;  // window span of each native column/row
 };
 
-}  // namespace console::window
+}  // namespace console::shared

@@ -2,7 +2,7 @@
 
 #include "console/cp437.h"
 
-namespace console::realtime {
+namespace console::shared {
 
 std::vector<KeyEvent> keys_from_utf8(std::string_view utf8) {
   std::vector<KeyEvent> out;
@@ -22,4 +22,4 @@ std::optional<KeyEvent> key_from_character(char32_t cp) {
   return KeyEvent{code, 0};
 }
 
-}  // namespace console::realtime
+}  // namespace console::shared

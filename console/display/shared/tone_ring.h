@@ -6,7 +6,7 @@
 
 #include "console/state.h"
 
-namespace console::realtime {
+namespace console::shared {
 
 struct ToneRequest {
   double frequency;  // kSilentFrequency (32767) sounds nothing
@@ -18,4 +18,4 @@ struct ToneRequest {
 bool push_tone(MachineState& state, const ToneRequest& tone);
 std::optional<ToneRequest> pop_tone(MachineState& state);
 
-}  // namespace console::realtime
+}  // namespace console::shared

@@ -1,13 +1,13 @@
-#include "window_frame.h"
+#include "picture.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "console/picture.h"
 #include "console/snapshot.h"
-#include "../realtime/cursor_shape.h"
+#include "cursor_shape.h"
 
-namespace console::window {
+namespace console::shared {
 
 std::uint32_t rgb_of(int index) {
   const Rgb c = cga_colour(index & 15);
@@ -59,7 +59,7 @@ void draw_cursor(const MachineState& s, BlinkPhase phase, Frame& f) {
   const int row = std::clamp<int>(s.cursor_row, 1, kTextRows) - 1;
   const int col = std::clamp<int>(s.cursor_col, 1, cols) - 1;
   const std::uint32_t colour = rgb_of(s.text[row][col].attr & 15);
-  const std::uint8_t lines = realtime::cursor_lines(s.cursor_start, s.cursor_end);
+  const std::uint8_t lines = shared::cursor_lines(s.cursor_start, s.cursor_end);
   for (int y = 0; y < 8; ++y) {
     if (!(lines & (1u << y))) continue;
     std::uint32_t* line = &f.pixels[static_cast<std::size_t>(row * 8 + y) * f.width + col * 8];
@@ -126,4 +126,4 @@ void prescale(int native_w, int native_h, int picture_w, int picture_h, int& sx,
   sy = std::max(1, picture_h / std::max(1, native_h));
 }
 
-}  // namespace console::window
+}  // namespace console::shared

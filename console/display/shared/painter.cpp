@@ -1,10 +1,10 @@
-#include "window_painter.h"
+#include "painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace console::window {
+namespace console::shared {
 
 std::uint32_t Painter::to_target(std::uint32_t rgb, const Target& t) const {
   return (((rgb >> 16) & 255) << t.red_shift) | (((rgb >> 8) & 255) << t.green_shift) | ((rgb & 255) << t.blue_shift);
@@ -143,4 +143,4 @@ std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Tar
   return rects;
 }
 
-}  // namespace console::window
+}  // namespace console::shared

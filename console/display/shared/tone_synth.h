@@ -13,7 +13,7 @@
 
 #include "tone_ring.h"
 
-namespace console::realtime {
+namespace console::shared {
 
 class ToneSynth {
  public:
@@ -78,4 +78,4 @@ class ToneSynth {
   std::atomic<int> beeps_{0};
 };
 
-}  // namespace console::realtime
+}  // namespace console::shared

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace console::realtime {
+namespace console::shared {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -181,4 +181,4 @@ void ToneSynth::render(float* out, int frames, const ToneSource& next_tone) {
   if (!active_ && level_ == 0 && std::fabs(output_level_) < 1e-4f) output_level_ = 0;
 }
 
-}  // namespace console::realtime
+}  // namespace console::shared

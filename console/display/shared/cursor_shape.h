@@ -2,7 +2,7 @@
 // The scan lines of the cursor as the adapter lit them in an 8-line cell.
 #include <cstdint>
 
-namespace console::realtime {
+namespace console::shared {
 
 // Bit y set: line y (0 top, 7 bottom) of the cell is lit. The adapter's
 // line counter runs 0-7: a start past 7 is never reached (no cursor), an
@@ -17,4 +17,4 @@ inline std::uint8_t cursor_lines(int start, int end) {
   return lines;
 }
 
-}  // namespace console::realtime
+}  // namespace console::shared

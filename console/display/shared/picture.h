@@ -6,7 +6,7 @@
 
 #include "console/state.h"
 
-namespace console::window {
+namespace console::shared {
 
 // Blinking text shows for half of each 1/1.875 s; the cursor blinks twice as fast.
 inline constexpr double kTextBlinkHalfPeriod = 16.0 / 60.0;
@@ -58,4 +58,4 @@ inline constexpr double kBandFraction = 1.0 / 24.0;
 // (at least 1) by which the native picture fits into the picture rectangle.
 void prescale(int native_w, int native_h, int picture_w, int picture_h, int& sx, int& sy);
 
-}  // namespace console::window
+}  // namespace console::shared

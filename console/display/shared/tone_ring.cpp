@@ -2,7 +2,7 @@
 
 #include "console/futex.h"
 
-namespace console::realtime {
+namespace console::shared {
 
 namespace {
 constexpr std::uint32_t kToneSlots = sizeof(MachineState::tones) / sizeof(MachineState::tones[0]);
@@ -39,4 +39,4 @@ std::optional<ToneRequest> pop_tone(MachineState& state) {
   return tone;
 }
 
-}  // namespace console::realtime
+}  // namespace console::shared

@@ -1,0 +1,35 @@
+#include "realtime_factory.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "console/monitor.h"
+#include "realtime_display.h"
+
+namespace console::realtime {
+
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings) {
+  if (settings.machine_fd >= 0 && !settings.create_shared)
+    return std::make_unique<RealtimeDisplay>(state, nullptr, &screen);
+  MonitorOptions options;
+  options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;
+  options.terminal_cells = settings.terminal_cells;
+  try {
+    return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options), &screen);
+  } catch (const MonitorUnavailable& e) {
+    if (settings.display == DisplayKind::window && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+        monitor_built(DisplayKind::terminal)) {
+      std::fprintf(stderr, "%s; using the terminal\n", e.what());
+      try {
+        return std::make_unique<RealtimeDisplay>(state, open_monitor(DisplayKind::terminal, state, options), &screen);
+      } catch (const MonitorUnavailable& t) {
+        throw std::invalid_argument(t.what());
+      }
+    }
+    throw std::invalid_argument(std::string(e.what()) + "; TR5_DISPLAY=headless runs without one");
+  }
+}
+
+}  // namespace console::realtime
