@@ -22,8 +22,33 @@ namespace console::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tr5-test-XXXXXX").string();
+namespace {
+
+// Every folder from the root down to `folder` lets others pass.
+bool others_can_enter(const fs::path& folder) {
+  std::error_code ec;
+  fs::path walked;
+  for (const fs::path& part : fs::weakly_canonical(folder, ec)) {
+    walked /= part;
+    const fs::perms perms = fs::status(walked, ec).permissions();
+    if (ec || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return !ec;
+}
+
+// The temporary folder, or for a scratch an unprivileged child must reach
+// and a temporary folder under a private one (a checkout in a home of mode
+// 700), the system's.
+fs::path scratch_parent(Reach reach) {
+  const fs::path tmp = fs::temp_directory_path();
+  if (reach == Reach::owner || ::geteuid() != 0 || others_can_enter(tmp)) return tmp;
+  return "/tmp";
+}
+
+}  // namespace
+
+TempDir::TempDir(Reach reach) {
+  std::string pattern = (scratch_parent(reach) / "tr5-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder in " + pattern);
   path_ = pattern;
 }
@@ -50,6 +75,12 @@ void write_file(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::string shell_word(std::string_view text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 std::vector<std::string> lines_of(const std::string& bytes) {
@@ -91,6 +122,12 @@ std::string run_unprivileged(const std::function<std::string()>& work) {
   return report;
 }
 
+std::optional<std::string> no_scratch_for_unprivileged() {
+  const fs::path parent = scratch_parent(Reach::unprivileged);
+  if (::geteuid() != 0 || others_can_enter(parent)) return std::nullopt;
+  return "a user without root can enter neither the temporary folder nor " + parent.string();
+}
+
 RaisedFailure failure_of(const std::function<void()>& action) {
   try {
     action();
@@ -118,7 +155,7 @@ bool process_gone(int pid) {
 
 fs::path shipped_disk() { return TR5_SHIPPED_DISK; }
 
-ScratchDisk::ScratchDisk() : disk_(root_ / "disk") {
+ScratchDisk::ScratchDisk(Reach reach) : root_(reach), disk_(root_ / "disk") {
   // Open to the user run_unprivileged becomes, as the disk folder is.
   fs::permissions(root_.path(), fs::perms(0755));
   fs::create_directory(disk_);
@@ -134,8 +171,8 @@ void ScratchDisk::install_shipped(const std::string& name) const {
   fs::copy_file(shipped_disk() / name, disk_ / name, fs::copy_options::overwrite_existing);
 }
 
-HeadlessProgram::HeadlessProgram(std::string name, Program program)
-    : name_(std::move(name)), program_(std::move(program)) {}
+HeadlessProgram::HeadlessProgram(std::string name, Program program, Reach reach)
+    : name_(std::move(name)), program_(std::move(program)), disk_(reach) {}
 
 int HeadlessProgram::run(const std::string& script, const RunOptions& options) {
   open(script, options);

@@ -98,10 +98,16 @@ TEST_F(Disk, CloseAllWritesOutWhatIsStillOpen) {
 
 TEST_F(Disk, MissingFilesAndProtectedFolders) {
   EXPECT_EQ(failure_of([&] { disk.open_input("nessuno"); }).code, console::error::file_not_found);
-  // As a user whom the folder's mode binds: root writes into read-only folders.
-  std::filesystem::permissions(dir.path(), std::filesystem::perms(0555));
+  // As a user whom the folder's mode binds (root writes into read-only
+  // folders), on a disk that user can reach.
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
+  const TempDir reachable(console::testing::Reach::unprivileged);
+  console::Settings s;
+  s.disk_dir = reachable.str();
+  console::Machine machine{s, "test"};
+  std::filesystem::permissions(reachable.path(), std::filesystem::perms(0555));
   const std::string code = console::testing::run_unprivileged(
-      [&] { return std::to_string(failure_of([&] { disk.create("program.bat"); }).code); });
+      [&] { return std::to_string(failure_of([&] { machine.disk().create("program.bat"); }).code); });
   EXPECT_EQ(code, std::to_string(console::error::permission_denied));
 }
 

@@ -148,8 +148,9 @@ TEST(Headless, AFinalSnapshotThatCannotBeWrittenGivesStatusTwoHoweverTheProgramE
 TEST(Headless, SnapshotFilesFollowTheContract) {
   TempDir dir;
   console::testing::write_file(dir / "keys", "# test card\nsnap card\nkey Enter\nsnap gfx\n");
-  std::string cmd = "cd " + dir.str() + " && TR5_DISPLAY=headless TR5_KEYS=keys TR5_SNAPSHOTS=" + dir.str() + " " +
-                    TR5_TESTCARD + " 2>/dev/null";
+  using console::testing::shell_word;
+  std::string cmd = "cd " + shell_word(dir.str()) + " && TR5_DISPLAY=headless TR5_KEYS=keys TR5_SNAPSHOTS=" +
+                    shell_word(dir.str()) + " " + shell_word(TR5_TESTCARD) + " 2>/dev/null";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 3);
@@ -172,7 +173,7 @@ TEST(Headless, SnapshotFilesFollowTheContract) {
 }
 
 TEST(Headless, AMissingSnapshotFolderIsAClearError) {
-  std::string cmd = std::string("TR5_DISPLAY=headless TR5_SNAPSHOTS=/nonexistent/dir ") + TR5_TESTCARD + " 2>&1";
+  std::string cmd = "TR5_DISPLAY=headless TR5_SNAPSHOTS=/nonexistent/dir " + console::testing::shell_word(TR5_TESTCARD) + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   char buf[512] = {};
   std::size_t n = fread(buf, 1, sizeof buf - 1, p);

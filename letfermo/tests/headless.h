@@ -8,7 +8,8 @@ namespace letfermo::testing {
 using console::testing::expect_shown;
 
 struct LetfermoRun : console::testing::HeadlessProgram {
-  LetfermoRun() : HeadlessProgram("letfermo", letfermo::run) {}
+  LetfermoRun(console::testing::Reach reach = console::testing::Reach::owner)
+      : HeadlessProgram("letfermo", letfermo::run, reach) {}
 };
 
 }  // namespace letfermo::testing

@@ -192,7 +192,8 @@ TEST(LetfermoHighScores, MissingFileGivesAnEmptyTable) {
 }
 
 TEST(LetfermoHighScores, UnwritableFileIsAFailureAndLeavesTheOldOne) {
-  LetfermoRun run;
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
+  LetfermoRun run(console::testing::Reach::unprivileged);
   run.disk().write("LETFERMO.RES", "Vecchio\r\n 5 \r\n 1 \r\n");
   // As a user whom the folder's mode binds: root writes anywhere.
   std::filesystem::permissions(run.disk().path(), std::filesystem::perms(0555));

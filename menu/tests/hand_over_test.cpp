@@ -197,7 +197,8 @@ TEST(HandOver, OtherFailuresBringTheMenuBack) {
 // the batch file.
 std::string run_write_protected(const std::string& script,
                                 const std::function<std::string(const MenuRun&)>& check) {
-  MenuRun run = open_menu(script);
+  MenuRun run(console::testing::Reach::unprivileged);
+  run.open(script);
   std::filesystem::permissions(run.disk().path(), std::filesystem::perms(0555));
   return console::testing::run_unprivileged([&] {
     run.run_opened();
@@ -209,6 +210,7 @@ std::string run_write_protected(const std::string& script,
   if (!((a) == (b))) (report) += std::string(#a) + " differs; "
 
 TEST(WriteProtect, WarnsAndRetriesUntilTheFilesCanBeMade) {
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
   const std::string report = run_write_protected(
       select(2) + "snap warn1\nkey Space\nsnap warn2\n", [](const MenuRun& run) {
         std::string r;
@@ -234,6 +236,7 @@ TEST(WriteProtect, WarnsAndRetriesUntilTheFilesCanBeMade) {
 }
 
 TEST(WriteProtect, FarewellBoxIsDrawnOverTheMenu) {
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
   const std::string report = run_write_protected(select(6) + "snap warn\n", [](const MenuRun& run) {
     std::string r;
     const console::Snapshot& s = run.snap("warn");

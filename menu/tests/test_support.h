@@ -15,7 +15,8 @@ using console::testing::read_file;
 using console::testing::RunOptions;
 
 struct MenuRun : console::testing::HeadlessProgram {
-  MenuRun() : HeadlessProgram("menu", menu::run) {}
+  MenuRun(console::testing::Reach reach = console::testing::Reach::owner)
+      : HeadlessProgram("menu", menu::run, reach) {}
 };
 
 // The whole launcher run with the script.

@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(FigureFilesTest, DamagedFile,
 
 // A disk folder that refuses new files stops the save with the error line.
 TEST(FigureFilesTest, SaveOntoAProtectedFolderShowsTheErrorLine) {
-  PlotfracRun r;
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
+  PlotfracRun r(console::testing::Reach::unprivileged);
   install_overview(r.disk());
   std::filesystem::permissions(r.disk().path(), std::filesystem::perms(0555));
   const std::string line = console::testing::run_unprivileged([&] {

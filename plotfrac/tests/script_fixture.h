@@ -18,7 +18,8 @@ inline const std::string kToContinue = "key Up\nkey Enter\n";
 inline const std::string kSmallWindow = "keys B\nkey Enter\n";
 
 struct PlotfracRun : console::testing::HeadlessProgram {
-  PlotfracRun() : HeadlessProgram("plotfrac", plotfrac::run) {}
+  PlotfracRun(console::testing::Reach reach = console::testing::Reach::owner)
+      : HeadlessProgram("plotfrac", plotfrac::run, reach) {}
 };
 
 // Writes the shipped overview picture on the disk.

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using display_tests::have_tool;
 using display_tests::read_file;
 using display_tests::run_output;
+using display_tests::shell_word;
 using display_tests::wait_for_file;
 using display_tests::wait_until;
 
@@ -25,7 +26,7 @@ class FirstRun : public ::testing::Test {
   void TearDown() override {
     if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
   }
-  std::string tmux() const { return "tmux -S " + socket_ + " -f /dev/null"; }
+  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
   bool shows(const std::string& text) {
     return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
   }
@@ -46,11 +47,13 @@ TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
     const fs::path disk = dir_ / ("disk" + std::to_string(servers)), status = dir_ / ("status" + std::to_string(servers));
     fs::create_directories(disk);
     // The status file comes whole (renamed into place), never read half written.
-    const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
-                                disk.string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " + status.string() +
-                                ".part; mv " + status.string() + ".part " + status.string() + "; sleep 30";
+    const std::string part = status.string() + ".part";
+    const std::string command = "TERM=tmux-256color " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
+                                " --display terminal --disk " + shell_word(disk.string()) + " 2>" +
+                                shell_word((dir_ / "stderr").string()) + "; echo $? > " + shell_word(part) + "; mv " +
+                                shell_word(part) + " " + shell_word(status.string()) + "; sleep 30";
     std::system((tmux() + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                 " -e TERM=tmux-256color '" + command + "'")
+                 " -e TERM=tmux-256color " + shell_word(command))
                     .c_str());
     const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
     ASSERT_TRUE(shows("Il clinico")) << size << ": " << run_output(tmux() + " capture-pane -p") << read_file(dir_ / "stderr");

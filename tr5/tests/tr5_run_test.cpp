@@ -65,7 +65,7 @@ struct Started {
 };
 
 struct Scratch {
-  Scratch() {
+  explicit Scratch(console::testing::Reach reach = console::testing::Reach::owner) : root(reach) {
     fs::create_directories(disk());
     fs::create_directories(path / "snaps");
     fs::create_directories(tmp());
@@ -484,10 +484,12 @@ TEST(Tr5Run, NothingToShowIsSaidAndNothingIsWritten) {
 }
 
 TEST(Tr5Run, AnUnreadableDiskFolderSaysSo) {
-  Scratch s;
+  if (auto why = console::testing::no_scratch_for_unprivileged()) GTEST_SKIP() << *why;
+  Scratch s(console::testing::Reach::unprivileged);
   // Run as a user whom the folder's mode binds (root reads every folder);
-  // the scratch around it stays open to that user.
-  for (const fs::path& p : {s.path, s.snapshots_dir(), s.tmp()}) fs::permissions(p, fs::perms(0777));
+  // the scratch around it, and tr5 and the menu in it, stay open to that user.
+  s.own_programs();
+  for (const fs::path& p : {s.path, s.snapshots_dir(), s.tmp(), s.bin}) fs::permissions(p, fs::perms(0777));
   fs::permissions(s.disk(), fs::perms::none);
   const std::string report = console::testing::run_unprivileged([&] {
     const Tr5Run r = s.run_headless(kFarewell);

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 using display_tests::have_tool;
 using display_tests::read_file;
 using display_tests::run_output;
+using display_tests::shell_word;
 using display_tests::wait_for_output;
 using display_tests::wait_until;
 
@@ -40,18 +41,20 @@ class Tr5Terminal : public ::testing::Test {
     if (tr5_ > 0) wait_until([&] { return display_tests::process_gone(tr5_); });
     tr5_ = -1;
   }
-  std::string tmux() const { return "tmux -S " + socket_ + " -f /dev/null"; }
+  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
 
   // Starts tr5 on the terminal and waits for the menu; its process.
   pid_t start() {
     // A server of its own each time, its socket in the test's folder.
     socket_ = (dir_ / ("tmux" + std::to_string(++servers_))).string();
     // The status file comes whole (renamed into place), never read half written.
-    const std::string command = "TERM=tmux-256color " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " +
-                                (dir_ / "disk").string() + " 2>" + (dir_ / "stderr").string() + "; echo $? > " +
-                                (dir_ / "status.part").string() + "; mv " + (dir_ / "status.part").string() + " " +
-                                (dir_ / "status").string() + "; sleep 30";
-    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color '" + command + "'").c_str());
+    const std::string command = "TERM=tmux-256color " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
+                                " --display terminal --disk " + shell_word((dir_ / "disk").string()) + " 2>" +
+                                shell_word((dir_ / "stderr").string()) + "; echo $? > " +
+                                shell_word((dir_ / "status.part").string()) + "; mv " +
+                                shell_word((dir_ / "status.part").string()) + " " +
+                                shell_word((dir_ / "status").string()) + "; sleep 30";
+    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color " + shell_word(command)).c_str());
     if (!shows("Il clinico")) {
       why_ = "no menu on the terminal:\n" + run_output(tmux() + " capture-pane -p") + read_file(dir_ / "stderr");
       return -1;

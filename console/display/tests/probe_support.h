@@ -22,6 +22,7 @@ namespace display_tests {
 using console::testing::kPatience;
 using console::testing::process_gone;
 using console::testing::read_file;
+using console::testing::shell_word;
 using console::testing::wait_until;
 
 inline bool have_tool(const std::string& name) {

@@ -149,16 +149,16 @@ class TmuxTest : public ::testing::Test {
     stop();
     scratch_ = std::make_unique<console::testing::TempDir>();
     dir_ = scratch_->path();
-    const std::string command = "TERM=" + term + " " + settings + " " + std::string(TR5_DISPLAY_PROBE) + " terminal " + scene + " " +
-                                dir_.string() + "; echo status $? > " + (dir_ / "status").string();
+    const std::string command = "TERM=" + term + " " + settings + " " + shell_word(TR5_DISPLAY_PROBE) + " terminal " + scene +
+                                " " + shell_word(dir_.string()) + "; echo status $? > " + shell_word((dir_ / "status").string());
     tmux("start-server \\; set -g remain-on-exit on \\; set -g default-terminal tmux-256color \\; new-session -d -x " +
-         std::to_string(cols) + " -y " + std::to_string(rows) + " -e TERM=tmux-256color '" + command + "'");
+         std::to_string(cols) + " -y " + std::to_string(rows) + " -e TERM=tmux-256color " + shell_word(command));
     if (!wait_for_file(dir_ / "ready", dir_ / "status")) return false;
     probe_pid_ = std::stoi(read_file(dir_ / "pid"));
     return true;
   }
   std::string tmux_command(const std::string& args) const {
-    return "tmux -S " + (dir_ / "tmux").string() + " -f /dev/null " + args + " 2>/dev/null";
+    return "tmux -S " + shell_word((dir_ / "tmux").string()) + " -f /dev/null " + args + " 2>/dev/null";
   }
   std::string tmux(const std::string& args) { return run_output(tmux_command(args)); }
   std::string capture() { return tmux("capture-pane -e -p -N"); }

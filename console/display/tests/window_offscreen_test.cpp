@@ -132,7 +132,7 @@ TEST(WindowWithoutSession, IsRefused) {
 TEST(WindowWithoutAScreen, SaysWhyAndNothingElse) {
   const console::testing::TempDir dir;
   const std::string said = display_tests::run_output(
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " + std::string(TR5_DISPLAY_PROBE) +
-      " window text " + dir.str() + " 2>&1");
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+      display_tests::shell_word(TR5_DISPLAY_PROBE) + " window text " + display_tests::shell_word(dir.str()) + " 2>&1");
   EXPECT_EQ(said, "no window can be opened: there is no graphical session (DISPLAY or WAYLAND_DISPLAY)\n");
 }

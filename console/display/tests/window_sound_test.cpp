@@ -115,7 +115,7 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
   if (display_tests::have_tool("sox")) {
     // An independent opinion on the first tone's pitch (sox estimates it
     // from the fundamental, so the square wave's harmonics are filtered off).
-    const std::string out = display_tests::run_output("sox -t f32 -r 48000 -c 1 " + disk.file + " -n trim " +
+    const std::string out = display_tests::run_output("sox -t f32 -r 48000 -c 1 " + display_tests::shell_word(disk.file) + " -n trim " +
                                                       std::to_string(secs(runs[0].from)) + " 0.45 sinc -700 stat 2>&1");
     const auto at = out.find("Rough   frequency:");
     ASSERT_NE(at, std::string::npos) << out;

@@ -15,10 +15,16 @@
 
 namespace console::testing {
 
+// Who must be able to enter a scratch folder: its owner, or also a test's
+// child that has given up root (see run_unprivileged).
+enum class Reach { owner, unprivileged };
+
 // A fresh folder in the temporary folder, removed with everything in it.
+// One an unprivileged child must reach is made there only when every folder
+// above it lets others pass; else in /tmp (removed as well).
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(Reach reach = Reach::owner);
   ~TempDir();
   TempDir(TempDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
   TempDir& operator=(TempDir&&) = delete;
@@ -33,12 +39,19 @@ class TempDir {
 // A file's bytes; "" when it is not there.
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+// `text` as one word of a shell command, whatever it holds (a path with a
+// blank or a quote): in single quotes.
+std::string shell_word(std::string_view text);
 // A text file's lines (CR LF or LF), as they stand.
 std::vector<std::string> lines_of(const std::string& bytes);
 // Runs `work` as a user whom folder permissions bind: as root (whom nothing
 // is refused), in a child process that has given up root. Returns what
 // `work` returned, with a note when the child could not run it.
 std::string run_unprivileged(const std::function<std::string()>& work);
+// Why no scratch folder can be had that a child which has given up root can
+// enter; nothing when one can (or when the tests do not run as root). A
+// test skips on it.
+std::optional<std::string> no_scratch_for_unprivileged();
 
 // The failure `action` raises: its number and the location it carries;
 // both 0 when it raises none.
@@ -64,7 +77,7 @@ std::filesystem::path shipped_disk();
 // writes to; both go when the test ends.
 class ScratchDisk {
  public:
-  ScratchDisk();
+  explicit ScratchDisk(Reach reach = Reach::owner);
   // The disk folder: the current directory of the programs.
   const std::filesystem::path& path() const { return disk_; }
   std::string str() const { return disk_.string(); }
@@ -98,7 +111,7 @@ using Program = std::function<int(Machine&)>;
 // stays for the test to read its screen, snapshots and tones.
 class HeadlessProgram {
  public:
-  HeadlessProgram(std::string name, Program program);
+  HeadlessProgram(std::string name, Program program, Reach reach = Reach::owner);
 
   const ScratchDisk& disk() const { return disk_; }
   // Opens a machine with the script and runs the program on it, as main()
