@@ -9,6 +9,7 @@
 
 #include "console/machine.h"
 #include "console/numbers.h"
+#include "console/snapshot.h"
 
 extern char** environ;
 
@@ -60,6 +61,24 @@ void StatusLineInGraphics(benchmark::State& state) {
   }
 }
 BENCHMARK(StatusLineInGraphics);
+
+// The snapshot PNG's pixels (before compression), of a text and a graphics screen.
+void SnapshotPicture(benchmark::State& state) {
+  console::Machine m(quiet(), "bench");
+  auto& s = m.screen();
+  if (state.range(0)) {
+    s.set_mode(console::VideoMode::graphics);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) s.pset(x, y, (x + y) & 3);
+  } else {
+    for (int r = 1; r <= 25; ++r) s.print_at(r, 1, std::string(80, static_cast<char>('A' + r)));
+  }
+  for (auto _ : state) {
+    int w = 0, h = 0;
+    benchmark::DoNotOptimize(console::render_rgb(m.state(), w, h));
+  }
+}
+BENCHMARK(SnapshotPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void KeyboardPollEmpty(benchmark::State& state) {
   console::Settings s;

@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/picture.h"
 #include "private/whole_file.h"
+#include "shared/picture.h"
 
 namespace console {
 namespace {
@@ -175,45 +176,12 @@ std::string snapshot_json(const Snapshot& snap) {
 }
 
 std::vector<unsigned char> render_rgb(const MachineState& s, int& width, int& height) {
+  shared::Frame frame;
+  shared::render_frame(s, shared::kStillPhase, frame);
   width = 640;
   height = 400;
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-  auto put = [&](int x, int y, Rgb c) {
-    std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    rgb[i] = c.r;
-    rgb[i + 1] = c.g;
-    rgb[i + 2] = c.b;
-  };
-  if (s.mode == VideoMode::graphics) {
-    const auto indices = pixel_colours(s);
-    const Rgb colours[4] = {cga_colour(indices[0]), cga_colour(indices[1]), cga_colour(indices[2]),
-                            cga_colour(indices[3])};
-    for (int y = 0; y < kGraphicsHeight; ++y)
-      for (int x = 0; x < kGraphicsWidth; ++x) {
-        Rgb c = colours[pixel_value(s.graphics, x, y)];
-        put(2 * x, 2 * y, c);
-        put(2 * x + 1, 2 * y, c);
-        put(2 * x, 2 * y + 1, c);
-        put(2 * x + 1, 2 * y + 1, c);
-      }
-    return rgb;
-  }
-  const int cols = s.columns;
-  const int sx = 640 / (cols * 8);
-  for (int r = 0; r < kTextRows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const Cell cell = s.text[r][c];
-      const auto& g = glyph(cell.ch);
-      const Rgb fg = cga_colour(cell.attr & 15), bg = cga_colour((cell.attr >> 4) & 7);
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-          const Rgb colour = (g[y] & (0x80 >> x)) ? fg : bg;
-          for (int k = 0; k < sx; ++k) {
-            put((c * 8 + x) * sx + k, (r * 8 + y) * 2, colour);
-            put((c * 8 + x) * sx + k, (r * 8 + y) * 2 + 1, colour);
-          }
-        }
-    }
+  std::vector<unsigned char> rgb;
+  shared::scale_nearest(frame, width, height, 3, rgb);
   return rgb;
 }
 

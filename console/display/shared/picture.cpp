@@ -102,6 +102,33 @@ Rect render_cursor_cell(const MachineState& s, BlinkPhase phase, Frame& f) {
   return Rect{col * 8, row * 8, 8, 8};
 }
 
+void scale_nearest(const Frame& f, int width, int height, int channels, std::vector<std::uint8_t>& bytes) {
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * channels;
+  bytes.resize(row_bytes * height);
+  std::vector<int> source_x(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = x * f.width / width;
+  int previous = -1;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = &bytes[static_cast<std::size_t>(y) * row_bytes];
+    const int sy = y * f.height / height;
+    // A native row shown on several rows is scaled once.
+    if (sy == previous) {
+      std::copy(row - row_bytes, row, row);
+      continue;
+    }
+    previous = sy;
+    const std::uint32_t* source = &f.pixels[static_cast<std::size_t>(sy) * f.width];
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = source[source_x[static_cast<std::size_t>(x)]];
+      std::uint8_t* out = row + static_cast<std::size_t>(x) * channels;
+      out[0] = static_cast<std::uint8_t>(c >> 16);
+      out[1] = static_cast<std::uint8_t>(c >> 8);
+      out[2] = static_cast<std::uint8_t>(c);
+      if (channels == 4) out[3] = 255;
+    }
+  }
+}
+
 Layout fit_layout(int width, int height) {
   Layout l;
   const double scale = 1 + 2 * kBandFraction;

@@ -30,6 +30,9 @@ struct Rect {
 };
 
 void render_frame(const MachineState& state, BlinkPhase phase, Frame& frame);
+// The phase of a still picture (the snapshot, F12): blinking text shown,
+// no cursor.
+inline constexpr BlinkPhase kStillPhase{true, false};
 // Redraws only the cell under the cursor of a frame already rendered from
 // the same screen: a cursor blink costs one cell, not a screen. Returns the
 // native pixels it redrew.
@@ -53,6 +56,10 @@ struct Layout {
 Layout fit_layout(int width, int height);
 // The band's width is this fraction of the picture's on each side.
 inline constexpr double kBandFraction = 1.0 / 24.0;
+
+// `frame` scaled to `width` x `height`, each pixel the nearest native one,
+// as bytes: `channels` 3 gives RGB, 4 opaque RGBA.
+void scale_nearest(const Frame& frame, int width, int height, int channels, std::vector<std::uint8_t>& bytes);
 
 // Integer prescale of the sharp-bilinear step: the largest whole factors
 // (at least 1) by which the native picture fits into the picture rectangle.

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "console/picture.h"
-#include "console/snapshot.h"
+#include "shared/picture.h"
 
 namespace console::terminal {
 
@@ -68,23 +67,8 @@ std::string ImageWriter::image(const MachineState& s, const CellRect& cells) {
   }
   // Scaled here, each pixel to the nearest: the image keeps the screen's
   // four colours and sharp letters, however large.
-  const auto colours = pixel_colours(s);
-  Rgb rgb[4];
-  for (int i = 0; i < 4; ++i) rgb[i] = cga_colour(colours[static_cast<std::size_t>(i)]);
-  pixels_.resize(static_cast<std::size_t>(width) * height * 4);
-  std::vector<int> source_x(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = x * kGraphicsWidth / width;
-  for (int y = 0; y < height; ++y) {
-    const int sy = y * kGraphicsHeight / height;
-    std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = rgb[pixel_value(s.graphics, source_x[static_cast<std::size_t>(x)], sy)];
-      row[4 * x] = static_cast<std::uint8_t>(c.r);
-      row[4 * x + 1] = static_cast<std::uint8_t>(c.g);
-      row[4 * x + 2] = static_cast<std::uint8_t>(c.b);
-      row[4 * x + 3] = 255;
-    }
-  }
+  shared::render_frame(s, shared::kStillPhase, frame_);
+  shared::scale_nearest(frame_, width, height, 4, pixels_);
   chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels_.data(), width, height, width * 4);
   GString* out = chafa_canvas_print(canvas_, info_);
   std::string seq = forget() + std::string(out->str, out->len);

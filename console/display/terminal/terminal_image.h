@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/picture.h"
 #include "terminal_cells.h"
 #include "terminal_probe.h"
 
@@ -40,6 +41,7 @@ class ImageWriter {
   ChafaCanvasConfig* config_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
   CellRect canvas_cells_;
+  shared::Frame frame_;
   std::vector<std::uint8_t> pixels_;
 };
 

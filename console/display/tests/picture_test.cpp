@@ -1,4 +1,4 @@
-// The window's picture: the same pixels as the snapshot PNG, blinking,
+// The picture of the machine state: the snapshot PNG's pixels, blinking,
 // the cursor, and the 4:3 layout with its border band.
 #include <gtest/gtest.h>
 
@@ -14,31 +14,58 @@ using namespace console;
 using console::shared::BlinkPhase;
 using console::shared::Frame;
 
-std::uint32_t png_pixel(const std::vector<unsigned char>& rgb, int w, int x, int y) {
-  const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
-  return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+// FNV-1a of a picture's bytes: any pixel that changes changes it.
+std::uint64_t fingerprint(const std::vector<unsigned char>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
 }
 
-class WindowFrameTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(WindowFrameTest, MatchesTheSnapshotPicture) {
-  Settings s;
-  Machine m(s, "t");
-  display_tests::draw_scene(m, GetParam());
-  Frame f;
-  shared::render_frame(m.state(), BlinkPhase{}, f);
-  int pw = 0, ph = 0;
-  const auto png = render_rgb(m.state(), pw, ph);
-  ASSERT_EQ(pw % f.width, 0);
-  ASSERT_EQ(ph % f.height, 0);
-  const int kx = pw / f.width, ky = ph / f.height;
-  for (int y = 0; y < f.height; ++y)
-    for (int x = 0; x < f.width; ++x)
-      ASSERT_EQ(f.pixels[static_cast<std::size_t>(y) * f.width + x], png_pixel(png, pw, x * kx, y * ky))
-          << GetParam() << " at " << x << "," << y;
+// The snapshot PNG's pixels of each scene, pinned: the window, the page and
+// the terminal image draw from the same picture.
+TEST(SnapshotPicture, EachSceneIsThePinnedPicture) {
+  const struct {
+    const char* scene;
+    std::uint64_t fingerprint;
+  } cases[] = {
+      {"text", 1173912650025388989ull},
+      {"text40", 7475315160887159141ull},
+      {"graphics", 14337222892368454609ull},
+      {"cursor", 7315915048938251045ull},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    Machine m(s, "t");
+    display_tests::draw_scene(m, c.scene);
+    int w = 0, h = 0;
+    const auto rgb = render_rgb(m.state(), w, h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+    ASSERT_EQ(rgb.size(), 640u * 400u * 3u);
+    EXPECT_EQ(fingerprint(rgb), c.fingerprint) << c.scene;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, WindowFrameTest, ::testing::Values("text", "text40", "graphics"));
+// Each cell of a text40 screen is 16 x 16 in the snapshot, each graphics
+// pixel 2 x 2, and the cursor is not in it.
+TEST(SnapshotPicture, NativePixelsAreWholeBlocks) {
+  for (const char* scene : {"text", "text40", "graphics", "cursor"}) {
+    Settings s;
+    Machine m(s, "t");
+    display_tests::draw_scene(m, scene);
+    Frame f;
+    shared::render_frame(m.state(), BlinkPhase{true, false}, f);
+    int w = 0, h = 0;
+    const auto rgb = render_rgb(m.state(), w, h);
+    const int kx = w / f.width, ky = h / f.height;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+        const std::uint32_t png = (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+        ASSERT_EQ(png, f.pixels[static_cast<std::size_t>(y / ky) * f.width + x / kx]) << scene << " at " << x << "," << y;
+      }
+  }
+}
 
 TEST(WindowFrame, NativeSizesAreFourByThreePictures) {
   Settings s;
