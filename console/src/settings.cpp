@@ -1,5 +1,7 @@
 #include "console/settings.h"
 
+#include "console/setting_table.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,59 +37,32 @@ int descriptor(const char* name) {
 
 }  // namespace
 
+bool sound_wanted(const std::string& setting, DisplayKind display) {
+  if (!setting.empty()) return setting == "on";
+  return !(display == DisplayKind::terminal && !env("SSH_CONNECTION").empty());
+}
+
 Settings settings_from_environment() {
   Settings s;
-  std::string display = env("TR5_DISPLAY");
-  if (display.empty())
-    s.display = default_display();
-  else if (display == "window")
-    s.display = DisplayKind::window;
-  else if (display == "terminal")
-    s.display = DisplayKind::terminal;
-  else if (display == "headless")
-    s.display = DisplayKind::headless;
-  else
-    throw std::invalid_argument("TR5_DISPLAY must be window, terminal or headless, not '" + display + "'");
-
-  std::string memory = env("TR5_MEMORY_KB");
-  if (!memory.empty()) {
-    std::size_t used = 0;
-    long kb = -1;
-    try {
-      kb = std::stol(memory, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != memory.size() || kb < 0 || kb > 65535)
-      throw std::invalid_argument("TR5_MEMORY_KB must be a number of kilobytes from 0 to 65535, not '" + memory + "'");
-    s.memory_kb = static_cast<int>(kb);
-  }
-
-  std::string adapter = env("TR5_ADAPTER");
-  if (adapter == "mono")
-    s.mono_adapter = true;
-  else if (!adapter.empty() && adapter != "colour" && adapter != "color")
-    throw std::invalid_argument("TR5_ADAPTER must be colour or mono, not '" + adapter + "'");
-
-  s.printer = env("TR5_PRINTER");
-  const std::string encoding = env("TR5_PRINTER_ENCODING");
-  if (encoding == "cp437")
-    s.printer_encoding = PrinterEncoding::cp437;
-  else if (!encoding.empty() && encoding != "utf8" && encoding != "utf-8")
-    throw std::invalid_argument("TR5_PRINTER_ENCODING must be utf8 or cp437, not '" + encoding + "'");
-  const std::string cells = env("TR5_TERMINAL_CELLS");
-  if (cells == "quadrant")
-    s.terminal_cells = TerminalCells::quadrant;
-  else if (cells == "sextant")
-    s.terminal_cells = TerminalCells::sextant;
-  else if (cells == "braille")
-    s.terminal_cells = TerminalCells::braille;
-  else if (!cells.empty() && cells != "auto")
-    throw std::invalid_argument("TR5_TERMINAL_CELLS must be auto, quadrant, sextant or braille, not '" + cells + "'");
-  s.keys_file = env("TR5_KEYS");
-  s.snapshots_dir = env("TR5_SNAPSHOTS");
+  const std::string display = setting_from_environment("TR5_DISPLAY");
+  s.display = display == "window"     ? DisplayKind::window
+              : display == "terminal" ? DisplayKind::terminal
+              : display == "headless" ? DisplayKind::headless
+                                      : default_display();
+  s.memory_kb = std::stoi(setting_from_environment("TR5_MEMORY_KB"));
+  s.mono_adapter = setting_from_environment("TR5_ADAPTER") == "mono";
+  s.printer = setting_from_environment("TR5_PRINTER");
+  if (setting_from_environment("TR5_PRINTER_ENCODING") == "cp437") s.printer_encoding = PrinterEncoding::cp437;
+  s.sound = sound_wanted(setting_from_environment("TR5_SOUND"), s.display);
+  const std::string cells = setting_from_environment("TR5_TERMINAL_CELLS");
+  s.terminal_cells = cells == "quadrant"  ? TerminalCells::quadrant
+                     : cells == "sextant" ? TerminalCells::sextant
+                     : cells == "braille" ? TerminalCells::braille
+                                          : TerminalCells::automatic;
+  s.keys_file = setting_from_environment("TR5_KEYS");
+  s.snapshots_dir = setting_from_environment("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";
-  s.sound_log = env("TR5_SOUND_LOG");
+  s.sound_log = setting_from_environment("TR5_SOUND_LOG");
   // Headless only for want of a window or a terminal, and no script to play:
   // a run would show nothing to anyone.
   if (display.empty() && s.display == DisplayKind::headless && s.keys_file.empty() && env("TR5_MACHINE").empty())

@@ -53,3 +53,28 @@ TEST(Settings, TerminalCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's audio: on, but off by default on the terminal display over SSH,
+// where the speakers would be the far machine's.
+TEST(Settings, SoundFollowsTheSettingThenTheDisplayOverSsh) {
+  const struct {
+    const char* display;
+    const char* sound;  // "" = not set
+    const char* ssh;    // "" = not over SSH
+    bool on;
+  } cases[] = {
+      {"terminal", "", "", true},           {"terminal", "", "10.0.0.1 5 10.0.0.2 22", false},
+      {"terminal", "on", "10.0.0.1 5 10.0.0.2 22", true},
+      {"window", "", "10.0.0.1 5 10.0.0.2 22", true},
+      {"headless", "", "10.0.0.1 5 10.0.0.2 22", true}, {"window", "off", "", false},
+      {"headless", "off", "", false},
+  };
+  for (const auto& c : cases) {
+    const Variable display("TR5_DISPLAY", c.display), sound("TR5_SOUND", c.sound), ssh("SSH_CONNECTION", c.ssh);
+    EXPECT_EQ(console::settings_from_environment().sound, c.on) << c.display << " '" << c.sound << "' '" << c.ssh << "'";
+  }
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "console/install_layout.h"
 #include "console/machine.h"
 #include "console/machine_region.h"
+#include "console/setting_table.h"
 #include "cycle.h"
 #include "disk_lock.h"
 #include "run_child.h"
@@ -70,6 +71,14 @@ void fill_from_shipped_disk(const std::filesystem::path& disk) {
                names.c_str());
 }
 
+// Said once, before the screen starts: the quiet is not a fault.
+void say_when_silent_over_ssh(const console::Settings& settings) {
+  if (settings.sound || settings.display != console::DisplayKind::terminal ||
+      !console::setting_from_environment("TR5_SOUND").empty())
+    return;
+  std::fprintf(stderr, "tr5: no sound over SSH, where it would play on the far machine; --sound on plays it\n");
+}
+
 }  // namespace
 
 int run_tr5(const Options& options) {
@@ -78,6 +87,7 @@ int run_tr5(const Options& options) {
   try {
     export_machine_settings(options);
     console::Settings settings = console::settings_from_environment();
+    say_when_silent_over_ssh(settings);
     std::optional<console::HandedKeyScript> script;
     if (settings.display == console::DisplayKind::headless) {
       // Read once for the whole cycle (a pipe will do).

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 #include "batch.h"
+#include "console/setting_table.h"
 
 namespace tr5 {
 namespace {
@@ -62,13 +64,6 @@ std::string add_file(const std::filesystem::path& from, const std::filesystem::p
 }  // namespace
 
 std::string parse_command_line(const std::vector<std::string>& args, Options& options) {
-  struct Named {
-    const char* name;
-    std::optional<std::string>* slot;
-  };
-  const Named named[] = {{"--display", &options.display}, {"--memory", &options.memory},
-                         {"--adapter", &options.adapter}, {"--printer", &options.printer},
-                         {"--printer-encoding", &options.printer_encoding}, {"--disk", &options.disk}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
@@ -79,37 +74,56 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
       options.version = true;
       continue;
     }
-    bool known = false;
-    for (const Named& n : named) {
-      const std::string name = n.name;
-      if (arg == name) {
-        if (i + 1 >= args.size()) return name + " needs a value";
-        *n.slot = args[++i];
-        known = true;
-      } else if (arg.rfind(name + "=", 0) == 0) {
-        *n.slot = arg.substr(name.size() + 1);
-        known = true;
-      }
-      if (known) break;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const console::MachineSetting* setting = console::setting_of_option(name);
+    if (!setting && name != "--disk") return "unknown argument '" + arg + "'";
+    if (equals == std::string::npos && i + 1 >= args.size()) return name + " needs a value";
+    const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
+    if (!setting) {
+      if (value.empty()) return "--disk needs a folder";
+      options.disk = value;
+      continue;
     }
-    if (!known) return "unknown argument '" + arg + "'";
+    try {
+      options.machine[setting->variable] = console::checked_setting(*setting, name, value);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
   }
-  if (options.display && *options.display != "window" && *options.display != "terminal" &&
-      *options.display != "headless")
-    return "--display must be window, terminal or headless";
-  if (options.adapter && *options.adapter != "colour" && *options.adapter != "mono")
-    return "--adapter must be colour or mono";
-  if (options.memory) {
-    const std::string& m = *options.memory;
-    if (m.empty() || m.size() > 5 || m.find_first_not_of("0123456789") != std::string::npos || std::stol(m) > 65535)
-      return "--memory must be a number of kilobytes from 0 to 65535";
-  }
-  if (options.printer && options.printer->empty()) return "--printer needs a file name or off";
-  if (options.printer_encoding && *options.printer_encoding != "utf8" && *options.printer_encoding != "cp437")
-    return "--printer-encoding must be utf8 or cp437";
-  if (options.disk && options.disk->empty()) return "--disk needs a folder";
   return {};
 }
+
+namespace {
+
+// One option or variable of --help: its name, then its lines from column
+// `column` (below the name where the name reaches that far).
+std::string help_entry(const std::string& name, const std::string& help, std::size_t column) {
+  std::string text = "  " + name;
+  text += text.size() + 1 < column ? std::string(column - text.size(), ' ') : "\n" + std::string(column, ' ');
+  for (const char c : help) text += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
+  return text + "\n";
+}
+
+std::string option_lines() {
+  std::string text;
+  for (const console::MachineSetting& s : console::machine_settings())
+    if (*s.option) text += help_entry(std::string(s.option) + " " + s.value, s.help, 18);
+  text += help_entry("--disk DIR", "the folder the programs run in (default: the disk folder\nbelow)", 18);
+  text += help_entry("--version", "print the version and end", 18);
+  text += help_entry("-h, --help", "print this help and end", 18);
+  return text;
+}
+
+std::string variable_lines() {
+  std::string text;
+  for (const console::MachineSetting& s : console::machine_settings())
+    text += help_entry(std::string(s.variable) + "=" + s.example, *s.option ? "as " + std::string(s.option) : s.help,
+                       30);
+  return text;
+}
+
+}  // namespace
 
 std::string help_text(const std::filesystem::path& disk_folder) {
   return "Usage: tr5 [OPTION]...\n"
@@ -117,36 +131,11 @@ std::string help_text(const std::filesystem::path& disk_folder) {
          "program chosen there, then the menu again, until FINE. Only the disk's own\n"
          "programs are ever started.\n"
          "\n"
-         "Options:\n"
-         "  --display window|terminal|headless\n"
-         "                  how the machine is shown (default: a window in a graphical\n"
-         "                  session, else this terminal, else headless)\n"
-         "  --memory KB     base memory the BIOS reports, 0 to 65535 (default 640)\n"
-         "  --adapter colour|mono\n"
-         "                  the display adapter the machine starts with (default colour)\n"
-         "  --printer FILE|off\n"
-         "                  the file the printer writes to (default stampante.txt in the\n"
-         "                  disk folder), or off: the printer is not ready\n"
-         "  --printer-encoding utf8|cp437\n"
-         "                  how the printer file is written: utf8 (default) opens right in\n"
-         "                  any editor, cp437 keeps the printer's own bytes\n"
-         "  --disk DIR      the folder the programs run in (default: the disk folder\n"
-         "                  below)\n"
-         "  --version       print the version and end\n"
-         "  -h, --help      print this help and end\n"
+         "Options:\n" +
+         option_lines() +
          "\n"
-         "Machine settings, read from the environment (the options win over them):\n"
-         "  TR5_DISPLAY=terminal        as --display\n"
-         "  TR5_MEMORY_KB=256           as --memory\n"
-         "  TR5_ADAPTER=mono            as --adapter\n"
-         "  TR5_PRINTER=letter.txt      as --printer\n"
-         "  TR5_PRINTER_ENCODING=cp437  as --printer-encoding\n"
-         "  TR5_TERMINAL_CELLS=sextant  terminal: graphics in quadrant, sextant or braille\n"
-         "                              characters (default auto: sextants where the\n"
-         "                              terminal draws them itself)\n"
-         "  TR5_KEYS=script.txt         headless: the key script to play\n"
-         "  TR5_SNAPSHOTS=shots         headless: the folder for snapshots (default: here)\n"
-         "  TR5_SOUND_LOG=tones.txt     append every tone as a \"frequency ticks\" line\n"
+         "Machine settings, read from the environment (the options win over them):\n" +
+         variable_lines() +
          "Relative paths are taken from the folder tr5 is started in.\n"
          "\n"
          "Disk folder: " + disk_folder.string() + "\n"
@@ -170,11 +159,7 @@ std::string help_text(const std::filesystem::path& disk_folder) {
 std::string version_text() { return "tr5 " TR5_VERSION "\n"; }
 
 void export_machine_settings(const Options& options) {
-  if (options.display) export_value("TR5_DISPLAY", *options.display);
-  if (options.memory) export_value("TR5_MEMORY_KB", *options.memory);
-  if (options.adapter) export_value("TR5_ADAPTER", *options.adapter);
-  if (options.printer) export_value("TR5_PRINTER", *options.printer);
-  if (options.printer_encoding) export_value("TR5_PRINTER_ENCODING", *options.printer_encoding);
+  for (const auto& [variable, value] : options.machine) export_value(variable.c_str(), value);
   const char* printer = std::getenv("TR5_PRINTER");
   if (printer && *printer && std::string(printer) != "off") export_path("TR5_PRINTER");
   export_path("TR5_KEYS");

@@ -1,6 +1,7 @@
 #pragma once
 // What tr5 takes from its command line, and the folders it works with.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,11 +9,9 @@
 namespace tr5 {
 
 struct Options {
-  std::optional<std::string> display;  // window, terminal, headless
-  std::optional<std::string> memory;   // kilobytes
-  std::optional<std::string> adapter;  // colour, mono
-  std::optional<std::string> printer;  // a file, or off
-  std::optional<std::string> printer_encoding;  // utf8, cp437
+  // The machine settings given as options (setting_table.h), by variable,
+  // each already checked: TR5_ADAPTER -> mono.
+  std::map<std::string, std::string> machine;
   std::optional<std::string> disk;     // the folder the programs run in
   bool help = false;
   bool version = false;

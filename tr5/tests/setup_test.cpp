@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
+#include "console/setting_table.h"
 #include "console/testing.h"
 #include "setup.h"
 #include "run_child.h"
@@ -50,10 +53,78 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, KeepsTheValues) {
   tr5::Options options;
   ASSERT_EQ(tr5::parse_command_line({"--memory", "256", "--adapter=mono", "--disk", "d"}, options), "");
-  EXPECT_EQ(options.memory, "256");
-  EXPECT_EQ(options.adapter, "mono");
+  EXPECT_EQ(options.machine, (std::map<std::string, std::string>{{"TR5_MEMORY_KB", "256"}, {"TR5_ADAPTER", "mono"}}));
   EXPECT_EQ(options.disk, "d");
-  EXPECT_FALSE(options.display.has_value());
+}
+
+// The words of a setting are one rule: what the environment takes, the
+// option takes, and both refuse the rest with the same message.
+TEST(CommandLine, TakesTheWordsOfTheEnvironmentWithItsMessage) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* taken;  // nullptr: refused
+  } cases[] = {
+      {"TR5_ADAPTER", "colour", "colour"},       {"TR5_ADAPTER", "color", "colour"},
+      {"TR5_ADAPTER", "mono", "mono"},           {"TR5_ADAPTER", "Mono", nullptr},
+      {"TR5_PRINTER_ENCODING", "utf8", "utf8"},  {"TR5_PRINTER_ENCODING", "utf-8", "utf8"},
+      {"TR5_PRINTER_ENCODING", "cp437", "cp437"}, {"TR5_PRINTER_ENCODING", "latin1", nullptr},
+      {"TR5_DISPLAY", "terminal", "terminal"},   {"TR5_DISPLAY", "tv", nullptr},
+      {"TR5_MEMORY_KB", "256", "256"},           {"TR5_MEMORY_KB", "65536", nullptr},
+      {"TR5_MEMORY_KB", " 256", nullptr},        {"TR5_MEMORY_KB", "lots", nullptr},
+      {"TR5_SOUND", "off", "off"},               {"TR5_SOUND", "no", nullptr},
+      {"TR5_PRINTER", "off", "off"},             {"TR5_PRINTER", "lettera.txt", "lettera.txt"},
+  };
+  for (const auto& c : cases) {
+    const console::MachineSetting* setting = console::setting_of_variable(c.variable);
+    ASSERT_NE(setting, nullptr) << c.variable;
+    tr5::Options options;
+    const std::string option_error = tr5::parse_command_line({setting->option, c.value}, options);
+    std::string env_error;
+    ::setenv(c.variable, c.value, 1);
+    try {
+      console::setting_from_environment(c.variable);
+    } catch (const std::invalid_argument& e) {
+      env_error = e.what();
+    }
+    ::unsetenv(c.variable);
+    if (c.taken) {
+      EXPECT_EQ(option_error, "") << c.variable << "=" << c.value;
+      EXPECT_EQ(env_error, "") << c.variable << "=" << c.value;
+      EXPECT_EQ(options.machine[c.variable], c.taken) << c.variable << "=" << c.value;
+    } else {
+      EXPECT_NE(option_error, "") << c.variable << "=" << c.value;
+      const std::string rest = env_error.substr(std::min(env_error.size(), std::strlen(c.variable)));
+      EXPECT_EQ(option_error, setting->option + rest) << c.variable << "=" << c.value;
+    }
+  }
+}
+
+// Every machine setting, its option and its documented words are in the
+// manual and in docs/usage.md.
+TEST(CommandLine, EverySettingIsDocumented) {
+  const std::string manual = read_file(fs::path(TR5_DOCS_DIR) / "tr5.6.in");
+  const std::string usage = read_file(fs::path(TR5_DOCS_DIR) / "usage.md");
+  // The manual writes a '-' of an option as "\-".
+  const auto roff = [](std::string text) {
+    for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 2)) text.insert(at, "\\");
+    return text;
+  };
+  for (const console::MachineSetting& s : console::machine_settings()) {
+    EXPECT_NE(manual.find(std::string(".B ") + s.variable + "\n"), std::string::npos) << s.variable;
+    EXPECT_NE(usage.find(std::string("`") + s.variable + "`"), std::string::npos) << s.variable;
+    if (*s.option) {
+      EXPECT_NE(manual.find(roff(s.option)), std::string::npos) << s.option;
+      std::string value = s.value;
+      for (std::size_t at = value.find('|'); at != std::string::npos; at = value.find('|', at + 2)) value.insert(at, "\\");
+      EXPECT_NE(usage.find(std::string("`") + s.option + " " + value + "`"), std::string::npos) << s.option;
+    }
+    for (const console::SettingWord& w : s.words)
+      if (!w.means) {
+        EXPECT_NE(manual.find(w.word), std::string::npos) << s.variable << " " << w.word;
+        EXPECT_NE(usage.find(w.word), std::string::npos) << s.variable << " " << w.word;
+      }
+  }
 }
 
 TEST(DiskFolder, UserFolderFollowsXdgThenHome) {

@@ -44,11 +44,11 @@ class Tr5Terminal : public ::testing::Test {
   std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
 
   // Starts tr5 on the terminal and waits for the menu; its process.
-  pid_t start() {
+  pid_t start(const std::string& settings = "") {
     // A server of its own each time, its socket in the test's folder.
     socket_ = (dir_ / ("tmux" + std::to_string(++servers_))).string();
     // The status file comes whole (renamed into place), never read half written.
-    const std::string command = "TERM=tmux-256color " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
+    const std::string command = "TERM=tmux-256color " + settings + " " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
                                 " --display terminal --disk " + shell_word((dir_ / "disk").string()) + " 2>" +
                                 shell_word((dir_ / "stderr").string()) + "; echo $? > " +
                                 shell_word((dir_ / "status.part").string()) + "; mv " +
@@ -114,6 +114,27 @@ TEST_F(Tr5Terminal, AKilledMenuIsSaidOnTheScreenAndAKeyEndsTheCycle) {
   std::system((tmux() + " send-keys Space").c_str());
   EXPECT_EQ(status(), "1\n");
   EXPECT_EQ(screen_modes(), "0\n");
+}
+
+// Over SSH the speakers are the far machine's: no sound unless asked for,
+// said once on standard error, and the window module is never loaded.
+TEST_F(Tr5Terminal, OverSshTheSoundIsOffAndSaidAndTheWindowModuleStaysUnloaded) {
+  const bool module_built = fs::exists(fs::path(TR5_BIN_DIR) / "tr5_sdl.so");
+  const struct {
+    const char* settings;
+    bool sound;
+  } cases[] = {{"SSH_CONNECTION=\"10.0.0.1 50000 10.0.0.2 22\"", false},
+               {"SSH_CONNECTION=\"10.0.0.1 50000 10.0.0.2 22\" TR5_SOUND=on", true},
+               {"TR5_SOUND=off", false}};
+  for (const auto& c : cases) {
+    TearDown();
+    const pid_t tr5 = start(c.settings);
+    ASSERT_GT(tr5, 0) << why_;
+    const std::string maps = read_file("/proc/" + std::to_string(tr5) + "/maps");
+    EXPECT_EQ(maps.find("tr5_sdl.so") != std::string::npos, c.sound && module_built) << c.settings;
+    const bool said = read_file(dir_ / "stderr").find("tr5: no sound over SSH") != std::string::npos;
+    EXPECT_EQ(said, std::string(c.settings).find("SSH") != std::string::npos && !c.sound) << c.settings;
+  }
 }
 
 }  // namespace

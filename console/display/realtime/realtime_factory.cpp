@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/monitor.h"
+#include "console/setting_table.h"
 #include "realtime_display.h"
 
 namespace console::realtime {
@@ -16,12 +17,14 @@ std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen
   MonitorOptions options;
   options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;
   options.terminal_cells = settings.terminal_cells;
+  options.sound = settings.sound;
   try {
     return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options), &screen);
   } catch (const MonitorUnavailable& e) {
     if (settings.display == DisplayKind::window && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
         monitor_built(DisplayKind::terminal)) {
       std::fprintf(stderr, "%s; using the terminal\n", e.what());
+      options.sound = sound_wanted(setting_from_environment("TR5_SOUND"), DisplayKind::terminal);
       try {
         return std::make_unique<RealtimeDisplay>(state, open_monitor(DisplayKind::terminal, state, options), &screen);
       } catch (const MonitorUnavailable& t) {

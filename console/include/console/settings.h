@@ -22,6 +22,7 @@ struct Settings {
   bool mono_adapter = false;     // TR5_ADAPTER=mono
   std::string printer;           // TR5_PRINTER: a file, or "off"
   PrinterEncoding printer_encoding = PrinterEncoding::utf8;  // TR5_PRINTER_ENCODING
+  bool sound = true;             // TR5_SOUND: the host's audio (the sound log records either way)
   TerminalCells terminal_cells = TerminalCells::automatic;  // TR5_TERMINAL_CELLS
   std::string keys_file;         // TR5_KEYS
   std::string keys_script;       // the script itself (tests), used when set
@@ -36,9 +37,14 @@ struct Settings {
   MachineState* running_state = nullptr;
 };
 
-// TR5_DISPLAY, TR5_MEMORY_KB, TR5_ADAPTER, TR5_PRINTER, TR5_PRINTER_ENCODING,
-// TR5_TERMINAL_CELLS, TR5_KEYS, TR5_SNAPSHOTS, TR5_SOUND_LOG, TR5_MACHINE, TR5_KEY_SCRIPT_FD. Throws std::invalid_argument
-// with a clear message for a bad value.
+// The settings of machine_settings() (setting_table.h), plus TR5_MACHINE and
+// TR5_KEY_SCRIPT_FD. Throws std::invalid_argument with a clear message for a
+// bad value.
 Settings settings_from_environment();
+
+// Whether the host's audio plays, from TR5_SOUND (on, off, or empty: not
+// set). Sound plays where the display runs, so the terminal display over SSH
+// stays silent unless told: its speakers are the far machine's.
+bool sound_wanted(const std::string& setting, DisplayKind display);
 
 }  // namespace console
