@@ -1,9 +1,7 @@
 #include "console/machine_region.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "private/glyph_state.h"
 #include "private/host_clock.h"
+#include "private/host_process.h"
 
 namespace console {
 namespace {
@@ -105,7 +104,7 @@ std::string validate_region(const void* bytes, std::size_t size) {
 }
 
 MachineRegion MachineRegion::create() {
-  const int fd = ::memfd_create("tr5-machine", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  const int fd = host::memory_file("tr5-machine");
   if (fd < 0) refuse(why_errno("cannot make the machine's memory"));
   // Allocated, not only sized: a full memory is an error now, not a SIGBUS
   // when some page is first touched.
@@ -142,20 +141,20 @@ MachineRegion MachineRegion::attach(int fd) {
   const MachineState& s = region.state();
   if (const std::string why = validate_region(s); !why.empty()) refuse("the machine region is damaged: " + why);
   const pid_t owner = s.owner;
-  if (owner == ::getpid()) return region;
+  if (owner == host::process_id()) return region;
   // The program lives as long as the tr5 that shows it: the kernel ends it
   // when its parent goes, so it is never left running alone. The parent is
   // looked at again after, in case it went meanwhile.
-  if (owner > 1 && owner == ::getppid()) ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (owner > 1 && owner == ::getppid()) host::end_with_parent();
   if (owner <= 1 || owner != ::getppid()) {
-    const bool alive = owner > 1 && (::kill(owner, 0) == 0 || errno == EPERM);
+    const bool alive = owner > 1 && host::process_alive(owner);
     refuse("the machine region's owner, process " + std::to_string(owner) +
            (alive ? ", did not start this program" : ", is gone"));
   }
   return region;
 }
 
-void MachineRegion::own() { state().owner = static_cast<std::int32_t>(::getpid()); }
+void MachineRegion::own() { state().owner = static_cast<std::int32_t>(host::process_id()); }
 
 MachineRegion::MachineRegion(MachineRegion&& other) noexcept
     : map_(std::exchange(other.map_, nullptr)), fd_(std::exchange(other.fd_, -1)) {}
@@ -175,7 +174,7 @@ MachineRegion::~MachineRegion() {
 }
 
 HandedKeyScript::HandedKeyScript(const std::string& text) {
-  fd_ = ::memfd_create("tr5-keys", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  fd_ = host::memory_file("tr5-keys");
   if (fd_ < 0) refuse(why_errno("cannot keep the key script"));
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);

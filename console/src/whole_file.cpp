@@ -1,7 +1,6 @@
 #include "private/whole_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +9,13 @@
 #include <cerrno>
 #include <charconv>
 
+#include "private/host_process.h"
+
 namespace console::detail {
 
 std::string beside_name(std::string_view file_name, std::string_view kind) {
   static std::atomic<unsigned> counter{0};
-  return "." + std::string(file_name) + "." + std::string(kind) + std::to_string(::getpid()) + "-" +
+  return "." + std::string(file_name) + "." + std::string(kind) + std::to_string(host::process_id()) + "-" +
          std::to_string(++counter);
 }
 
@@ -39,7 +40,7 @@ std::optional<BesideName> parse_beside_name(std::string_view name) {
   return std::nullopt;
 }
 
-bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+bool process_alive(pid_t pid) { return host::process_alive(pid); }
 
 namespace {
 

@@ -1,18 +1,17 @@
-// Sleeping and waking in the browser: one thread, which lets the page run
-// while it sleeps. A sleep on a counter ends when someone wakes it (a key
-// from the page) or at its timeout; the sleep yields to the browser, which
-// draws, plays and takes keys meanwhile.
+// What the console asks of its host, in the browser (futex.h and
+// private/host_process.h). Sleeping and waking: one thread, which lets the
+// page run while it sleeps. A sleep on a counter ends when someone wakes it
+// (a key from the page) or at its timeout; the sleep yields to the browser,
+// which draws, plays and takes keys meanwhile.
 #include <emscripten.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 
 #include "console/futex.h"
+#include "private/host_process.h"
 
 extern "C" {
 // page_host.js: these return when the page calls back.
@@ -47,22 +46,14 @@ void yield_processor() {
 
 }  // namespace console
 
-// The page runs its programs in one module: no machine region is ever made
-// or handed on, and the calls that would do it fail as unsupported.
-extern "C" int memfd_create(const char*, unsigned) {
-  errno = ENOSYS;
-  return -1;
-}
-extern "C" int prctl(int, ...) {
-  errno = ENOSYS;
-  return -1;
-}
+// The page is one process, which starts none: no machine region is ever
+// made or handed on. Each page runs under an id of its own, so that the
+// files it leaves beside their targets are told by their names from those
+// of a page that is gone (one page at a time works on the disk: the page's
+// lock), and the next start tidies those as natively.
+namespace console::host {
 
-// Each page is a process of its own, under an id of its own: the files it
-// leaves beside their targets are told by their names from those of a page
-// that is gone (one page at a time works on the disk: the page's lock), and
-// the next start tidies those as natively.
-extern "C" pid_t getpid() {
+pid_t process_id() {
   static const pid_t id = [] {
     std::uint32_t bits = 0;
     if (getentropy(&bits, sizeof bits) != 0) bits = static_cast<std::uint32_t>(emscripten_get_now());
@@ -73,8 +64,13 @@ extern "C" pid_t getpid() {
 }
 
 // There is no process but the page.
-extern "C" int kill(pid_t pid, int signal) {
-  if (pid == getpid()) return signal == 0 ? 0 : raise(signal);
-  errno = ESRCH;
+bool process_alive(pid_t pid) { return pid == process_id(); }
+
+int memory_file(const char*) {
+  errno = ENOSYS;
   return -1;
 }
+
+void end_with_parent() {}
+
+}  // namespace console::host
