@@ -54,6 +54,7 @@ void HeadlessDisplay::snapshot(const std::string& name, double time) {
   machine_.screen().flush_glyphs();
   Snapshot taken = take_snapshot(machine_.state(), name, time);
   if (!snapshots_dir_.empty()) write_snapshot_files(machine_.state(), taken, snapshots_dir_);
+  snapshot_taken(taken);
   record_.keep(std::move(taken));
 }
 

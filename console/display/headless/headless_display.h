@@ -25,6 +25,8 @@ class HeadlessDisplay : public Display {
 
  protected:
   void found_empty(KeyRead read) override;
+  // Each snapshot as it is taken, after its files are written.
+  virtual void snapshot_taken(const Snapshot&) {}
 
  private:
   void advance_to(double t);

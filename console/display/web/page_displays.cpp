@@ -9,15 +9,22 @@
 #include "shared/picture.h"
 #include "console/futex.h"
 #include "console/machine.h"
+#include "console/snapshot.h"
+
+extern "C" {
+// page_host.js: hands a snapshot's JSON to the page.
+void tr5_host_snapshot(const char* name, const char* json);
+}
 
 namespace console::web {
 
 namespace {
 
-// Yielding changes nothing the run can see: its clock is virtual.
+// Yielding changes nothing the run can see: its clock is virtual. The
+// snapshots go to the page as they are taken, not into files.
 class PageHeadlessDisplay : public HeadlessDisplay {
  public:
-  using HeadlessDisplay::HeadlessDisplay;
+  PageHeadlessDisplay(Machine& machine, KeyScript script) : HeadlessDisplay(machine, std::move(script), "") {}
 
   void wait(double deadline, bool wake_on_key) override {
     yield_processor();
@@ -28,6 +35,10 @@ class PageHeadlessDisplay : public HeadlessDisplay {
   void found_empty(KeyRead read) override {
     yield_processor();
     HeadlessDisplay::found_empty(read);
+  }
+
+  void snapshot_taken(const Snapshot& snapshot) override {
+    tr5_host_snapshot(snapshot.name.c_str(), snapshot_json(snapshot).c_str());
   }
 };
 
@@ -55,8 +66,8 @@ std::unique_ptr<Display> make_page_display(Machine& machine) {
   return std::make_unique<PageRealtimeDisplay>(machine.state(), nullptr, &machine.screen());
 }
 
-std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir) {
-  return std::make_unique<PageHeadlessDisplay>(machine, std::move(script), std::move(snapshots_dir));
+std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string) {
+  return std::make_unique<PageHeadlessDisplay>(machine, std::move(script));
 }
 
 }  // namespace console::web

@@ -17,7 +17,8 @@ namespace console::web {
 std::unique_ptr<Display> make_page_display(Machine& machine);
 
 // Test mode: the headless display on its virtual clock, which lets the page
-// look in now and then (to publish snapshots and stay responsive).
+// look in now and then (to stay responsive) and hands it each snapshot as
+// it is taken; no snapshot files are written.
 std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir);
 
 }  // namespace console::web
