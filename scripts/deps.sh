@@ -6,8 +6,8 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev libchafa-dev nlohmann-json3-dev)
 test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool xterm sox tmux)
 # The disk in a browser: the compiler to WebAssembly, and the browser and
-# Node.js that its tests drive.
-web_packages=(emscripten chromium nodejs python3)
+# Node.js that its tests drive (Chromium and Firefox ESR).
+web_packages=(emscripten chromium firefox-esr nodejs python3)
 # Making the Debian package and checking it as Debian would.
 package_packages=(dpkg-dev fakeroot file lintian desktop-file-utils man-db)
 

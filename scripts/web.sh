@@ -1,27 +1,46 @@
 #!/usr/bin/env bash
 # The disk in a browser: builds the site (build/web/site) and serves it, or
 # runs its browser tests or its benchmark (figures printed).
-# Usage: scripts/web.sh serve [PORT] | test | bench
+# Usage: scripts/web.sh serve [--port N] | test | bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh web
+source scripts/build_progress.sh
 
-build_site() {
-  mkdir -p build
-  local log=build/web-build.log
-  if ! { cmake --preset web && cmake --build --preset web -j"$(nproc)"; } >"$log" 2>&1; then
+# Runs a build with its progress shown; its lines go to the log, all of
+# them to standard error if it fails.
+built_with_progress() {
+  local log=$1 title=$2
+  shift 2
+  set +e
+  "$@" 2>&1 | show_progress "$log" "$title"
+  local built=${PIPESTATUS[0]}
+  set -e
+  if ((built != 0)); then
     cat "$log" >&2
-    exit 1
+    exit "$built"
   fi
 }
 
-# The native programs the page is compared with.
+# The native build the page is compared with, which also draws the app's icons.
 build_native() {
-  cmake --preset dev >/dev/null
-  cmake --build --preset dev -j"$(nproc)" >/dev/null
+  mkdir -p build/dev
+  local log=build/dev/web-native.log
+  : >"$log"
+  built_with_progress "$log" "Building the native disk in build/dev:" cmake --preset dev
+  built_with_progress "$log" "Building the native disk in build/dev:" cmake --build --preset dev -j"$(nproc)" "$@"
 }
 
-# puppeteer-core, driving Debian's chromium (it downloads no browser).
+build_site() {
+  build_native --target tr5_icon
+  mkdir -p build
+  local log=build/web-build.log
+  : >"$log"
+  built_with_progress "$log" "Building the disk for a browser in build/web:" cmake --preset web
+  built_with_progress "$log" "Building the disk for a browser in build/web:" cmake --build --preset web -j"$(nproc)"
+}
+
+# puppeteer-core, driving Debian's chromium and firefox-esr (it downloads no browser).
 test_tools() {
   if [[ ! -d web/tests/node_modules/puppeteer-core ]] ||
      [[ web/tests/package-lock.json -nt web/tests/node_modules/.package-lock.json ]]; then
@@ -31,10 +50,22 @@ test_tools() {
 
 case "${1:-}" in
   serve)
+    port=8080
+    shift
+    while [[ $# -gt 0 ]]; do
+      case "$1" in
+        --port) port=${2:-}; shift ;;
+        [0-9]*) port=$1 ;;
+        *) echo "usage: ./run --web [--port N] | ./run --web --bench" >&2; exit 2 ;;
+      esac
+      shift
+    done
+    if ! [[ $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
+      echo "./run --web: the port must be a number from 1 to 65535, not '$port'" >&2
+      exit 2
+    fi
     build_site
-    port=${2:-8080}
-    echo "The disk in a browser: http://127.0.0.1:$port/"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site
+    exec python3 scripts/serve_site.py "$port" build/web/site
     ;;
   test)
     build_site
@@ -54,7 +85,7 @@ case "${1:-}" in
     cd web/tests && exec node bench.mjs
     ;;
   *)
-    echo "usage: scripts/web.sh serve [PORT] | test | bench" >&2
+    echo "usage: scripts/web.sh serve [--port N] | test | bench" >&2
     exit 2
     ;;
 esac

@@ -1,14 +1,15 @@
 // Keeps the site for offline use: every file is asked of the network first
 // (so a new build is seen at once) and kept; without a network the kept
-// copy answers. Only the site's own folder is ever asked for.
+// copy answers. Only the site's own folder is ever asked for. The site's
+// files and the disk's are listed by the build (site.json, disk.json).
 const CACHE = 'tr5-site';
-const FILES = ['./', 'index.html', 'tr5-page.js', 'tr5-module.js', 'tr5-module.wasm', 'tr5-tone.js', 'tr5-tone.wasm', 'disk.json'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    const disk = await (await fetch('disk.json', { cache: 'no-store' })).json();
-    await cache.addAll([...FILES, ...disk.map((name) => 'disk/' + encodeURIComponent(name))]);
+    const list = async (name) => (await fetch(name, { cache: 'no-store' })).json();
+    const [files, disk] = await Promise.all([list('site.json'), list('disk.json')]);
+    await cache.addAll(['./', 'site.json', 'disk.json', ...files, ...disk.map((name) => 'disk/' + encodeURIComponent(name))]);
     await self.skipWaiting();
   })());
 });

@@ -1,8 +1,9 @@
 // The page's speed, in figures (not a test): time to the menu, an idle
 // menu's share of a core, how often it wakes and how soon a key reaches
-// it, the overview figure with WebAssembly SIMD against
+// it, the overview figure with WebAssembly SIMD (and without) against
 // the same 128-bit kernel and the best kernel built natively (both measured
-// in the same run, the same pixels checked), and the site's size.
+// in the same run, the same pixels checked), and the site's size; each
+// figure with a target marked met or MISSED.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -59,7 +60,26 @@ const blinkFloor = `<!DOCTYPE html><body style="margin:0;background:#000"><canva
 const x = c.getContext('2d', { alpha: false, desynchronized: true }); const cell = x.createImageData(8, 16); let on = false;
 setInterval(() => { on = !on; cell.data.fill(on ? 255 : 0); x.putImageData(cell, 80, 80); }, 8000 / 60);
 </script>`;
-const server = await serve(site, new Map([['/blink-floor.html', blinkFloor]]));
+// The overview figure timed in the browser by the benchmark's own module
+// (not shipped with the site), with the vectors and without.
+const benchFolder = join(site, '..', 'bench');
+const kernelPage = `<!DOCTYPE html><body><script>
+async function figure(name) {
+  await new Promise((ok, no) => { const s = document.createElement('script'); s.src = name + '.js'; s.onload = ok; s.onerror = no; document.head.append(s); });
+  const M = await createKernelBench();
+  delete window.createKernelBench;
+  const pixels = 195 * 195;
+  const out = M._malloc(pixels);
+  const ms = M._tr5_bench_overview_ms(out);
+  const counts = Array.from(M.HEAPU8.subarray(out, out + pixels));
+  M._free(out);
+  const k = M._tr5_bench_kernel();
+  return { ms, counts, kernel: new TextDecoder().decode(M.HEAPU8.subarray(k, M.HEAPU8.indexOf(0, k))) };
+}
+</script>`;
+const benchFiles = new Map([['/bench/kernel.html', kernelPage]]);
+for (const file of readdirSync(benchFolder)) benchFiles.set('/bench/' + file, readFileSync(join(benchFolder, file)));
+const server = await serve(site, new Map([['/blink-floor.html', blinkFloor], ...benchFiles]));
 const browser = await launch();
 try {
   // Time from the request to the menu on the canvas, on a cold start each time.
@@ -153,21 +173,27 @@ try {
   }
   await counting.close();
 
-  const page = await idleMenu();
-  // The overview figure, native and in the page, round after round, so
-  // that both meet the same moments of the machine's load.
+  // The overview figure, native and in the browser (with the vectors and
+  // without), round after round, so that all meet the same moments of the
+  // machine's load.
+  const kernels = await browser.newPage();
+  await kernels.goto(server.url + 'bench/kernel.html');
   let native = { vec128: Infinity, best: Infinity };
-  let web = Infinity;
-  let sameCounts = true, kernel = '', pageKernel = '';
+  const web = { simd: Infinity, plain: Infinity };
+  let sameCounts = true, kernel = '';
+  const pageKernel = {};
   for (let r = 0; r < rounds; ++r) {
     const n = nativeKernels();
     native = { vec128: Math.min(native.vec128, n.vec128), best: Math.min(native.best, n.best) };
     kernel = n.kernel;
-    const w = await page.evaluate(() => window.tr5.benchmark());
-    web = Math.min(web, w.ms);
-    pageKernel = w.kernel;
-    sameCounts &&= w.counts.length === n.counts.length && w.counts.every((c, i) => c === n.counts[i]);
+    for (const [variant, file] of [['simd', 'tr5-kernel-bench-simd'], ['plain', 'tr5-kernel-bench']]) {
+      const w = await kernels.evaluate((f) => figure(f), file);
+      web[variant] = Math.min(web[variant], w.ms);
+      pageKernel[variant] = w.kernel;
+      sameCounts &&= w.counts.length === n.counts.length && w.counts.every((c, i) => c === n.counts[i]);
+    }
   }
+  await kernels.close();
   const bytes = siteBytes(site);
 
   // The whole tour of the browser tests on the headless display: what the
@@ -184,23 +210,29 @@ try {
   }
 
   const f = (x, d = 2) => x.toFixed(d);
+  // Each figure with a target says whether it met it.
+  const against = (value, target, text) => `${text}; ${value <= target ? 'met' : 'MISSED'})`;
   console.log('The disk in a browser (headless Chromium, this machine):');
-  console.log(`  menu shown after the request      median ${f(median(toMenu), 0)} ms, worst ${f(Math.max(...toMenu), 0)} ms (target under 1000 ms)`);
+  console.log(`  menu shown after the request      median ${f(median(toMenu), 0)} ms, worst ${f(Math.max(...toMenu), 0)} ms (` +
+              against(median(toMenu), 1000, 'target under 1000 ms'));
   const shares = (runs, key) => runs.map((r) => f(r[key])).join(', ');
   const tab = (runs) => median(runs.map((r) => r.renderer));
   const whole = (runs) => median(runs.map((r) => r.all));
-  console.log(`  idle menu, the tab                median ${f(tab(idle))} % of a core (${shares(idle, 'renderer')}; target under 2 %)`);
+  console.log(`  idle menu, the tab                median ${f(tab(idle))} % of a core (${shares(idle, 'renderer')}; ` +
+              against(tab(idle), 2, 'target under 2 %'));
   console.log(`  idle menu, whole browser          median ${f(whole(idle))} % of a core (${shares(idle, 'all')})`);
   console.log(`  a bare blinking cell, for scale   median ${f(tab(floor))} % of a core for the tab (${shares(floor, 'renderer')}), whole browser ${f(whole(floor))} %`);
   console.log(`  idle menu's wakes                 ${f(wakes.timers, 1)} timers and ${f(wakes.frames, 1)} frames a second (the cursor blinks 7.5 times a second)`);
   console.log(`  a key to the idle menu's screen   median ${f(median(keyMs), 1)} ms, worst ${f(Math.max(...keyMs), 1)} ms`);
-  console.log(`  overview figure, WebAssembly SIMD ${f(web, 3)} ms (${pageKernel})`);
-  console.log(`  overview figure, native vec128    ${f(native.vec128, 3)} ms  -> page ${f(web / native.vec128)}x (target at most 1.5x)`);
-  console.log(`  overview figure, native best      ${f(native.best, 3)} ms (${kernel})  -> page ${f(web / native.best)}x (target at most 4x)`);
-  console.log(`  same counts as native vec128      ${sameCounts ? 'yes' : 'NO'}`);
-  console.log(`  site                              ${f(bytes / 1e6)} MB (target under 3 MB)`);
+  console.log(`  overview figure, WebAssembly SIMD ${f(web.simd, 3)} ms (${pageKernel.simd})`);
+  console.log(`  overview figure, without SIMD     ${f(web.plain, 3)} ms (${pageKernel.plain}, the module of browsers without the vectors)`);
+  console.log(`  overview figure, native vec128    ${f(native.vec128, 3)} ms  -> page ${f(web.simd / native.vec128)}x (` +
+              against(web.simd / native.vec128, 1.5, 'target at most 1.5x'));
+  console.log(`  overview figure, native best      ${f(native.best, 3)} ms (${kernel})  -> page ${f(web.simd / native.best)}x (` +
+              against(web.simd / native.best, 4, 'target at most 4x'));
+  console.log(`  same counts as native vec128      ${sameCounts ? 'yes, with SIMD and without' : 'NO'}`);
+  console.log(`  site                              ${f(bytes / 1e6)} MB (` + against(bytes / 1e6, 3, 'target under 3 MB'));
   console.log(`  tour of every program, headless   native ${f(tourNative, 0)} ms (tr5 and a process a program), page ${f(tourPage, 0)} ms (the run) -> ${f(tourPage / tourNative)}x`);
-  await page.close();
 } finally {
   await browser.close();
   await server.close();

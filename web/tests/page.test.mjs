@@ -161,15 +161,22 @@ test('on a touch screen the row of keys plays the disk', async () => {
   }
 });
 
-test('a second tab waits for the first to close before it works on the disk', async () => {
+test('a second tab waits for the first to close, says so on its screen, and its controls do nothing till then', async () => {
   const first = await openPage();
   const second = await browser.newPage();
+  const controls = () => [...document.querySelectorAll('#bar button, #bar select, #bar input, #keys button')]
+    .filter((c) => !c.disabled).map((c) => c.id || c.textContent);
   try {
     await second.goto(server.url + 'index.html');
-    await second.waitForFunction(() => document.getElementById('note').textContent.includes('in uso'), { timeout: 10000, polling: 100 });
+    await second.waitForFunction(() => !document.getElementById('screen-note').hidden &&
+                                       document.getElementById('screen-note').textContent.includes('in uso in un\'altra scheda'),
+                                 { timeout: 10000, polling: 100 });
     assert.equal(await second.evaluate(() => window.tr5.shownAt), undefined);
+    assert.deepEqual(await second.evaluate(controls), []);
     await first.close();
     await shown(second);
+    assert.equal(await second.evaluate(() => document.getElementById('screen-note').hidden), true);
+    assert.ok((await second.evaluate(controls)).includes('reset'));
   } finally {
     if (!first.isClosed()) await first.close();
     await second.close();
