@@ -339,6 +339,37 @@ void Screen::forget_glyph(int x, int y) {
   ++s.graphics_text_epoch;
 }
 
+void Screen::pset_row(int x, int y, const std::uint8_t* colours, int n) {
+  if (static_cast<unsigned>(y) >= kGraphicsHeight) return;
+  if (x < 0) {
+    colours -= x;
+    n += x;
+    x = 0;
+  }
+  n = std::min(n, kGraphicsWidth - x);
+  if (n <= 0) return;
+  MachineState& s = st();
+  for (int cx = x >> 3; cx <= (x + n - 1) >> 3; ++cx)
+    if (s.glyph_intact[y >> 3][cx]) forget_glyph(cx << 3, y);
+  std::uint8_t* bytes = s.graphics + pixel_offset(0, y);
+  int i = 0;
+  // The pixels before the first whole byte, the whole bytes, the rest.
+  for (; i < n && ((x + i) & 3) != 0; ++i) {
+    std::uint8_t& byte = bytes[(x + i) >> 2];
+    const int shift = pixel_shift(x + i);
+    byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colours[i] & 3) << shift));
+  }
+  for (; i + 4 <= n; i += 4)
+    bytes[(x + i) >> 2] = static_cast<std::uint8_t>((colours[i] & 3) << 6 | (colours[i + 1] & 3) << 4 |
+                                                    (colours[i + 2] & 3) << 2 | (colours[i + 3] & 3));
+  for (; i < n; ++i) {
+    std::uint8_t& byte = bytes[(x + i) >> 2];
+    const int shift = pixel_shift(x + i);
+    byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colours[i] & 3) << shift));
+  }
+  touched(s);
+}
+
 int Screen::point(int x, int y) const {
   if (static_cast<unsigned>(x) >= kGraphicsWidth || static_cast<unsigned>(y) >= kGraphicsHeight) return -1;
   apply_pending_run();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using console::VideoMode;
 
@@ -113,6 +114,38 @@ TEST_F(ScreenGraphics, PixelsLiveInTheInterleavedBuffer) {
   EXPECT_EQ(screen.point(5, 1), 2);
   EXPECT_EQ(screen.point(320, 0), -1);
   screen.pset(-1, 500, 3);  // ignored
+}
+
+// A row set at once leaves the screen as setting its pixels one by one:
+// from any pixel of a byte, past either edge, over printed text.
+TEST(ScreenRow, SetsThePixelsThatPsetWould) {
+  struct Case {
+    int x, y, n;
+  };
+  const Case cases[] = {{3, 3, 195},  {0, 0, 320}, {1, 7, 1},   {2, 8, 6},     {5, 199, 4}, {-3, 10, 9},
+                        {315, 11, 20}, {-5, 12, 3}, {0, 200, 5}, {100, -1, 5}, {40, 13, 0}};
+  for (const Case& c : cases) {
+    console::Settings settings;
+    console::Machine rows(settings, "test"), pixels(settings, "test");
+    std::vector<std::uint8_t> colours(std::max(c.n, 0));
+    for (int i = 0; i < c.n; ++i) colours[i] = static_cast<std::uint8_t>((i * 7 + i / 3) & 3);
+    for (console::Machine* m : {&rows, &pixels}) {
+      m->screen().set_mode(VideoMode::graphics);
+      for (int x = 0; x < 320; ++x)
+        for (int y = 0; y < 200; y += 3) m->screen().pset(x, y, (x + y) % 4);
+      m->screen().print_at(2, 1, "printed text under the row");
+    }
+    const auto before = rows.state().screen_version.load();
+    rows.screen().pset_row(c.x, c.y, colours.data(), c.n);
+    for (int i = 0; i < c.n; ++i) pixels.screen().pset(c.x + i, c.y, colours[i]);
+    EXPECT_EQ(rows.screen().graphics_page(), pixels.screen().graphics_page()) << c.x << "," << c.y << " " << c.n;
+    const bool on_screen = c.n > 0 && c.x + c.n > 0 && c.x < 320 && c.y >= 0 && c.y < 200;
+    EXPECT_EQ(rows.state().screen_version.load() != before, on_screen) << c.x << "," << c.y << " " << c.n;
+    // The text is printed again where the row did not touch it, as after pset.
+    rows.screen().print_at(2, 1, "printed text under the row");
+    pixels.screen().print_at(2, 1, "printed text under the row");
+    EXPECT_EQ(rows.screen().graphics_page(), pixels.screen().graphics_page()) << c.x << "," << c.y << " " << c.n;
+  }
 }
 
 // Text printed but not yet drawn must not come out over a page put in place.

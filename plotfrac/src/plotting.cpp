@@ -72,6 +72,8 @@ enum class Stop { abandoned, save, finished };
 
 // Draws pixel after pixel, each with its status line and a look at the
 // keyboard, so that a key takes effect at the pixel where it is pressed.
+// While no key waits and the display lets a row's looks pass at once, the
+// row is drawn whole instead: what the screen shows after it is the same.
 Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
   auto& screen = m.screen();
   auto& keyboard = m.keyboard();
@@ -79,20 +81,27 @@ Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
   for (int count = 0; count < 256; ++count) colours[count] = static_cast<std::uint8_t>(colour_of_count(count));
   StatusLine status;
   FigureComputer computer(grid_of(figure), start_row);
+  std::array<std::uint8_t, kFigureSize> row_colours;
   for (int py = start_row; py <= kFigureSize; ++py) {
     figure.row = static_cast<float>(py);
     const std::uint8_t* counts = computer.row_counts(py);
-    for (int px = 1; px <= kFigureSize; ++px) {
-      figure.column = static_cast<float>(px);
-      screen.print_at(24, 27, status.text(px, py));
-      screen.pset(px + 2, py + 2, colours[counts[px - 1]]);
-      if (const auto key = keyboard.poll()) {
-        if (key->is(' ')) {
-          keyboard.wait();
-        } else if (key->is(console::keys::escape)) {
-          return Stop::abandoned;
-        } else if (key->is(console::keys::enter)) {
-          return Stop::save;
+    if (keyboard.pass_quiet_polls(kFigureSize)) {
+      for (int px = 1; px <= kFigureSize; ++px) row_colours[px - 1] = colours[counts[px - 1]];
+      screen.print_at(24, 27, status.text(kFigureSize, py));
+      screen.pset_row(3, py + 2, row_colours.data(), kFigureSize);
+    } else {
+      for (int px = 1; px <= kFigureSize; ++px) {
+        figure.column = static_cast<float>(px);
+        screen.print_at(24, 27, status.text(px, py));
+        screen.pset(px + 2, py + 2, colours[counts[px - 1]]);
+        if (const auto key = keyboard.poll()) {
+          if (key->is(' ')) {
+            keyboard.wait();
+          } else if (key->is(console::keys::escape)) {
+            return Stop::abandoned;
+          } else if (key->is(console::keys::enter)) {
+            return Stop::save;
+          }
         }
       }
     }

@@ -5,6 +5,7 @@
 #include "console/headless.h"
 #include "console/numbers.h"
 #include "console/picture.h"
+#include "escape.h"
 #include "plotting.h"
 #include "script_fixture.h"
 #include "zoom.h"
@@ -89,6 +90,29 @@ TEST(PlottingTest, ASnapshotWhilePlottingShowsThePixelOfItsStatusLine) {
       ASSERT_EQ(pixel(r.snap("mid"), px + 2, py + 2), drawn ? pixel(r.snap("done"), px + 2, py + 2) : 0)
           << px << "," << py << " with " << status;
     }
+}
+
+// Each pixel takes one poll of the virtual clock, rows drawn whole or not:
+// Enter a given time later saves the pixel as many pixels further on.
+TEST(PlottingTest, AKeyStopsTheFigureAtThePixelOfItsTime) {
+  auto saved_pixel = [](const std::string& wait) {
+    PlotfracRun r;
+    install_overview(r.disk());
+    r.run(kToOverview + kSmallWindow + "wait " + wait + "\nkey Enter\nkeys P\nkey Enter\n");
+    const auto lines = params_of(r, "P.DAT");
+    EXPECT_EQ(lines.size(), 6u) << wait;
+    if (lines.size() != 6u) return -1;
+    return (std::stoi(lines[1]) - 1) * kFigureSize + std::stoi(lines[0]);
+  };
+  const int first = saved_pixel("20");
+  ASSERT_GT(first, kFigureSize);
+  struct Later {
+    const char* wait;
+    int pixels;
+  };
+  for (const Later& later : {Later{"20.001", 1}, Later{"20.194", 194}, Later{"20.195", 195}, Later{"20.196", 196},
+                             Later{"20.39", 390}, Later{"21.5", 1500}})
+    EXPECT_EQ(saved_pixel(later.wait), first + later.pixels) << later.wait;
 }
 
 TEST(PlottingTest, FinishedFigureWaitsForEnterOrEsc) {

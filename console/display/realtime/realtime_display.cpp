@@ -59,6 +59,16 @@ void RealtimeDisplay::found_empty(KeyRead read) {
   if (state_.keys.empty()) idle_poll();
 }
 
+// Keys come from another thread at any moment: one look now stands for the
+// polls of a row being drawn, which would not have slept.
+bool RealtimeDisplay::pass_quiet_polls(std::uint32_t polls) {
+  check_power();
+  if (!state_.keys.empty()) return false;
+  if (screen_ && (empty_polls_ & ~63u) != ((empty_polls_ + polls) & ~63u)) screen_->flush_glyphs();
+  empty_polls_ += polls;
+  return true;
+}
+
 void RealtimeDisplay::idle_poll() {
   const double t = now();
   const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);

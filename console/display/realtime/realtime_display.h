@@ -24,6 +24,7 @@ class RealtimeDisplay : public Display {
   void wait(double deadline, bool wake_on_key) override;
   void sound(double frequency, double seconds) override;
   void program_ended(int status) override;
+  bool pass_quiet_polls(std::uint32_t polls) override;
 
   // Consecutive quick empty polls with an unchanged screen before a poll
   // sleeps (up to kIdleSleep) waiting for a key.

@@ -34,6 +34,14 @@ class Display {
     found_empty(read);
     return false;
   }
+  // Lets the next `polls` polls pass at once, all finding nothing, when the
+  // display need not see them one by one (a loop that draws a row between
+  // looks); false leaves every one of them to come.
+  virtual bool pass_quiet_polls(std::uint32_t polls) {
+    if (polls_answered_ < polls) return false;
+    polls_answered_ -= polls;
+    return true;
+  }
   // A tone starts now for `seconds`.
   virtual void sound(double frequency, double seconds) = 0;
   // The program ends by itself with `status`.

@@ -49,6 +49,9 @@ class Keyboard {
     if (!(key & kTaken)) return std::nullopt;
     return Key{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8)};
   }
+  // The next `polls` polls at once, when no key waits and the display lets
+  // them all find nothing; false changes nothing.
+  bool pass_quiet_polls(std::uint32_t polls) { return ring_->empty() && display_->pass_quiet_polls(polls); }
   // Waiting read of one key, without echo.
   Key wait();
   // Waits at most `seconds` for a key; a key that ends the wait is consumed.

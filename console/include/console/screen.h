@@ -85,6 +85,9 @@ class Screen {
     byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
     touched(s);
   }
+  // Pixels (x, y) to (x + n - 1, y) in colours[0..n), set as many pset
+  // calls would, a byte of four pixels at a time.
+  void pset_row(int x, int y, const std::uint8_t* colours, int n);
   int point(int x, int y) const;
   void rectangle(int x1, int y1, int x2, int y2, int colour);
   PixelBlock get_block(int x1, int y1, int x2, int y2) const;
