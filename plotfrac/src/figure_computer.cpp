@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,9 +24,10 @@ int default_workers() {
 
 std::atomic<int> g_workers{-1};
 
-// A row being computed on another core is looked for this long (several
-// rows' time) before the plotting thread goes to sleep on it.
-constexpr auto kLookAgain = std::chrono::microseconds(50);
+// Rows a chunk of a figure shared with workers.
+constexpr int kHelpedChunkRows = 2;
+// How long a worker looks for the next figure before it sleeps.
+constexpr auto kStayAwake = std::chrono::microseconds(500);
 
 inline void relax_cpu() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -51,12 +51,6 @@ struct ComputeJob {
   std::atomic<int> next_chunk{0};
   std::atomic<int> helpers{0};
   std::atomic<bool> abandoned{false};
-  // The plotting thread sleeps here when its next chunk is still being
-  // computed. (std::atomic::wait lost wake-ups with this library and left
-  // the plotting thread asleep on a chunk already done.)
-  std::mutex done_mutex;
-  std::condition_variable done;
-  std::atomic<bool> waiting{false};
 
   // Claims and computes chunks until none is left; false when nothing was claimed.
   bool work(bool once) {
@@ -65,15 +59,16 @@ struct ComputeJob {
       if (abandoned.load(std::memory_order_relaxed)) return did;
       const int c = next_chunk.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks) return did;
-      compute_chunk(c);
+      compute_chunk(c, counts.data() + c * chunk_pixels);
+      ready[c].store(1, std::memory_order_release);
       did = true;
       if (once) return did;
     }
   }
 
-  // True once chunk c is computed, looking for at most kLookAgain.
-  bool look_again_until_ready(int c) const {
-    const auto until = std::chrono::steady_clock::now() + kLookAgain;
+  // True once chunk c is computed, looking for at most `patience`.
+  bool look_again_until_ready(int c, std::chrono::nanoseconds patience) const {
+    const auto until = std::chrono::steady_clock::now() + patience;
     for (;;) {
       for (int i = 0; i < 64; ++i) {
         if (ready[c].load(std::memory_order_acquire)) return true;
@@ -83,10 +78,14 @@ struct ComputeJob {
     }
   }
 
-  void compute_chunk(int c) {
+  int chunk_begin(int c) const { return c * chunk_pixels; }
+  int chunk_end(int c) const { return std::min(pixels, (c + 1) * chunk_pixels); }
+
+  // The counts of chunk c into out[0, its size).
+  void compute_chunk(int c, std::uint8_t* out) const {
     thread_local std::vector<double> re, im;
-    const int begin = c * chunk_pixels;
-    const int end = std::min(pixels, begin + chunk_pixels);
+    const int begin = chunk_begin(c);
+    const int end = chunk_end(c);
     re.resize(end - begin);
     im.resize(end - begin);
     // Chunks are whole rows.
@@ -97,24 +96,19 @@ struct ComputeJob {
         im[p - begin + col - 1] = pixel_im(grid, col);
       }
     }
-    compute_counts(best_kernel(), re.data(), im.data(), end - begin, counts.data() + begin);
-    // Both sequentially consistent: either the waiter sees the chunk done,
-    // or this sees the waiter and wakes it under the lock.
-    ready[c].store(1, std::memory_order_seq_cst);
-    if (waiting.load(std::memory_order_seq_cst)) {
-      std::lock_guard lock(done_mutex);
-      done.notify_all();
-    }
+    compute_counts(best_kernel(), re.data(), im.data(), end - begin, out);
   }
 };
 
 namespace {
 
 // Threads started once and kept: each figure is offered to them as a job.
-// They sleep on one counter. Waking a sleeping thread can cost a virtual
-// machine ten microseconds and more, one thread after another, so the
-// plotting thread wakes only the first, which wakes the others while the
-// plotting thread goes on with the figure.
+// After a job they stay awake a short while, since a figure often follows
+// another at once (a zoom, a continued figure); then they sleep on one
+// counter. Waking a sleeping thread can cost a virtual machine ten
+// microseconds and more, one thread after another, so the plotting thread
+// wakes only the first, which wakes the others while the plotting thread
+// goes on with the figure.
 class WorkerPool {
  public:
   static WorkerPool& instance() {
@@ -128,8 +122,10 @@ class WorkerPool {
       std::lock_guard lock(job_mutex_);
       job_ = job;
     }
-    generation_.fetch_add(1, std::memory_order_release);
-    console::futex_wake(generation_, 1);
+    // Both sequentially consistent: either a worker going to sleep sees the
+    // new generation, or this sees it asleep and wakes it.
+    generation_.fetch_add(1, std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_seq_cst) > 0) console::futex_wake(generation_, 1);
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
@@ -143,7 +139,7 @@ class WorkerPool {
       std::lock_guard lock(job_mutex_);
       job_.reset();
     }
-    generation_.fetch_add(1, std::memory_order_release);
+    generation_.fetch_add(1, std::memory_order_seq_cst);
     console::futex_wake_all(generation_);
     for (auto& t : threads_) t.join();
   }
@@ -157,14 +153,27 @@ class WorkerPool {
     });
   }
 
+  // The next generation after `seen`: looked for during kStayAwake, then slept for.
+  std::uint32_t next_generation(std::uint32_t seen) {
+    const auto until = std::chrono::steady_clock::now() + kStayAwake;
+    std::uint32_t generation;
+    while ((generation = generation_.load(std::memory_order_acquire)) == seen) {
+      for (int i = 0; i < 64 && generation_.load(std::memory_order_relaxed) == seen; ++i) relax_cpu();
+      if (std::chrono::steady_clock::now() < until) continue;
+      sleepers_.fetch_add(1, std::memory_order_seq_cst);
+      while ((generation = generation_.load(std::memory_order_seq_cst)) == seen)
+        console::futex_wait(generation_, seen, 3600);
+      sleepers_.fetch_sub(1, std::memory_order_relaxed);
+      console::futex_wake_all(generation_);  // the others, if still asleep
+      break;
+    }
+    return generation;
+  }
+
   void loop(std::uint32_t seen) {
     for (;;) {
-      std::uint32_t generation;
-      while ((generation = generation_.load(std::memory_order_acquire)) == seen)
-        console::futex_wait(generation_, seen, 3600);
+      seen = next_generation(seen);
       if (quit_.load()) return;
-      seen = generation;
-      console::futex_wake_all(generation_);  // the others, if still asleep
       std::shared_ptr<ComputeJob> job;
       {
         std::lock_guard lock(job_mutex_);
@@ -179,6 +188,7 @@ class WorkerPool {
   std::mutex job_mutex_;  // held only to copy the pointer
   std::shared_ptr<ComputeJob> job_;
   std::atomic<std::uint32_t> generation_{0};
+  std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
 };
 
@@ -198,9 +208,9 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   job.first_row = first_row;
   job.pixels = std::max(0, kFigureSize - first_row + 1) * kColumns;
   job.max_helpers = compute_workers();
-  // Alone, bigger chunks keep the vector lanes busy; with helpers, one row
-  // each gets the first pixels out soonest.
-  job.chunk_pixels = (job.max_helpers > 0 ? 1 : 8) * kColumns;
+  // Chunks of several rows keep the vector lanes busy, which drain at a
+  // chunk's end; with helpers, small enough that the cores share the figure.
+  job.chunk_pixels = (job.max_helpers > 0 ? kHelpedChunkRows : 8) * kColumns;
   job.chunks = (job.pixels + job.chunk_pixels - 1) / job.chunk_pixels;
   job.counts.assign(job.pixels, 0);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
@@ -216,23 +226,28 @@ FigureComputer::~FigureComputer() {
 void FigureComputer::wait_ready(int pixel) {
   ComputeJob& job = *job_;
   const int c = pixel / job.chunk_pixels;
+  // Chunks nobody has claimed yet are computed here, this one or the next
+  // one a worker would take: a thread put to sleep takes tens of
+  // microseconds to wake on a virtual machine, longer than a chunk.
   while (!job.ready[c].load(std::memory_order_acquire)) {
-    // Rows nobody has claimed yet are computed here, this one or the next
-    // one a worker would take: a thread put to sleep takes tens of
-    // microseconds to wake on a virtual machine, longer than a row.
-    if (job.work(true)) continue;
-    // Every row is claimed: this one is being computed on another core and
-    // is due within a row's time, so look again for a little while first.
-    if (job.look_again_until_ready(c)) break;
-    std::unique_lock lock(job.done_mutex);
-    job.waiting.store(true, std::memory_order_seq_cst);
-    job.done.wait(lock, [&] { return job.ready[c].load(std::memory_order_seq_cst) != 0; });
-    job.waiting.store(false, std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
+    if (!job.work(true)) break;
+    chunk_time_ = std::chrono::steady_clock::now() - start;
+  }
+  // Every chunk is claimed, and this one is being computed on another core:
+  // looked for about as long as a chunk takes here, then computed here too,
+  // so a worker that lost its core (a loaded machine) costs a chunk's time.
+  if (!job.ready[c].load(std::memory_order_acquire) && !job.look_again_until_ready(c, chunk_time_)) {
+    own_.resize(job.chunk_pixels);
+    job.compute_chunk(c, own_.data());
+    own_begin_ = job.chunk_begin(c);
+    own_end_ = ready_end_ = job.chunk_end(c);
+    return;
   }
   // Chunks complete in about claim order; take every ready one in a row.
   int end = c + 1;
   while (end < job.chunks && job.ready[end].load(std::memory_order_acquire)) ++end;
-  ready_end_ = std::min(job.pixels, end * job.chunk_pixels);
+  ready_end_ = job.chunk_end(end - 1);
 }
 
 void compute_figure_counts(const FigureGrid& grid, int first_row, std::uint8_t* counts) {

@@ -3,8 +3,10 @@
 // order, on the calling thread and on worker threads that live as long as
 // the program. Plotting takes the counts one by one; what a stop leaves
 // unused is thrown away.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace plotfrac {
 
@@ -43,7 +45,7 @@ class FigureComputer {
   int count(int column, int row) {
     const int p = (row - first_row_) * 195 + (column - 1);
     if (p >= ready_end_) wait_ready(p);
-    return counts_[p];
+    return p >= own_begin_ && p < own_end_ ? own_[p - own_begin_] : counts_[p];
   }
 
   // The counts of a whole row, column 1 first; waits for the row (or
@@ -54,7 +56,7 @@ class FigureComputer {
     // The next row, written by another core, is fetched while this one is drawn.
     if (begin + 2 * 195 <= ready_end_)
       for (int i = 195; i < 2 * 195; i += 64) __builtin_prefetch(counts_ + begin + i);
-    return counts_ + begin;
+    return begin >= own_begin_ && begin < own_end_ ? own_.data() + (begin - own_begin_) : counts_ + begin;
   }
 
  private:
@@ -63,6 +65,12 @@ class FigureComputer {
   const std::uint8_t* counts_ = nullptr;
   int first_row_ = 1;
   int ready_end_ = 0;  // pixels [0, ready_end_) known computed
+  // A chunk a worker was late with, computed here too: pixels [own_begin_, own_end_).
+  std::vector<std::uint8_t> own_;
+  int own_begin_ = 0;
+  int own_end_ = 0;
+  // How long a chunk took here, which is how long a late one is waited for.
+  std::chrono::nanoseconds chunk_time_ = std::chrono::microseconds(20);
 };
 
 // The counts of the rows from `first_row` to 195 computed on this thread,
