@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/snapshot.h"
+#include "output_file.h"
 
 namespace {
 
@@ -45,16 +46,42 @@ std::vector<unsigned char> draw(int size) {
   return rgb;
 }
 
+// The pixels as a C++ header the window embeds for its icon: 0xAARRGGBB
+// words, row by row.
+std::string pixels_header(const std::vector<unsigned char>& rgb, int size) {
+  std::string out = "// Drawn by tr5_icon at build time: the window's icon, the desktop icon's picture.\n";
+  out += "#pragma once\n#include <cstdint>\n\n";
+  out += "inline constexpr int kWindowIconSize = " + std::to_string(size) + ";\n";
+  out += "inline constexpr std::uint32_t kWindowIconPixels[] = {";
+  char word[16];
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    std::snprintf(word, sizeof word, "0xff%02x%02x%02x,", rgb[i], rgb[i + 1], rgb[i + 2]);
+    out += (i / 3) % 8 == 0 ? "\n    " : " ";
+    out += word;
+  }
+  out += "\n};\n";
+  return out;
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
   if (size < kLogical || size % kLogical != 0) {
-    std::fprintf(stderr, "use: tr5_icon SIZE FILE.png (SIZE a multiple of %d)\n", kLogical);
+    std::fprintf(stderr, "use: tr5_icon SIZE FILE.png|FILE.h (SIZE a multiple of %d)\n", kLogical);
     return 2;
   }
+  const std::string file = argv[2];
+  if (ends_with(file, ".h")) {
+    char* args[] = {argv[0], argv[2]};
+    return tools::write_output(2, args, "tr5_icon", "SIZE FILE.h", [&] { return pixels_header(draw(size), size); });
+  }
   try {
-    console::write_png(argv[2], draw(size), size, size);
+    console::write_png(file, draw(size), size, size);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5_icon: %s\n", e.what());
     return 1;

@@ -3,7 +3,9 @@
 // headless PNG.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +169,27 @@ class XvfbTest : public ::testing::Test {
     return title;
   }
 
+  // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
+  std::vector<unsigned long> wm_icon() {
+    std::vector<unsigned long> icon;
+    Display* x = XOpenDisplay(display_.c_str());
+    if (x == nullptr) return icon;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, std::stoul(window_), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      // Xlib hands 32-bit items over as longs.
+      const auto* items = reinterpret_cast<const unsigned long*>(data);
+      icon.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    XCloseDisplay(x);
+    return icon;
+  }
+
   std::unique_ptr<XServer> server_;
   pid_t probe_ = -1;
   std::string display_, window_;
@@ -270,6 +293,31 @@ TEST_F(XvfbTest, F12SavesTheScreenAsThePng) {
   EXPECT_TRUE(wait_until([&] { return (title = wm_name()).find("tr5-001.png") != std::string::npos; })) << title;
   EXPECT_EQ(read_file(dir_ / "tr5-001.png"), read_file(dir_ / "scene.png"));
 }
+
+#ifdef TR5_DESKTOP_ICON_48
+// The window manager's icon of the window is the desktop icon, pixel for pixel.
+TEST_F(XvfbTest, TheWindowsIconIsTheDesktopIcon) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, TR5_DESKTOP_ICON_48)) << TR5_DESKTOP_ICON_48;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_TRUE(start("text")) << read_file(dir_ / "unavailable");
+  std::vector<unsigned long> icon;
+  ASSERT_TRUE(wait_until([&] { return !(icon = wm_icon()).empty(); })) << "no _NET_WM_ICON";
+  ASSERT_EQ(icon.size(), 2 + static_cast<std::size_t>(png.width) * png.height);
+  EXPECT_EQ(icon[0], static_cast<unsigned long>(png.width));
+  EXPECT_EQ(icon[1], static_cast<unsigned long>(png.height));
+  int differ = 0;
+  for (std::size_t i = 0; i + 2 < icon.size(); ++i) {
+    const unsigned long want = 0xff000000ul | static_cast<unsigned long>(rgb[3 * i]) << 16 |
+                               static_cast<unsigned long>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    differ += (icon[i + 2] & 0xfffffffful) != want;
+  }
+  EXPECT_EQ(differ, 0);
+}
+#endif
 
 // What a window manager shows in the bar: the title as the program runs,
 // in the C locale, where Xlib passes it on as Latin-1.

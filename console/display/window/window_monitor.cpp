@@ -21,6 +21,7 @@
 #include "realtime/realtime_display.h"
 #include "console/snapshot.h"
 #include "shared/picture.h"
+#include "window_icon.h"
 #include "window_keys.h"
 #include "shared/painter.h"
 
@@ -187,6 +188,9 @@ class WindowMonitor : public realtime::MonitorThread {
                                win_w, win_h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
+#ifdef TR5_HAVE_WINDOW_ICON
+    set_window_icon(window_);
+#endif
     // The picture is painted by hand into the window's own pixels: only what
     // changed is scaled and sent, which keeps an idle machine idle.
     if (!SDL_GetWindowSurface(window_)) return false;
