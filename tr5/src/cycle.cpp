@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch.h"
+#include "console/machine_region.h"
 
 namespace tr5 {
 namespace {
@@ -48,6 +49,17 @@ std::string how_it_ended(const std::string& program, const ChildResult& r) {
     case ChildResult::exited: break;
   }
   return program + " did not end normally (status " + std::to_string(r.status) + ")";
+}
+
+// A program may leave the shared machine in any state: one tr5 cannot show is
+// refused before anything is drawn from it, and the machine is made blank
+// again so that nothing on the way out draws from it either.
+void check_machine_after(console::Machine& m, const std::string& program) {
+  const std::string why = console::validate_region(m.state());
+  if (why.empty()) return;
+  const console::BiosData bios = m.bios();
+  console::reset_state(m.state(), bios.memory_kb, m.settings().mono_adapter);
+  throw std::runtime_error(program + " left the machine damaged (" + why + ")");
 }
 
 }  // namespace
@@ -108,6 +120,7 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
       case CommandKind::again: return {BatchEnd::again, 0};  // a batch file called by name does not come back
       case CommandKind::program: {
         const ChildResult r = runner(command.text);
+        check_machine_after(m, command.text);
         if (r.kind == ChildResult::not_started) show_bad_command(m);
         if (r.kind == ChildResult::exited && r.status == kScriptUsedUp) return {BatchEnd::halted, kScriptUsedUp};
         if (m.switched_off()) return {BatchEnd::halted, r.kind == ChildResult::exited ? r.status : 0};
@@ -127,6 +140,7 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
 int run_cycle(console::Machine& m, const ProgramRunner& runner) {
   for (;;) {
     const ChildResult launcher = runner("menu");
+    check_machine_after(m, "menu");
     if (launcher.kind == ChildResult::exited && launcher.status == kScriptUsedUp) return kScriptUsedUp;
     if (m.switched_off()) return 0;
     if (launcher.kind != ChildResult::exited || launcher.status != 0) {

@@ -6,6 +6,7 @@
 //   signal N     ends by signal N
 //   fail N       ends with the machine's failure N, its message on the screen
 //   rewrite      changes the key script file, then reads a key
+//   damage       sets a column count no screen has, then ends normally
 //   end          ends at once
 // Once attached it writes its process number to "stand_in.NAME.pid".
 #include <signal.h>
@@ -42,6 +43,8 @@ int main(int, char** argv) {
       ::raise(number);
     } else if (what == "fail") {
       m.fail(number);
+    } else if (what == "damage") {
+      m.state().columns = 255;
     } else if (what == "rewrite") {
       std::ofstream(std::getenv("TR5_KEYS"), std::ios::trunc) << "not a key script at all\n";
       m.keyboard().wait();

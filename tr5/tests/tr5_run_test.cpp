@@ -457,6 +457,17 @@ TEST(Tr5Run, AKeyScriptWithoutEndIsRefusedAtOnce) {
   EXPECT_FALSE(s.has_snapshots());
 }
 
+TEST(Tr5Run, AMachineThatAProgramLeftDamagedIsRefusedBeforeItIsDrawn) {
+  Scratch s;
+  s.own_programs();
+  s.stand_in("letfermo", "damage");
+  const Tr5Run r = s.run_headless(into_program(2) + "snap after\nkey Space\n" + kFarewell);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tr5: letfermo left the machine damaged (255 columns in video mode 0)\n"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(r.has_snap("after"));
+}
+
 TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {
   Scratch s;
   s.own_programs();
