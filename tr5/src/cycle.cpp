@@ -27,12 +27,16 @@ void wait_for_new_key(console::Machine& m) {
   m.keyboard().wait();
 }
 
-// tr5's own word while it owns the screen: shown where the user looks (and
-// on standard error), with the key that goes on.
+// tr5's own word while it owns the screen: on a text screen of its own
+// (whatever the program left, a picture or 40 columns), and on standard
+// error, with the key that goes on.
 void tell(console::Machine& m, const std::string& text, std::string_view key_does) {
   std::fprintf(stderr, "tr5: %s\n", text.c_str());
   console::Screen& s = m.screen();
-  if (s.col() > 1) s.line_end();
+  s.set_mode(console::VideoMode::text80);
+  s.color(7, 0);
+  s.clear();
+  s.locate(1, 1);
   show_line(m, "tr5: " + text);
   show_line(m, key_does);
   wait_for_new_key(m);

@@ -67,7 +67,7 @@ TEST(RunBatch, CallingTr5StartsAgainAndDoesNotComeBack) {
 
 TEST(RunBatch, AUsedUpScriptEndsAtOnceADeadProgramDoesNot) {
   // One key for each program that did not end normally, and one left over.
-  Scratch s("key Space\nkey Space\nkey Space\nsnap left\n");
+  Scratch s("snap plotfrac\nkey Space\nkey Space\nkey Space\nsnap left\n");
   FakeRunner fake;
   fake.answer = [](const std::string& name) {
     if (name == "plotfrac") return tr5::ChildResult{tr5::ChildResult::died, 11};
@@ -80,14 +80,36 @@ TEST(RunBatch, AUsedUpScriptEndsAtOnceADeadProgramDoesNot) {
   EXPECT_EQ(outcome.end, tr5::BatchEnd::halted);
   EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(fake.started, (std::vector<std::string>{"plotfrac", "letfermo", "elemquiz", "prevo"}));
-  // tr5's word on what happened, each with the key that goes on; a failed
-  // program's own message (status 1) only waits for the key
-  EXPECT_EQ(s.row(1), "tr5: plotfrac was ended by signal 11 (Segmentation fault)");
+  // tr5's word on what happened, each on a screen of its own with the key
+  // that goes on; a failed program's own message (status 1) only waits for the key
+  const console::Snapshot& plotfrac = s.tr5.snap("plotfrac");
+  EXPECT_EQ(plotfrac.text_at(1, 1, 57), "tr5: plotfrac was ended by signal 11 (Segmentation fault)");
+  EXPECT_EQ(plotfrac.text_at(2, 1, 21), "Press a key to go on.");
+  EXPECT_EQ(s.row(1), "tr5: elemquiz did not end normally (status 2)");
   EXPECT_EQ(s.row(2), "Press a key to go on.");
-  EXPECT_EQ(s.row(3), "dopo");
-  EXPECT_EQ(s.row(4), "tr5: elemquiz did not end normally (status 2)");
-  EXPECT_EQ(s.row(5), "Press a key to go on.");
+  EXPECT_EQ(s.row(3), "");
   EXPECT_FALSE(s.tr5.has_snap("left"));  // all three keys were taken
+}
+
+TEST(RunBatch, TheWordOnADeadProgramIsATextScreenOfItsOwnNotPrintedOverItsPicture) {
+  Scratch s("snap said\nkey Space\n");
+  FakeRunner fake;
+  fake.answer = [&](const std::string&) {
+    // the program's last picture: a graphics screen with letters on it
+    console::Screen& screen = s.machine->screen();
+    screen.set_mode(console::VideoMode::graphics);
+    screen.rectangle(0, 0, 319, 199, 2);
+    screen.print_at(10, 5, "figura");
+    return tr5::ChildResult{tr5::ChildResult::died, 9};
+  };
+  tr5::run_batch(*s.machine, {"plotfrac"}, fake.runner());
+  const console::Snapshot& said = s.tr5.snap("said");
+  EXPECT_EQ(said.mode, "text80");
+  const std::string told = "tr5: plotfrac was ended by signal 9 (Killed)";
+  EXPECT_EQ(said.text_at(1, 1, 80), told + std::string(80 - told.size(), ' '));
+  EXPECT_EQ(said.text_at(2, 1, 80), "Press a key to go on." + std::string(59, ' '));
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(said.text_at(row, 1, 80), std::string(80, ' ')) << row;
+  EXPECT_EQ(said.attr_at(1, 1), 0x07);
 }
 
 TEST(RunBatch, AMissingProgramIsABadCommandInViewForTwoSecondsOrUntilAKey) {
@@ -156,9 +178,8 @@ TEST(RunCycle, AFailedMenuDoesNotRunAnOldBatchFileAndSaysWhyUntilAKey) {
     fake.answer = [&](const std::string&) { return c.result; };
     EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner()), 1) << c.says;
     EXPECT_EQ(fake.started, (std::vector<std::string>{"menu"}));
-    const int row = c.result.kind == tr5::ChildResult::not_started ? 2 : 1;  // after the bad command
-    EXPECT_EQ(s.row(row), c.says);
-    EXPECT_EQ(s.row(row + 1), "Press a key to end.");
+    EXPECT_EQ(s.row(1), c.says);
+    EXPECT_EQ(s.row(2), "Press a key to end.");
     // without the key, the headless run ends there
     Scratch no_key;
     EXPECT_THROW(tr5::run_cycle(*no_key.machine, fake.runner()), console::MachineHalt);
