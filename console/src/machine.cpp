@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "console/disk_lock.h"
 #include "console/interrupt.h"
 #include "display_factory.h"
 #include "private/failure_location.h"
@@ -124,6 +126,18 @@ int run_program(std::string_view name, const std::function<int(Machine&)>& progr
 
 int run_program(std::string_view name, const Settings& settings, const std::function<int(Machine&)>& program) {
   try {
+    std::optional<DiskLock> lock;
+#ifndef __EMSCRIPTEN__  // the page keeps its folder to itself
+    // Started by hand: never beside a tr5 on the same files. Under tr5 the
+    // folder is held by the tr5 that handed the machine on.
+    if (settings.machine_fd < 0 && !settings.create_shared && !settings.running_state) {
+      std::error_code ec;
+      std::filesystem::path folder =
+          std::filesystem::absolute(settings.disk_dir.empty() ? "." : settings.disk_dir, ec).lexically_normal();
+      if (!folder.has_filename()) folder = folder.parent_path();
+      lock.emplace(folder, DiskLock::share);
+    }
+#endif
     Machine machine(settings, name);
     // A display that an interrupt switched off halts the program gracefully.
     return interrupted_status(run_on(machine, program));

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <optional>
 
+#include "console/disk_lock.h"
 #include "console/interrupt.h"
 #include "console/install_layout.h"
 #include "console/machine.h"
 #include "console/machine_region.h"
 #include "console/setting_table.h"
 #include "cycle.h"
-#include "disk_lock.h"
 #include "run_child.h"
 
 namespace tr5 {
@@ -40,7 +40,7 @@ const char* display_name(console::DisplayKind kind) {
 }
 
 // The folder the programs run in: there, readable, and this tr5's alone.
-std::filesystem::path open_disk_folder(const Options& options, std::optional<DiskLock>& lock) {
+std::filesystem::path open_disk_folder(const Options& options, std::optional<console::DiskLock>& lock) {
   namespace fs = std::filesystem;
   const fs::path disk = options.disk ? fs::absolute(*options.disk).lexically_normal() : user_disk_folder();
   std::error_code made, ec;
@@ -94,7 +94,7 @@ int run_tr5(const Options& options) {
       script.emplace(console::read_key_script_file(settings.keys_file));
       settings.keys_fd = script->fd();
     }
-    std::optional<DiskLock> lock;
+    std::optional<console::DiskLock> lock;
     const std::filesystem::path disk = open_disk_folder(options, lock);
     fill_from_shipped_disk(disk);
     const std::filesystem::path programs = console::programs_folder();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "console/testing.h"
@@ -152,6 +153,35 @@ struct Scratch {
     result.out = read_file(started.out);
     result.err = read_file(started.err);
     return result;
+  }
+  // A program of the disk started by hand in the disk folder, headless, on
+  // an empty key script: its status and what it said.
+  Tr5Run run_by_hand(const std::string& program) {
+    const int n = ++runs;
+    write_file(path / "hand.keys", "");
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("TR5_", 0) != 0) env.emplace_back(*e);
+    for (const std::string& v : std::vector<std::string>{"TR5_DISPLAY=headless", "TR5_KEYS=" + (path / "hand.keys").string(),
+                                "TR5_SNAPSHOTS=" + (path / "snaps").string()})
+      env.push_back(v);
+    const std::string exe = (fs::path(TR5_BIN_DIR) / program).string();
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    Started started;
+    started.out = path / ("stdout" + std::to_string(n) + ".txt");
+    started.err = path / ("stderr" + std::to_string(n) + ".txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, disk().c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&started.pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) started.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return finish(started);
   }
   Tr5Run run(std::vector<std::string> args, const std::optional<std::string>& script,
              std::map<std::string, std::string> vars = {}) {
@@ -382,6 +412,26 @@ TEST(Tr5Run, TwoTr5OnOneDiskFolderNeverCross) {
   ASSERT_TRUE(wait_until([&] { return process_gone(menu); }));
   write_file(s.disk() / "stand_in.menu", "end\n");
   EXPECT_EQ(s.run_headless("").status, 0);
+}
+
+TEST(Tr5Run, AProgramStartedByHandInAFolderATr5HoldsIsRefusedLikeASecondTr5) {
+  Scratch s;
+  s.copy_whole_disk();
+  const std::string scores = s.file("LETFERMO.RES");
+  const Started tr5 = start_with_blocking_menu(s);
+  ASSERT_TRUE(wait_until([&] { return s.stand_in_pid("menu") > 0; }));
+  const Tr5Run by_hand = s.run_by_hand("letfermo");
+  EXPECT_EQ(by_hand.status, 2);
+  EXPECT_NE(by_hand.err.find("letfermo: the disk folder " + s.disk().string() + " is in use by another tr5 (process " +
+                             std::to_string(tr5.pid)),
+            std::string::npos)
+      << by_hand.err;
+  EXPECT_EQ(s.file("LETFERMO.RES"), scores);
+  EXPECT_FALSE(s.has_snapshots());
+  // once that tr5 is gone, the folder is the hand-started program's
+  ::kill(tr5.pid, SIGTERM);
+  s.finish(tr5);
+  EXPECT_EQ(s.run_by_hand("letfermo").status, 3);
 }
 
 TEST(Tr5Run, AKilledTr5LeavesNothingBehind) {

@@ -1,4 +1,4 @@
-#include "disk_lock.h"
+#include "console/disk_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tr5 {
+namespace console {
 namespace {
 
 // The process holding a lock on the file `st` describes, from the
@@ -45,10 +45,10 @@ std::string process_name(long pid) {
 
 }  // namespace
 
-DiskLock::DiskLock(const std::filesystem::path& folder) {
+DiskLock::DiskLock(const std::filesystem::path& folder, Kind kind) {
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) throw std::runtime_error("cannot open the disk folder " + folder.string() + ": " + std::strerror(errno));
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  if (::flock(fd_, (kind == whole ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return;
   const int err = errno;
   struct stat st{};
   const long holder = err == EWOULDBLOCK && ::fstat(fd_, &st) == 0 ? lock_holder(st) : 0;
@@ -69,4 +69,4 @@ DiskLock::~DiskLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace tr5
+}  // namespace console
