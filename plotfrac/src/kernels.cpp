@@ -1,5 +1,6 @@
-// Vector kernels of the escape iteration. Each lane takes the next point as
-// soon as its own point is done, so no lane idles while others still iterate.
+// Vector kernels of the escape iteration. No vector idles while others still
+// iterate: each takes new points as soon as its own are done, a lane at a
+// time (AVX-512) or a whole vector of neighbours at a time.
 // The file is built with -ffp-contract=off: a fused multiply-add would change
 // the counts near the escape boundary.
 #include "kernels.h"
@@ -32,107 +33,94 @@ void counts_scalar(const double* c_re, const double* c_im, int n, std::uint8_t* 
 }
 
 // Two lanes in the compiler's vector extensions, one source for every
-// target: SSE2 on x86-64, SIMD128 in WebAssembly. A lane takes the next
-// point as soon as its own is done, as in the other kernels. All lanes step
-// together, so a lane's count is the steps taken since it started: no count
-// is kept in the vectors, and the limit is the one step the next lane is due.
+// target: SSE2 on x86-64, SIMD128 in WebAssembly (scalar code without it).
+// As in the AVX2 kernel below, a vector iterates a run of neighbouring
+// points and takes the next run once both are done; an escaped lane keeps
+// only the t3 of its exit step, which decides the range rule.
 using Vec2d = double __attribute__((vector_size(16)));
 using Vec2m = std::int64_t __attribute__((vector_size(16)));  // lane masks, all ones or zero
 
-// Whether both lanes are set: one instruction where the target has one.
-inline bool both_lanes(Vec2m mask) {
+// Whether any lane is set: one instruction where the target has one.
+inline bool any_lane(Vec2m mask) {
 #if defined(__wasm_simd128__)
-  return __builtin_wasm_all_true_i64x2(mask) != 0;
+  return __builtin_wasm_any_true_v128(reinterpret_cast<__attribute__((vector_size(16))) signed char&>(mask)) != 0;
 #elif defined(PLOTFRAC_X86)
-  return _mm_movemask_pd((__m128d)mask) == 3;
+  return _mm_movemask_pd((__m128d)mask) != 0;
 #else
-  return (mask[0] & mask[1]) != 0;
+  return (mask[0] | mask[1]) != 0;
 #endif
 }
+
+constexpr int kVec128Check = 4;  // steps between looks for a finished vector
+constexpr int kVec128BlocksToLimit = (kMaxCount + kVec128Check - 1) / kVec128Check;
 
 template <int K>
 void counts_vec128(const double* c_re, const double* c_im, int n, std::uint8_t* counts) {
   const Vec2d two = {2.0, 2.0};
-  constexpr std::int64_t kNever = INT64_MAX / 2;  // a dead lane's start: never due
-
-  // The vectors are rebuilt whole from their lanes: a lane written in place
-  // would keep them in memory.
-  Vec2d zr[K], zi[K], cr[K], ci[K];
-  std::int64_t began[K][2];
-  int at[K][2];
+  const double nan = __builtin_nan("");
+  Vec2d zr[K], zi[K], t3[K], cr[K], ci[K];
+  // Lanes still running (t3 < 2: a lane that is done, or never had a point
+  // (t3 NaN), stays done); steps each lane took.
+  Vec2m active[K], cnt[K];
+  int at[K];     // first point of the vector's run; -1 once there is none
+  int began[K];  // the block the run started in
   int next = 0;
-  std::int64_t steps = 0;
-  // Starts the next point in a lane of chain j (c = 0, which never escapes,
-  // once there is none), and says whether there was one.
-  auto start_lane = [&](int j, int lane, double* lcr, double* lci) {
-    if (next < n) {
-      lcr[lane] = c_re[next];
-      lci[lane] = c_im[next];
-      began[j][lane] = steps;
-      at[j][lane] = next++;
-      return true;
-    }
-    lcr[lane] = 0;
-    lci[lane] = 0;
-    began[j][lane] = kNever;
-    at[j][lane] = -1;
-    return false;
-  };
-  int live_lanes = 0;
-  for (int j = 0; j < K; ++j) {
-    double lcr[2], lci[2];
-    for (int lane = 0; lane < 2; ++lane) live_lanes += start_lane(j, lane, lcr, lci);
-    cr[j] = Vec2d{lcr[0], lcr[1]};
-    ci[j] = Vec2d{lci[0], lci[1]};
+  int block = 0;
+  int live = 0;
+  // Starts vector j on the next run (a lane past n starts done).
+  auto start_run = [&](int j) {
     zr[j] = Vec2d{0, 0};
     zi[j] = Vec2d{0, 0};
-  }
-  auto next_due = [&] {
-    std::int64_t due = kNever + kMaxCount;
-    for (int j = 0; j < K; ++j)
-      for (int lane = 0; lane < 2; ++lane) due = std::min(due, began[j][lane] + kMaxCount);
-    return due;
+    cnt[j] = Vec2m{0, 0};
+    began[j] = block;
+    if (next >= n) {
+      at[j] = -1;
+      cr[j] = ci[j] = Vec2d{0, 0};
+      t3[j] = Vec2d{nan, nan};
+      active[j] = Vec2m{0, 0};
+      return;
+    }
+    at[j] = next;
+    ++live;
+    if (n - next >= 2) {
+      cr[j] = Vec2d{c_re[next], c_re[next + 1]};
+      ci[j] = Vec2d{c_im[next], c_im[next + 1]};
+      t3[j] = Vec2d{0, 0};
+      active[j] = Vec2m{-1, -1};
+      next += 2;
+    } else {
+      cr[j] = Vec2d{c_re[next], 0};
+      ci[j] = Vec2d{c_im[next], 0};
+      t3[j] = Vec2d{0, nan};
+      active[j] = Vec2m{-1, 0};
+      next = n;
+    }
   };
-  std::int64_t due = next_due();
-
-  while (live_lanes > 0) {
-    Vec2d t3[K];
-    Vec2m go[K];
-    bool all_go = true;
-    for (int j = 0; j < K; ++j) {
-      const Vec2d t1 = zr[j] * zr[j] - zi[j] * zi[j];
-      const Vec2d t2 = zr[j] * zi[j] * two;
-      t3[j] = t1 + t2;
-      zr[j] = t1 + cr[j];
-      zi[j] = t2 + ci[j];
-      go[j] = (Vec2m)(t3[j] < two);
-      all_go &= both_lanes(go[j]);
-    }
-    ++steps;
-    if (all_go && steps < due) continue;
-    for (int j = 0; j < K; ++j) {
-      double lzr[2] = {zr[j][0], zr[j][1]}, lzi[2] = {zi[j][0], zi[j][1]};
-      double lcr[2] = {cr[j][0], cr[j][1]}, lci[2] = {ci[j][0], ci[j][1]};
-      const double lt3[2] = {t3[j][0], t3[j][1]};
-      const bool lgo[2] = {go[j][0] != 0, go[j][1] != 0};
-      bool changed = false;
-      for (int lane = 0; lane < 2; ++lane) {
-        const std::int64_t taken = steps - began[j][lane];
-        if (lgo[lane] && taken < kMaxCount) continue;
-        const bool finite = std::isfinite(lt3[lane]) && std::isfinite(lzr[lane]) && std::isfinite(lzi[lane]);
-        counts[at[j][lane]] = static_cast<std::uint8_t>(finite ? taken : kMaxCount);
-        if (!start_lane(j, lane, lcr, lci)) --live_lanes;
-        lzr[lane] = 0;
-        lzi[lane] = 0;
-        changed = true;
+  for (int j = 0; j < K; ++j) start_run(j);
+  while (live > 0) {
+    for (int step = 0; step < kVec128Check; ++step) {
+      for (int j = 0; j < K; ++j) {
+        const Vec2d t1 = zr[j] * zr[j] - zi[j] * zi[j];
+        const Vec2d p = zr[j] * zi[j];
+        const Vec2d t2 = p + p;  // p * 2, exactly
+        t3[j] = (Vec2d)(((Vec2m)(t1 + t2) & active[j]) | ((Vec2m)t3[j] & ~active[j]));
+        zr[j] = t1 + cr[j];
+        zi[j] = t2 + ci[j];
+        cnt[j] -= active[j];
+        active[j] = (Vec2m)(t3[j] < two);
       }
-      if (!changed) continue;
-      zr[j] = Vec2d{lzr[0], lzr[1]};
-      zi[j] = Vec2d{lzi[0], lzi[1]};
-      cr[j] = Vec2d{lcr[0], lcr[1]};
-      ci[j] = Vec2d{lci[0], lci[1]};
     }
-    due = next_due();
+    ++block;
+    for (int j = 0; j < K; ++j) {
+      if (at[j] < 0 || (any_lane(active[j]) && block - began[j] < kVec128BlocksToLimit)) continue;
+      for (int lane = 0; lane < 2 && at[j] + lane < n; ++lane) {
+        const bool in_range = !active[j][lane] && std::isfinite(t3[j][lane]);
+        counts[at[j] + lane] = static_cast<std::uint8_t>(in_range ? std::min<std::int64_t>(cnt[j][lane], kMaxCount)
+                                                                  : kMaxCount);
+      }
+      --live;
+      start_run(j);
+    }
   }
 }
 
