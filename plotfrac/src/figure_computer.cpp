@@ -159,6 +159,8 @@ class WorkerPool {
     std::uint32_t generation;
     while ((generation = generation_.load(std::memory_order_acquire)) == seen) {
       for (int i = 0; i < 64 && generation_.load(std::memory_order_relaxed) == seen; ++i) relax_cpu();
+      // A core shared with the plotting thread (a loaded machine) is let go.
+      std::this_thread::yield();
       if (std::chrono::steady_clock::now() < until) continue;
       sleepers_.fetch_add(1, std::memory_order_seq_cst);
       while ((generation = generation_.load(std::memory_order_seq_cst)) == seen)
@@ -232,12 +234,16 @@ void FigureComputer::wait_ready(int pixel) {
   while (!job.ready[c].load(std::memory_order_acquire)) {
     const auto start = std::chrono::steady_clock::now();
     if (!job.work(true)) break;
-    chunk_time_ = std::chrono::steady_clock::now() - start;
+    if (first_chunk_) patience_ = std::chrono::steady_clock::now() - start;
+    first_chunk_ = false;
   }
   // Every chunk is claimed, and this one is being computed on another core:
   // looked for about as long as a chunk takes here, then computed here too,
-  // so a worker that lost its core (a loaded machine) costs a chunk's time.
-  if (!job.ready[c].load(std::memory_order_acquire) && !job.look_again_until_ready(c, chunk_time_)) {
+  // so a worker that lost its core (a loaded machine) costs a chunk's time
+  // at most.
+  if (!job.ready[c].load(std::memory_order_acquire) && !job.look_again_until_ready(c, patience_)) {
+    // Workers late once are likely late again: the machine is busy.
+    patience_ /= 2;
     own_.resize(job.chunk_pixels);
     job.compute_chunk(c, own_.data());
     own_begin_ = job.chunk_begin(c);

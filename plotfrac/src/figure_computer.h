@@ -69,8 +69,9 @@ class FigureComputer {
   std::vector<std::uint8_t> own_;
   int own_begin_ = 0;
   int own_end_ = 0;
-  // How long a chunk took here, which is how long a late one is waited for.
-  std::chrono::nanoseconds chunk_time_ = std::chrono::microseconds(20);
+  // How long a late chunk is waited for: the time the first chunk took here.
+  std::chrono::nanoseconds patience_ = std::chrono::microseconds(20);
+  bool first_chunk_ = true;
 };
 
 // The counts of the rows from `first_row` to 195 computed on this thread,
