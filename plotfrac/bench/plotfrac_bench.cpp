@@ -87,6 +87,28 @@ BENCHMARK(BM_KernelVec128)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark:
 BENCHMARK(BM_KernelAvx2)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KernelAvx512)->ArgsProduct({{0, 1}, {1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
+// Each kernel as plotting runs it (its own number of chains), alone on one core.
+void BM_Kernel(benchmark::State& state) {
+  const auto k = static_cast<Kernel>(state.range(1));
+  if (!kernel_supported(k)) {
+    state.SkipWithError("not supported here");
+    return;
+  }
+  const int which = static_cast<int>(state.range(0));
+  const Points& p = points(which);
+  std::vector<std::uint8_t> counts(p.re.size());
+  for (auto _ : state) {
+    compute_counts(k, p.re.data(), p.im.data(), static_cast<int>(p.re.size()), counts.data());
+    benchmark::DoNotOptimize(counts.data());
+  }
+  state.SetLabel(std::string(grid_name(which)) + " " + std::string(kernel_name(k)));
+  per_figure(state, p);
+}
+BENCHMARK(BM_Kernel)
+    ->ArgsProduct({{0, 1},
+                   {static_cast<int>(Kernel::vec128), static_cast<int>(Kernel::avx2), static_cast<int>(Kernel::avx512)}})
+    ->Unit(benchmark::kMillisecond);
+
 // The kernel plotting uses, alone on one core: what plotting is measured against.
 void BM_BestKernel(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));

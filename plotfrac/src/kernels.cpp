@@ -6,6 +6,7 @@
 #include "kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -359,11 +360,17 @@ bool kernel_supported(Kernel kernel) {
   return false;
 }
 
+namespace {
+std::atomic<Kernel> g_widest{Kernel::avx512};
+}  // namespace
+
+void set_widest_kernel(Kernel kernel) { g_widest.store(kernel, std::memory_order_relaxed); }
+
 Kernel best_kernel() {
-  static const Kernel best = kernel_supported(Kernel::avx512) ? Kernel::avx512
-                             : kernel_supported(Kernel::avx2) ? Kernel::avx2
-                                                              : Kernel::vec128;
-  return best;
+  static const Kernel widest_here = kernel_supported(Kernel::avx512) ? Kernel::avx512
+                                    : kernel_supported(Kernel::avx2)  ? Kernel::avx2
+                                                                      : Kernel::vec128;
+  return std::min(widest_here, g_widest.load(std::memory_order_relaxed));
 }
 
 std::string_view kernel_name(Kernel kernel) {

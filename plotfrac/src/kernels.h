@@ -10,8 +10,10 @@ namespace plotfrac {
 // SSE2 on x86-64 and SIMD128 in WebAssembly.
 enum class Kernel { scalar, vec128, avx2, avx512 };
 
-// The widest kernel this processor runs (decided once, at run time).
+// The widest kernel this processor runs (decided once, at run time), or
+// the one the benchmarks set as the widest to use.
 Kernel best_kernel();
+void set_widest_kernel(Kernel kernel);
 bool kernel_supported(Kernel kernel);
 std::string_view kernel_name(Kernel kernel);
 
