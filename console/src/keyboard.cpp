@@ -18,7 +18,25 @@ bool Keyboard::empty() const { return ring_->empty(); }
 std::optional<Key> Keyboard::pop() {
   const auto e = ring_->pop();
   if (!e) return std::nullopt;
-  return Key{e->code, e->scan};
+  const Key key{e->code, e->scan};
+  if (watches_[0]) [[unlikely]] {
+    for (KeyWatch* w : watches_)
+      if (w) w->key_taken(key);
+    unsettled_ = true;
+  }
+  return key;
+}
+
+void Keyboard::watch(KeyWatch* watch) {
+  (watches_[0] ? watches_[1] : watches_[0]) = watch;
+  // The program's first look at an empty keyboard shows its first page.
+  unsettled_ = true;
+}
+
+void Keyboard::settle() {
+  unsettled_ = false;
+  for (KeyWatch* w : watches_)
+    if (w) w->settled();
 }
 
 std::uint32_t Keyboard::take() {
@@ -30,7 +48,7 @@ Key Keyboard::wait() {
   machine_.screen().flush_glyphs();
   for (;;) {
     if (auto k = pop()) return *k;
-    machine_.display().keyboard_empty(KeyRead::wait);
+    found_empty(KeyRead::wait);
     if (auto k = pop()) return *k;
     machine_.display().wait(Display::forever, true);
   }
@@ -41,7 +59,7 @@ std::optional<Key> Keyboard::wait_for(double seconds) {
   const double deadline = machine_.display().now() + seconds;
   for (;;) {
     if (auto k = pop()) return k;
-    machine_.display().keyboard_empty(KeyRead::timed_wait);
+    found_empty(KeyRead::timed_wait);
     if (auto k = pop()) return k;
     if (machine_.display().now() >= deadline) return std::nullopt;
     machine_.display().wait(deadline, true);

@@ -52,8 +52,12 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   }
   std::snprintf(state_->program_name, sizeof state_->program_name, "%.*s",
                 static_cast<int>(program_name.size()), program_name.data());
+  // Under tr5 the cycle's recording was opened once, by tr5.
+  if (settings_.record_fd < 0 && !settings_.record_file.empty())
+    recording_ = std::make_unique<RecordingFile>(settings_.record_file);
   display_ = make_display(*this, settings_);
   keyboard_.bind(display_.get());
+  watch_session();
   detail::location_opened(location_);
 }
 
@@ -62,7 +66,27 @@ Machine::~Machine() {
   // What was printed last reaches the state that the next program of the
   // cycle, or tr5, goes on with.
   if (state_) screen_.flush_glyphs();
+  reader_.reset();
   display_.reset();
+  finish_session();
+}
+
+void Machine::watch_session() {
+  const int record_fd = recording_ ? recording_->fd() : settings_.record_fd;
+  if (record_fd >= 0) {
+    recorder_ = std::make_unique<KeyRecorder>(*this, record_fd);
+    keyboard_.watch(recorder_.get());
+  }
+  if (settings_.speak) {
+    reader_ = std::make_unique<ScreenReader>(*this, open_speech_engine(settings_.display));
+    keyboard_.watch(reader_.get());
+  }
+}
+
+void Machine::finish_session() {
+  if (!recording_) return;
+  const std::string problem = recording_->finish(state_->session.record_failed != 0);
+  if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", state_->program_name, problem.c_str());
 }
 
 BiosData Machine::bios() const { return BiosData{state_->equipment, state_->memory_kb}; }

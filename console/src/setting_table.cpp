@@ -31,7 +31,15 @@ const std::vector<MachineSetting>& machine_settings() {
        "terminal: graphics in quadrant, sextant or braille\n"
        "characters (default auto: sextants where the\n"
        "terminal draws them itself)"},
-      {"TR5_KEYS", "", "FILE", K::text, {}, "", "script.txt", "headless: the key script to play"},
+      {"TR5_KEYS", "--keys", "FILE", K::text, {}, "", "script.txt",
+       "a key script to play: headless as a test; in the window or the\n"
+       "terminal at its own pace, the keyboard back when it ends or\n"
+       "after Esc twice"},
+      {"TR5_RECORD", "--record", "FILE", K::text, {}, "", "session.txt",
+       "write what is typed to FILE as a key script, pauses and all"},
+      {"TR5_SPEAK", "--speak", "", K::flag, {{"1"}, {"0"}}, "0", "1",
+       "say in Italian what changes on the screen after each key\n"
+       "(speech-dispatcher); headless: each snapshot's \"speech\""},
       {"TR5_SNAPSHOTS", "", "DIR", K::text, {}, "", "shots", "headless: the folder for snapshots (default: here)"},
       {"TR5_SOUND_LOG", "", "FILE", K::text, {}, "", "tones.txt", "append every tone as a \"frequency ticks\" line"},
   };
@@ -82,6 +90,7 @@ std::string checked_setting(const MachineSetting& setting, std::string_view name
   };
   switch (setting.kind) {
     case SettingKind::words:
+    case SettingKind::flag:
       if (const SettingWord* w = word_of(setting, value)) return w->means ? w->means : w->word;
       refuse(word_list(setting));
       break;

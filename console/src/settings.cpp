@@ -63,6 +63,8 @@ Settings settings_from_environment() {
   s.snapshots_dir = setting_from_environment("TR5_SNAPSHOTS");
   if (s.snapshots_dir.empty() && s.display == DisplayKind::headless) s.snapshots_dir = ".";
   s.sound_log = setting_from_environment("TR5_SOUND_LOG");
+  s.record_file = setting_from_environment("TR5_RECORD");
+  s.speak = setting_from_environment("TR5_SPEAK") == "1";
   // Headless only for want of a window or a terminal, and no script to play:
   // a run would show nothing to anyone.
   if (display.empty() && s.display == DisplayKind::headless && s.keys_file.empty() && env("TR5_MACHINE").empty())
@@ -72,6 +74,7 @@ Settings settings_from_environment() {
         "display with TR5_KEYS=FILE");
   s.machine_fd = descriptor("TR5_MACHINE");
   s.keys_fd = descriptor("TR5_KEY_SCRIPT_FD");
+  s.record_fd = descriptor("TR5_RECORD_FD");
   return s;
 }
 

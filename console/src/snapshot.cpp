@@ -171,6 +171,10 @@ std::string snapshot_json(const Snapshot& snap) {
     }
     out += "  ]";
   }
+  if (snap.has_speech) {
+    out += ",\n  \"speech\": ";
+    json_string(out, snap.speech);
+  }
   out += "\n}\n";
   return out;
 }

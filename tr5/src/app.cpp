@@ -14,6 +14,7 @@
 #include "console/install_layout.h"
 #include "console/machine.h"
 #include "console/machine_region.h"
+#include "console/recording.h"
 #include "console/setting_table.h"
 #include "cycle.h"
 #include "run_child.h"
@@ -89,10 +90,19 @@ int run_tr5(const Options& options) {
     console::Settings settings = console::settings_from_environment();
     say_when_silent_over_ssh(settings);
     std::optional<console::HandedKeyScript> script;
-    if (settings.display == console::DisplayKind::headless) {
-      // Read once for the whole cycle (a pipe will do).
+    // A script plays headless as a test, or visibly on a window or a terminal;
+    // read once for the whole cycle (a pipe will do).
+    if (settings.display == console::DisplayKind::headless || !settings.keys_file.empty()) {
       script.emplace(console::read_key_script_file(settings.keys_file));
       settings.keys_fd = script->fd();
+    }
+    // One recording for the whole cycle, written by each program in turn.
+    std::optional<console::RecordingFile> recording;
+    if (!settings.record_file.empty()) {
+      recording.emplace(settings.record_file);
+      settings.record_file.clear();
+      settings.record_fd = recording->fd();
+      ::unsetenv("TR5_RECORD");
     }
     std::optional<console::DiskLock> lock;
     const std::filesystem::path disk = open_disk_folder(options, lock);
@@ -108,14 +118,29 @@ int run_tr5(const Options& options) {
     }
     settings.disk_dir = disk.string();
     settings.create_shared = true;
-    console::Machine machine(settings, "tr5");
-    const WatchedMachine watched(machine);
-    std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
-    if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});
-    const ProgramRunner runner = [&](const std::string& name) {
-      return run_disk_program(programs, name, disk, handed);
-    };
-    return console::interrupted_status(run_disk(machine, runner));
+    bool record_failed = false;
+    int status = 0;
+    {
+      console::Machine machine(settings, "tr5");
+      const WatchedMachine watched(machine);
+      std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
+      if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});
+      if (recording) handed.push_back({"TR5_RECORD_FD", recording->fd()});
+      const ProgramRunner runner = [&](const std::string& name) {
+        return run_disk_program(programs, name, disk, handed);
+      };
+      status = run_disk(machine, runner);
+      record_failed = machine.state().session.record_failed != 0;
+    }
+    // After the display is gone, so that a terminal shows what went wrong.
+    if (recording) {
+      const std::string problem = recording->finish(record_failed);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "tr5: %s\n", problem.c_str());
+        if (status == 0) status = 1;
+      }
+    }
+    return console::interrupted_status(status);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());
     return console::interrupted_status(2);

@@ -78,6 +78,10 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
     const std::string name = arg.substr(0, equals);
     const console::MachineSetting* setting = console::setting_of_option(name);
     if (!setting && name != "--disk") return "unknown argument '" + arg + "'";
+    if (setting && setting->kind == console::SettingKind::flag && equals == std::string::npos) {
+      options.machine[setting->variable] = "1";
+      continue;
+    }
     if (equals == std::string::npos && i + 1 >= args.size()) return name + " needs a value";
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
     if (!setting) {
@@ -108,7 +112,7 @@ std::string help_entry(const std::string& name, const std::string& help, std::si
 std::string option_lines() {
   std::string text;
   for (const console::MachineSetting& s : console::machine_settings())
-    if (*s.option) text += help_entry(std::string(s.option) + " " + s.value, s.help, 18);
+    if (*s.option) text += help_entry(std::string(s.option) + (*s.value ? std::string(" ") + s.value : ""), s.help, 18);
   text += help_entry("--disk DIR", "the folder the programs run in (default: the disk folder\nbelow)", 18);
   text += help_entry("--version", "print the version and end", 18);
   text += help_entry("-h, --help", "print this help and end", 18);
@@ -165,6 +169,7 @@ void export_machine_settings(const Options& options) {
   export_path("TR5_KEYS");
   export_path("TR5_SNAPSHOTS");
   export_path("TR5_SOUND_LOG");
+  export_path("TR5_RECORD");
 }
 
 std::filesystem::path user_disk_folder() {

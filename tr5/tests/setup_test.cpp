@@ -117,7 +117,8 @@ TEST(CommandLine, EverySettingIsDocumented) {
       EXPECT_NE(manual.find(roff(s.option)), std::string::npos) << s.option;
       std::string value = s.value;
       for (std::size_t at = value.find('|'); at != std::string::npos; at = value.find('|', at + 2)) value.insert(at, "\\");
-      EXPECT_NE(usage.find(std::string("`") + s.option + " " + value + "`"), std::string::npos) << s.option;
+      const std::string written = std::string("`") + s.option + (value.empty() ? "" : " " + value) + "`";
+      EXPECT_NE(usage.find(written), std::string::npos) << s.option;
     }
     for (const console::SettingWord& w : s.words)
       if (!w.means) {

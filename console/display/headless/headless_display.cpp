@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "console/machine.h"
+#include "console/reader.h"
 
 namespace console {
 namespace {
@@ -53,6 +54,10 @@ double HeadlessDisplay::now() {
 void HeadlessDisplay::snapshot(const std::string& name, double time) {
   machine_.screen().flush_glyphs();
   Snapshot taken = take_snapshot(machine_.state(), name, time);
+  if (machine_.settings().speak) {
+    taken.has_speech = true;
+    taken.speech = last_words(machine_.state());
+  }
   if (!snapshots_dir_.empty()) write_snapshot_files(machine_.state(), taken, snapshots_dir_);
   snapshot_taken(taken);
   record_.keep(std::move(taken));

@@ -70,6 +70,15 @@ bool key_by_name(const std::string& name, KeyEvent& key) {
   return false;
 }
 
+std::string key_step(const KeyEvent& key) {
+  if (key.code > 32 && key.code != 127) return "keys " + cp437::to_utf8(std::string(1, static_cast<char>(key.code)));
+  // The ordinary keys by their names; a code the names give with another
+  // scan code (Ctrl+M for Enter) is the same key to a program.
+  for (const auto& [name, named] : named_keys())
+    if (named.code == key.code && (key.code != 0 || named.scan == key.scan)) return "key " + name;
+  return key.code ? "key code " + std::to_string(key.code) : "key ext " + std::to_string(key.scan);
+}
+
 std::string validate_progress(const HeadlessProgress& p, const KeyScript& script) {
   if (p.next_step > script.steps.size()) return "step " + std::to_string(p.next_step) + " of a script of " +
                                                   std::to_string(script.steps.size());

@@ -37,4 +37,8 @@ std::string validate_progress(const HeadlessProgress& progress, const KeyScript&
 // The key of a `key NAME` step, or false for an unknown name.
 bool key_by_name(const std::string& name, KeyEvent& key);
 
+// The step that gives one key: `keys C` for a character that shows,
+// else `key NAME`, `key code N` or `key ext N`.
+std::string key_step(const KeyEvent& key);
+
 }  // namespace console

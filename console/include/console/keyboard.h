@@ -35,13 +35,23 @@ inline constexpr int right = 77;
 inline constexpr int alt_f10 = 113;
 }  // namespace keys
 
+// Sees each key a program takes, and the first time after it that a read
+// finds the buffer empty (the program has done what the key asked): the
+// recording and the reader of a session.
+class KeyWatch {
+ public:
+  virtual ~KeyWatch() = default;
+  virtual void key_taken(Key key) = 0;
+  virtual void settled() = 0;
+};
+
 class Keyboard {
  public:
   explicit Keyboard(Machine& machine);
 
   // Non-waiting read: nothing, one character, or 0 + scan code.
   std::optional<Key> poll() {
-    if (ring_->empty() && display_->keyboard_empty(KeyRead::poll))
+    if (ring_->empty() && found_empty(KeyRead::poll))
       return std::nullopt;
     // A key comes back as one word, which the caller's test takes apart
     // more cheaply than an optional returned from afar.
@@ -68,12 +78,22 @@ class Keyboard {
   bool push(Key key);
   bool empty() const;
 
+  // Up to two watches (not owned), for as long as the machine runs.
+  void watch(KeyWatch* watch);
+
  private:
   friend class Machine;
   // The machine hands over its state and its display once it has them.
   void bind(MachineState* state) { ring_ = &state->keys; }
   void bind(Display* display) { display_ = display; }
   std::optional<Key> pop();
+  bool found_empty(KeyRead read) {
+    if (unsettled_) [[unlikely]] settle();
+    return display_->keyboard_empty(read);
+  }
+  void settle();
+  KeyWatch* watches_[2] = {nullptr, nullptr};
+  bool unsettled_ = false;  // a watch waits for the read after a key
   // Code | scan << 8 | kTaken, or 0 when the buffer is empty.
   static constexpr std::uint32_t kTaken = 1u << 16;
   std::uint32_t take();

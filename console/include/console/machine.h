@@ -13,6 +13,8 @@
 #include "console/keyboard.h"
 #include "console/machine_region.h"
 #include "console/printer.h"
+#include "console/reader.h"
+#include "console/recording.h"
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/speaker.h"
@@ -61,6 +63,10 @@ class Machine {
 
 
  private:
+  // The session's recording and reader, when the settings ask for them.
+  void watch_session();
+  void finish_session();
+
   Settings settings_;
   MachineState* state_ = nullptr;
   std::unique_ptr<MachineState> own_state_;
@@ -73,6 +79,9 @@ class Machine {
   Disk disk_;
   Clock clock_;
   int location_ = 0;
+  std::unique_ptr<RecordingFile> recording_;
+  std::unique_ptr<KeyRecorder> recorder_;
+  std::unique_ptr<ScreenReader> reader_;
 };
 
 // Runs a program on a machine opened from the environment: the entry of

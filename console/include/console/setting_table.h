@@ -14,6 +14,7 @@ enum class SettingKind {
   kilobytes,  // a whole number from 0 to 65535
   file,       // a file name, or a word of `words` (off)
   text,       // any text (a file the headless display reads or writes)
+  flag,       // 1 or 0; the option alone sets 1
 };
 
 // A word a setting takes; `means` names the documented word an alias spells.
@@ -25,7 +26,7 @@ struct SettingWord {
 struct MachineSetting {
   const char* variable;  // TR5_ADAPTER
   const char* option;    // --adapter, or empty where only the environment sets it
-  const char* value;     // how --help names the value: colour|mono, KB, FILE|off
+  const char* value;     // how --help names the value: colour|mono, KB, FILE|off (none for a flag)
   SettingKind kind;
   std::vector<SettingWord> words;
   const char* fallback;  // the value when unset; empty where the machine works it out

@@ -28,6 +28,9 @@ struct Settings {
   std::string keys_script;       // the script itself (tests), used when set
   std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
   std::string sound_log;         // TR5_SOUND_LOG
+  std::string record_file;       // TR5_RECORD: the key script the session is written to
+  int record_fd = -1;            // TR5_RECORD_FD: tr5's recording, handed on
+  bool speak = false;            // TR5_SPEAK=1: the reader says what changed
   std::string disk_dir = ".";    // the current directory of the programs
   int keys_fd = -1;              // TR5_KEY_SCRIPT_FD: the script tr5 read, handed on
   int machine_fd = -1;           // TR5_MACHINE: the region of a running tr5, to attach to
@@ -37,8 +40,8 @@ struct Settings {
   MachineState* running_state = nullptr;
 };
 
-// The settings of machine_settings() (setting_table.h), plus TR5_MACHINE and
-// TR5_KEY_SCRIPT_FD. Throws std::invalid_argument with a clear message for a
+// The settings of machine_settings() (setting_table.h), plus TR5_MACHINE,
+// TR5_KEY_SCRIPT_FD and TR5_RECORD_FD. Throws std::invalid_argument with a clear message for a
 // bad value.
 Settings settings_from_environment();
 

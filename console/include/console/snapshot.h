@@ -19,6 +19,9 @@ struct Snapshot {
   bool cursor_visible = false;
   int border = 0;
   std::vector<std::string> pixels;  // graphics only: 200 rows of 320 digits
+  // With the reader on: what it said after the last key.
+  bool has_speech = false;
+  std::string speech;
 
   // The character of a cell as UTF-8 (row and column from 1).
   std::string char_at(int row, int col) const;

@@ -74,6 +74,27 @@ struct HeadlessProgress {
   std::uint64_t scheduled_done;  // bit i: scheduled snapshot i written
 };
 
+// What a session's recording, replay and reader keep across the programs of
+// one tr5 cycle.
+struct SessionProgress {
+  // Recording: the keyboard was found empty since the last key taken, first
+  // at `idle_since` (machine seconds): a replay's "wait" starts there.
+  std::uint8_t idle_seen;
+  std::uint8_t record_failed;  // a line could not be written: nothing is put in place
+  double idle_since;
+  // A key script plays on a realtime display: the user's keys are ignored,
+  // but two Esc in a row stop it (the monitor counts them).
+  std::atomic<std::uint32_t> replaying;
+  std::uint32_t escapes;
+  // The reader: the screen as last said, the text screen or the characters
+  // printed on the graphics screen.
+  std::uint8_t spoken_valid;
+  VideoMode spoken_mode;
+  std::uint8_t spoken_columns;
+  Cell spoken[kTextRows][kMaxColumns];
+  char said[8192];  // what was said then, UTF-8, each row ended by '\n'
+};
+
 struct MachineState {
   std::uint32_t magic;
   std::uint32_t layout_version;
@@ -121,6 +142,7 @@ struct MachineState {
   double start_time_of_day;
 
   HeadlessProgress headless;
+  SessionProgress session;
 
   // Shown in the window's title bar.
   char program_name[32];
@@ -142,7 +164,7 @@ struct MachineState {
 };
 
 inline constexpr std::uint32_t kStateMagic = 0x54523535;  // "TR55"
-inline constexpr std::uint32_t kStateLayout = 2;
+inline constexpr std::uint32_t kStateLayout = 3;
 
 // Puts a freshly reset machine into `state` (constructed in place).
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter);

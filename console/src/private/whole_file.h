@@ -70,6 +70,7 @@ class PendingFile {
   void release();
 
   bool is_open() const { return fd_ >= 0 || written_; }
+  int fd() const { return fd_; }
   const std::filesystem::path& target() const { return target_; }
   const std::filesystem::path& temp() const { return temp_; }
   // Finishes the file beside the target; it stays open, and locked, until
