@@ -24,7 +24,8 @@ namespace console {
 
 namespace {
 
-std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings& settings) {
+// The key script the settings give, or none.
+std::string key_script_text(const Settings& settings) {
   std::string text = settings.keys_script;
   // Under tr5 the script was read once, when the cycle started.
   if (text.empty() && settings.keys_fd >= 0) {
@@ -32,6 +33,11 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
   } else if (text.empty()) {
     text = read_key_script_file(settings.keys_file);
   }
+  return text;
+}
+
+std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings& settings) {
+  const std::string text = key_script_text(settings);
 #ifdef TR5_HAVE_WEB
   return web::make_page_headless_display(machine, parse_key_script(text), settings.snapshots_dir);
 #else
@@ -41,7 +47,9 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
 
 #ifdef TR5_HAVE_REALTIME
 std::unique_ptr<Display> make_monitored_display(Machine& machine, const Settings& settings) {
-  return realtime::make_realtime_display(machine.state(), machine.screen(), settings);
+  // A key script plays there too, visibly.
+  return realtime::make_realtime_display(machine.state(), machine.screen(), settings,
+                                         parse_key_script(key_script_text(settings)));
 }
 #endif
 

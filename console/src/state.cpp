@@ -41,6 +41,19 @@ void MachineState::switch_off() {
   keys.wake();
 }
 
+bool user_key_passes(MachineState& state, KeyEvent key) {
+  auto& session = state.session;
+  if (session.replaying.load(std::memory_order_acquire) != kReplaying) return true;
+  if (key.code != 27) {
+    session.escapes = 0;
+    return false;
+  }
+  if (++session.escapes < 2) return false;
+  session.escapes = 0;
+  session.replaying.store(kReplayOver, std::memory_order_release);
+  return false;
+}
+
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter) {
   std::memset(static_cast<void*>(&state), 0, sizeof state);
   new (&state) MachineState{};

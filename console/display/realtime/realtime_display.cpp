@@ -19,8 +19,9 @@ constexpr double kLongestSleep = 1.0;  // waits re-check the power switch this o
 constexpr double kJoinTones = 0.020;
 }  // namespace
 
-RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen)
-    : state_(state), monitor_(std::move(monitor)), screen_(screen) {
+RealtimeDisplay::RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen,
+                                 std::unique_ptr<ScriptPlayer> player)
+    : state_(state), monitor_(std::move(monitor)), screen_(screen), player_(std::move(player)) {
   seen_version_ = state_.screen_version.load(std::memory_order_relaxed);
   if (!monitor_) owner_ = static_cast<int>(getppid());
 }
@@ -40,6 +41,8 @@ void RealtimeDisplay::wait(double deadline, bool wake_on_key) {
   // A wait for the end of the tone just queued ends exactly where the tone
   // does, so a tune keeps the sound's pace instead of drifting behind it.
   if (!wake_on_key && std::fabs(deadline - tone_end_) < kJoinTones) deadline = tone_end_;
+  // A script's key comes when its wait ends: a read waits no longer.
+  if (wake_on_key && player_) deadline = std::min(deadline, player_->wait_end());
   for (;;) {
     check_power();
     if (wake_on_key && !state_.keys.empty()) return;
@@ -54,6 +57,7 @@ void RealtimeDisplay::wait(double deadline, bool wake_on_key) {
 
 void RealtimeDisplay::found_empty(KeyRead read) {
   check_power();
+  if (player_ && player_->playing()) player_->next_step(now());
   if (read != KeyRead::poll) return;
   if (screen_ && (++empty_polls_ & 63) == 0) screen_->flush_glyphs();
   if (state_.keys.empty()) idle_poll();

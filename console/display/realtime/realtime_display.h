@@ -8,6 +8,7 @@
 #include "console/monitor.h"
 #include "console/screen.h"
 #include "console/state.h"
+#include "script_player.h"
 
 namespace console::realtime {
 
@@ -17,7 +18,9 @@ class RealtimeDisplay : public Display {
   // null when a running tr5 shows the shared state. `screen`: the screen of
   // the state, whose text printed in graphics mode gets its pixels while a
   // program polls in a busy loop, so that it is seen.
-  RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen = nullptr);
+  // `player`: a key script to play (none when null).
+  RealtimeDisplay(MachineState& state, std::unique_ptr<Monitor> monitor, const Screen* screen = nullptr,
+                  std::unique_ptr<ScriptPlayer> player = nullptr);
   ~RealtimeDisplay() override;
 
   double now() override;
@@ -47,6 +50,7 @@ class RealtimeDisplay : public Display {
   MachineState& state_;
   std::unique_ptr<Monitor> monitor_;
   const Screen* screen_;
+  std::unique_ptr<ScriptPlayer> player_;
   unsigned empty_polls_ = 0;
   double tone_end_ = -1e9;
   std::uint32_t seen_version_ = 0;

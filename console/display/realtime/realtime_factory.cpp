@@ -11,22 +11,27 @@
 
 namespace console::realtime {
 
-std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings) {
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings,
+                                               KeyScript script) {
+  std::unique_ptr<ScriptPlayer> player;
+  if (!script.steps.empty()) player = std::make_unique<ScriptPlayer>(state, std::move(script));
   if (settings.machine_fd >= 0 && !settings.create_shared)
-    return std::make_unique<RealtimeDisplay>(state, nullptr, &screen);
+    return std::make_unique<RealtimeDisplay>(state, nullptr, &screen, std::move(player));
   MonitorOptions options;
   options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;
   options.terminal_cells = settings.terminal_cells;
   options.sound = settings.sound;
   try {
-    return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options), &screen);
+    return std::make_unique<RealtimeDisplay>(state, open_monitor(settings.display, state, options), &screen,
+                                             std::move(player));
   } catch (const MonitorUnavailable& e) {
     if (settings.display == DisplayKind::window && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
         monitor_built(DisplayKind::terminal)) {
       std::fprintf(stderr, "%s; using the terminal\n", e.what());
       options.sound = sound_wanted(setting_from_environment("TR5_SOUND"), DisplayKind::terminal);
       try {
-        return std::make_unique<RealtimeDisplay>(state, open_monitor(DisplayKind::terminal, state, options), &screen);
+        return std::make_unique<RealtimeDisplay>(state, open_monitor(DisplayKind::terminal, state, options), &screen,
+                                                 std::move(player));
       } catch (const MonitorUnavailable& t) {
         throw std::invalid_argument(t.what());
       }

@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/state.h"
+#include "../headless/key_script.h"
 
 namespace console::realtime {
 
@@ -13,6 +14,8 @@ namespace console::realtime {
 // any other opens its own monitor of the kind asked for. A window that
 // cannot be opened falls back to the terminal when there is one.
 // Throws std::invalid_argument with a clear message when neither works.
-std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings);
+// A non-empty `script` plays visibly, at its own pace.
+std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings,
+                                               KeyScript script = {});
 
 }  // namespace console::realtime

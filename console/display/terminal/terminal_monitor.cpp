@@ -365,6 +365,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   }
 
   void push(KeyEvent key) {
+    if (!user_key_passes(state_, key)) return;
     // Keys typed while the screen is out of view wait until it is back.
     if (!last_.message.empty()) {
       if (held_.size() < kMaxHeldKeys) held_.push_back(key);

@@ -300,6 +300,7 @@ class WindowMonitor : public realtime::MonitorThread {
   }
 
   void push(KeyEvent key) {
+    if (!user_key_passes(state_, key)) return;
     if (!state_.keys.push(key) && audio_) audio_->beep();
   }
 

@@ -82,8 +82,8 @@ struct SessionProgress {
   std::uint8_t idle_seen;
   std::uint8_t record_failed;  // a line could not be written: nothing is put in place
   double idle_since;
-  // A key script plays on a realtime display: the user's keys are ignored,
-  // but two Esc in a row stop it (the monitor counts them).
+  // A key script plays on a realtime display (kReplaying): the user's keys
+  // are ignored, but two Esc in a row stop it (the monitor counts them).
   std::atomic<std::uint32_t> replaying;
   std::uint32_t escapes;
   // The reader: the screen as last said, the text screen or the characters
@@ -163,8 +163,16 @@ struct MachineState {
   bool switched_off() const { return power_off.load(std::memory_order_acquire) != 0; }
 };
 
+// SessionProgress::replaying
+inline constexpr std::uint32_t kNoReplay = 0, kReplaying = 1, kReplayOver = 2;
+
 inline constexpr std::uint32_t kStateMagic = 0x54523535;  // "TR55"
 inline constexpr std::uint32_t kStateLayout = 3;
+
+// Whether a key the user typed goes to the buffer: not while a key script
+// plays on a realtime display, where two Esc in a row end the replay and
+// hand the keyboard back.
+bool user_key_passes(MachineState& state, KeyEvent key);
 
 // Puts a freshly reset machine into `state` (constructed in place).
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter);

@@ -1,0 +1,69 @@
+#include "script_player.h"
+
+#include <limits>
+
+namespace console::realtime {
+
+ScriptPlayer::ScriptPlayer(MachineState& state, KeyScript script) : state_(state), script_(std::move(script)) {
+  auto& replaying = state_.session.replaying;
+  std::uint32_t none = kNoReplay;
+  if (!script_.steps.empty()) replaying.compare_exchange_strong(none, kReplaying, std::memory_order_acq_rel);
+  // A place this script does not have: the state is another script's.
+  if (state_.headless.next_step > script_.steps.size()) finish();
+}
+
+double ScriptPlayer::wait_end() const {
+  const double until = state_.headless.wait_until;
+  return playing() && until >= 0 ? until : std::numeric_limits<double>::infinity();
+}
+
+void ScriptPlayer::finish() {
+  state_.headless.exhausted = 1;
+  state_.headless.wait_until = -1;
+  state_.session.replaying.store(kReplayOver, std::memory_order_release);
+}
+
+void ScriptPlayer::next_step(double now) {
+  auto& p = state_.headless;
+  auto push = [&](std::uint8_t code, std::uint8_t scan) { state_.keys.push(KeyEvent{code, scan}); };
+  while (playing()) {
+    if (p.wait_until >= 0) {
+      if (now < p.wait_until) return;
+      p.wait_until = -1;
+    }
+    if (p.in_keys_step) {
+      const std::string& text = script_.steps[p.next_step - 1].text;
+      push(static_cast<std::uint8_t>(text[p.next_char]), 0);
+      if (++p.next_char >= text.size()) p.in_keys_step = 0;
+      return;
+    }
+    if (p.next_step >= script_.steps.size()) {
+      // Used up: the keyboard is the user's again.
+      finish();
+      return;
+    }
+    const ScriptStep& step = script_.steps[p.next_step++];
+    switch (step.kind) {
+      case ScriptStep::Kind::keys:
+        if (!step.text.empty()) {
+          p.in_keys_step = 1;
+          p.next_char = 0;
+        }
+        break;
+      case ScriptStep::Kind::typeahead:
+        for (char c : step.text) push(static_cast<std::uint8_t>(c), 0);
+        if (!step.text.empty()) return;
+        break;
+      case ScriptStep::Kind::key:
+        push(step.key.code, step.key.scan);
+        return;
+      case ScriptStep::Kind::wait:
+        p.wait_until = now + step.seconds;
+        break;
+      case ScriptStep::Kind::snap:  // snapshots are the headless display's
+        break;
+    }
+  }
+}
+
+}  // namespace console::realtime
