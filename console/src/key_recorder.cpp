@@ -9,7 +9,6 @@
 #include "../display/headless/key_script.h"
 #include "console/machine.h"
 #include "console/recording.h"
-#include "console/speaker.h"
 #include "private/whole_file.h"
 
 namespace console {
@@ -41,10 +40,12 @@ KeyRecorder::KeyRecorder(Machine& machine, int fd) : machine_(machine), fd_(fd) 
 
 std::string recorded_lines(Key key, double pause) {
   std::string lines;
-  const long ticks = std::lround(pause * kTicksPerSecond);
-  if (ticks > 0) {
+  // To the millisecond, the step of a headless poll: finer than the clock's
+  // ticks, so that a replay sees each key at the tick it came.
+  const long ms = std::lround(pause * 1000);
+  if (ms > 0) {
     char wait[48];
-    std::snprintf(wait, sizeof wait, "wait %.4f\n", static_cast<double>(ticks) / kTicksPerSecond);
+    std::snprintf(wait, sizeof wait, "wait %ld.%03ld\n", ms / 1000, ms % 1000);
     lines += wait;
   }
   return lines + key_step(KeyEvent{key.code, key.scan}) + "\n";

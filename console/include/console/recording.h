@@ -2,7 +2,7 @@
 // A session written as a key script, to be played again: each key a program
 // takes, after a "wait" as long as the user let pass since the program first
 // found the keyboard empty after the key before (where a replay's wait
-// starts), in whole ticks of the clock.
+// starts), to the millisecond.
 #include <memory>
 #include <string>
 
