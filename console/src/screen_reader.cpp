@@ -133,14 +133,17 @@ std::string words_for(const ReadableScreen* before, const ReadableScreen& after)
   const std::vector<Pane>& panes = new_page ? with_words : changed;
   if (panes.empty()) return {};
   std::vector<std::string> lines;
+  // Said first, and not again in its place: the field being typed into with
+  // its label, else the highlighted entry.
   const Pane* first = nullptr;
   for (const Pane& p : panes)
     if (after.cursor_visible && holds(p, after.cursor_row - 1, after.cursor_col - 1)) first = &p;
   if (first) {
-    // The field being typed into, with its label.
     lines.push_back(pane_words(after, *first));
   } else if (const Pane entry = highlighted_entry(after, panes); entry.row >= 0) {
     lines.push_back(pane_words(after, entry));
+    for (const Pane& p : panes)
+      if (holds(p, entry.row, entry.from) && pane_words(after, p) == lines.back()) first = &p;
   }
   for (const Pane& p : panes)
     if (&p != first) lines.push_back(pane_words(after, p));

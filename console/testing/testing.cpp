@@ -247,6 +247,8 @@ std::optional<Snapshot> load_snapshot(const fs::path& json_file) {
   s.cursor_visible = cursor.at("visible").get<bool>();
   s.border = json.at("border").get<int>();
   if (json.contains("pixels")) s.pixels = json.at("pixels").get<std::vector<std::string>>();
+  s.has_speech = json.contains("speech");
+  if (s.has_speech) s.speech = json.at("speech").get<std::string>();
   return s;
 }
 

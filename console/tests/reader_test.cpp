@@ -41,7 +41,7 @@ const std::vector<std::string> kMenu = {
 TEST(Reader, ANewPageIsSaidWholeTheHighlightedEntryFirst) {
   ReadableScreen menu = screen_of(kMenu);
   paint(menu, 1, 3, 11, kHighlight);
-  EXPECT_EQ(console::words_for(nullptr, menu), "Primo\nPrimo\nPubblicita'\nSecondo\na colori\nFINE\n");
+  EXPECT_EQ(console::words_for(nullptr, menu), "Primo\nPubblicita'\nSecondo\na colori\nFINE\n");
 }
 
 TEST(Reader, OnlyWhatChangedIsSaidAfterwards) {
@@ -50,8 +50,8 @@ TEST(Reader, OnlyWhatChangedIsSaidAfterwards) {
   ReadableScreen after = before;
   paint(after, 1, 3, 11, kPage);
   paint(after, 2, 3, 11, kHighlight);
-  // The entry moved to: first; then the one left, row by row; the advert beside it is not said.
-  EXPECT_EQ(console::words_for(&before, after), "Secondo\nPrimo\nSecondo\n");
+  // The entry moved to first, then the one left; the advert beside them is not said.
+  EXPECT_EQ(console::words_for(&before, after), "Secondo\nPrimo\n");
   EXPECT_EQ(console::words_for(&after, after), "") << "nothing changed, nothing is said";
 }
 

@@ -604,4 +604,97 @@ TEST(Tr5Run, ADiskFolderGetsTheShippedFilesItLacksAndKeepsItsOwn) {
   EXPECT_EQ(s.run_headless(kFarewell).err, "");
 }
 
+// Every file of a folder, name and bytes.
+std::map<std::string, std::string> files_of(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
+}
+
+void expect_same_screen(const console::Snapshot& a, const console::Snapshot& b) {
+  EXPECT_EQ(a.mode, b.mode);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.attr, b.attr);
+  EXPECT_EQ(a.cursor_row, b.cursor_row);
+  EXPECT_EQ(a.cursor_col, b.cursor_col);
+}
+
+// A cycle through the subscription letter and a question of elemquiz, saved.
+const std::string kRecordedCycle = into_program(5) + "keys 1\nwait 0.8\nkeys N\nwait 1.2\nkeys Mario Rossi\nkey Enter\n"
+                                   "keys Rossi\nkey Enter\nkeys Via Roma 1\nkey Enter\nwait 2\nkeys 00100 Roma\nkey Enter\n"
+                                   "wait 0.7\nkey Space\nwait 4\n" + into_program(1) +
+                                   "keys i\nwait 0.5\nkeys a\nwait 0.4\nkeys f\nwait 1\nkeys s\nwait 1\nkeys f\nwait 3\n" + kFarewell;
+
+TEST(Tr5Run, ARecordedCycleReplaysToTheSameFilesAndTheSameScreen) {
+  if (!fs::exists(fs::path(TR5_BIN_DIR) / "elemquiz")) GTEST_SKIP() << "elemquiz is not built";
+  Scratch first;
+  first.copy_whole_disk();
+  const fs::path recording = first.path / "session.txt";
+  std::vector<std::string> args = first.headless_args();
+  args.insert(args.end(), {"--record", recording.string()});
+  const Tr5Run recorded = first.run(args, kRecordedCycle);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  const std::string script = read_file(recording);
+  EXPECT_NE(script.find("\nwait 0.800\nkeys N\n"), std::string::npos) << script;
+
+  Scratch second;
+  second.copy_whole_disk();
+  const Tr5Run replayed = second.run_headless(script);
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(files_of(second.disk()), files_of(first.disk()));
+  EXPECT_NE(read_file(first.path / "printer.txt").find("Mario Rossi"), std::string::npos);
+  EXPECT_EQ(read_file(second.path / "printer.txt"), read_file(first.path / "printer.txt"));
+  expect_same_screen(replayed.snap("final"), recorded.snap("final"));
+}
+
+// What the reader says after the keys, on the pages a user meets.
+TEST(Tr5Run, TheReaderSaysEachPageAndThenWhatChanged) {
+  for (const char* program : {"prevo", "elemquiz", "letfermo"})
+    if (!fs::exists(fs::path(TR5_BIN_DIR) / program)) GTEST_SKIP() << program << " is not built";
+  Scratch s;
+  s.copy_whole_disk();
+  std::vector<std::string> args = s.headless_args();
+  args.push_back("--speak");
+  const Tr5Run r = s.run(args, "snap menu\nkey Down\nsnap menu_down\nkey Up\nkey Up\nkey Down\nsnap menu_same\n" +
+                                   into_program(0) + "snap elemquiz\nkeys i\nsnap question\nkeys b\nsnap answered\n"
+                                   "keys f\nwait 1\nkeys n\nwait 1\nkeys f\nwait 3\n" + into_program(2) +
+                                   "keys c\nkey Enter\nkeys n\nkey Enter\nkeys 1\nkey Enter\nsnap game\nwait 2\n"
+                                   "keys a\nsnap game_on\nkey Esc\nwait 3\n" + into_program(4) +
+                                   "keys c\nkey Enter\nsnap prevo\nkeys 1\nsnap prevo_typed\n");
+  const struct {
+    const char* snap;
+    std::vector<std::string> lines;  // the first lines said
+    std::vector<std::string> absent;  // said nowhere
+  } cases[] = {
+      // a new page: whole, the highlighted entry first
+      {"menu", {"Il clinico", "Numero 5", "Brascano Velcora TR 5"}, {}},
+      // the highlight moved: the entry moved to, the entry left, nothing of the advert
+      {"menu_down", {"Didattica: Elemquiz", "Il clinico", ""}, {"Numero 5", "SCANDISCO"}},
+      // back where it was: said again, as it changed again
+      {"menu_same", {"Didattica: Elemquiz", "Il clinico", ""}, {}},
+      // elemquiz's question: the answer's field first, then the question whole
+      {"question", {"Scegli A-B-C-D :", "Livello = 1 T E S T d i V E R I F I C A Punteggio = 0"},
+       {}},
+      {"answered", {"< C > = continua < F > = fine"}, {"Qual"}},
+      // letfermo's game: the score line, then the letters
+      {"game", {"PUNTEGGIO : 0 Livello di velocita' (0-9) : 1"}, {}},
+      // prevo's title form: the field of the choice first, then the page
+      {"prevo", {"scelta > _", "Tutti i calcoli per chi va", "in pensione quest'anno"}, {}},
+      {"prevo_typed", {"scelta > 1", ""}, {"Tutti i calcoli"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(r.has_snap(c.snap)) << c.snap << r.err;
+    const console::Snapshot snap = r.snap(c.snap);
+    ASSERT_TRUE(snap.has_speech) << c.snap;
+    const std::vector<std::string> said = console::testing::lines_of(snap.speech + "\n");
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(i < said.size() ? said[i] : "(nothing)", c.lines[i]) << c.snap << " line " << i << ":\n" << snap.speech;
+    for (const std::string& absent : c.absent)
+      EXPECT_EQ(snap.speech.find(absent), std::string::npos) << c.snap << ": " << absent << "\n" << snap.speech;
+  }
+  // Without the reader the snapshots are as they always were.
+  const Tr5Run quiet = s.run_headless("snap menu\n");
+  EXPECT_EQ(read_file(quiet.snapshots / "menu.json").find("speech"), std::string::npos);
+}
+
 }  // namespace
