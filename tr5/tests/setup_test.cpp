@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--display", "tv"}, false}, ArgsCase{{"--memory", "lots"}, false},
                       ArgsCase{{"--memory", "70000"}, false}, ArgsCase{{"--memory", "-1"}, false},
                       ArgsCase{{"--adapter", "hercules"}, false}, ArgsCase{{"--disk"}, false},
-                      ArgsCase{{"--printer="}, false}, ArgsCase{{"prevo"}, false}, ArgsCase{{"--keys", "x"}, false},
+                      ArgsCase{{"--printer="}, false}, ArgsCase{{"prevo"}, false}, ArgsCase{{"--keys", "x"}, true},
+                      ArgsCase{{"--keys"}, false}, ArgsCase{{"--record", "session.txt", "--speak"}, true},
+                      ArgsCase{{"--record="}, false}, ArgsCase{{"--speak=yes"}, false},
                       ArgsCase{{"--printer-encoding", "cp437"}, true}, ArgsCase{{"--printer-encoding=utf8"}, true},
                       ArgsCase{{"--printer-encoding", "latin1"}, false}));
 

@@ -210,6 +210,7 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
   // how to quit and the keys of the window
   const std::vector<std::string> words = {
       "--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "--version", "--help",
+      "--keys", "--record", "--speak", "TR5_RECORD=", "TR5_SPEAK=",
       "TR5_DISPLAY=", "TR5_MEMORY_KB=", "TR5_ADAPTER=", "TR5_PRINTER=", "TR5_PRINTER_ENCODING=",
       "TR5_TERMINAL_CELLS=", "TR5_KEYS=", "TR5_SNAPSHOTS=", "TR5_SOUND_LOG=",
       "Disk folder: " + (data / "tr5-disk").string() + "\n", "FINE", "Ctrl+C",
