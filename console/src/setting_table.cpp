@@ -35,7 +35,7 @@ const std::vector<MachineSetting>& machine_settings() {
        "a key script to play: headless as a test; in the window or the\n"
        "terminal at its own pace, the keyboard back when it ends or\n"
        "after Esc twice"},
-      {"TR5_RECORD", "--record", "FILE", K::text, {}, "", "session.txt",
+      {"TR5_RECORD", "--record", "FILE", K::file, {}, "", "session.txt",
        "write what is typed to FILE as a key script, pauses and all"},
       {"TR5_SPEAK", "--speak", "", K::flag, {{"1"}, {"0"}}, "0", "1",
        "say in Italian what changes on the screen after each key\n"
@@ -98,7 +98,7 @@ std::string checked_setting(const MachineSetting& setting, std::string_view name
       if (!kilobytes(value)) refuse("a number of kilobytes from 0 to 65535");
       return std::to_string(std::stol(value));
     case SettingKind::file:
-      if (value.empty()) refuse("a file name or " + word_list(setting));
+      if (value.empty()) refuse(setting.words.empty() ? "a file name" : "a file name or " + word_list(setting));
       return value;
     case SettingKind::text:
       return value;

@@ -39,7 +39,9 @@ TEST(Recording, EachKeyIsWrittenAsTheStepThatGivesItBack) {
                                       ? console::KeyEvent{static_cast<std::uint8_t>(step.text.at(0)), 0}
                                       : step.key;
     EXPECT_EQ(key.code, c.key.code) << c.line;
-    if (c.key.code == 0) EXPECT_EQ(key.scan, c.key.scan) << c.line;
+    if (c.key.code == 0) {
+      EXPECT_EQ(key.scan, c.key.scan) << c.line;
+    }
   }
 }
 
