@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -143,6 +144,73 @@ void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
     if (taken.empty()) return;
     read = following();
   }
+}
+
+StartupInput::StartupInput(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\033' || i + 1 == bytes.size()) {
+      typed_ += bytes[i];
+      continue;
+    }
+    // An answer from here? Whole: dropped; running to the end: begun.
+    std::vector<TerminalRead> answer;
+    Answer seen = Answer::no;
+    std::size_t j = i + 1;
+    for (; j < bytes.size(); ++j) {
+      answer.push_back({OK, static_cast<unsigned char>(bytes[j])});
+      if ((seen = answer_so_far(answer)) != Answer::partial) break;
+    }
+    if (seen == Answer::whole) {
+      i = j;
+    } else if (seen == Answer::partial) {
+      begun_ = std::move(answer);
+      return;
+    } else {
+      typed_ += bytes[i];  // an Esc the user typed
+    }
+  }
+}
+
+void StartupInput::start() {
+  if (begun_.empty()) give_back_typed();
+}
+
+void StartupInput::give_back_typed() {
+  // What curses reads back is not matched against the terminal's keys
+  // again: a key's sequence goes back as its key code.
+  constexpr std::size_t kLongestKeySequence = 8;
+  std::vector<int> reads;
+  for (std::size_t i = 0; i < typed_.size(); ++i) {
+    int code = 0;
+    std::size_t length = typed_[i] == '\033' ? std::min(kLongestKeySequence, typed_.size() - i) : 0;
+    for (; length >= 2 && code <= 0; --length) code = ::key_defined(typed_.substr(i, length).c_str());
+    if (code > 0) {
+      reads.push_back(code);
+      i += length;  // the loop stopped one below the sequence's length
+    } else {
+      reads.push_back(static_cast<unsigned char>(typed_[i]));
+    }
+  }
+  // curses gives back the last one put back first.
+  for (auto r = reads.rbegin(); r != reads.rend(); ++r) ::ungetch(*r);
+  typed_.clear();
+}
+
+bool StartupInput::swallows(TerminalRead r) {
+  if (begun_.empty() || r.result == ERR) return false;
+  begun_.push_back(r);
+  const Answer seen = answer_so_far(begun_);
+  if (seen == Answer::partial) return true;
+  begun_.clear();
+  if (seen == Answer::no) {
+    // A key typed after the wait: read again, after those typed during it.
+    if (r.result == KEY_CODE_YES)
+      ::ungetch(static_cast<int>(r.code));
+    else
+      ::unget_wch(static_cast<wchar_t>(r.code));
+  }
+  give_back_typed();
+  return true;
 }
 
 }  // namespace console::terminal

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/state.h"
 
@@ -32,5 +35,27 @@ struct TerminalRead {
 // come after their wait are no keys: they are read whole and dropped.
 void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
                   const std::function<void(const TerminalKey&)>& emit);
+
+// What the wait for the start-up answers read besides them. Keys typed
+// during the wait go back to curses, to be read before anything newer; an
+// answer that the wait cut short is finished by the reads that follow it,
+// however late they come, and those are dropped (the typed keys wait for
+// its end, as they came before any key typed after it).
+class StartupInput {
+ public:
+  explicit StartupInput(std::string_view read_during_wait);
+  // Once curses has started: the typed keys go back into its input, unless
+  // an answer is still to be finished.
+  void start();
+  // Whether curses' read `r` is no key for the program now: part of the
+  // answer begun during the wait, or put back behind the typed keys.
+  bool swallows(TerminalRead r);
+  const std::string& typed() const { return typed_; }
+
+ private:
+  void give_back_typed();
+  std::string typed_;
+  std::vector<TerminalRead> begun_;  // after its Esc; empty once finished
+};
 
 }  // namespace console::terminal

@@ -183,7 +183,9 @@ class TerminalMonitor : public realtime::MonitorThread {
     g_restore.saved = saved;
     double cell_aspect = 2.0;
 #ifdef TR5_HAVE_CHAFA
-    graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds);
+    std::string read_during_probe;
+    graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds, &read_during_probe);
+    startup_input_ = StartupInput(read_during_probe);
     if (graphics_.protocol != ImageProtocol::none && graphics_.cell_width > 0 && graphics_.cell_height > 0)
       images_ = std::make_unique<ImageWriter>(graphics_);
     if (graphics_.cell_width > 0 && graphics_.cell_height > 0)
@@ -204,6 +206,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     wtimeout(stdscr, kFrameMs);
+    startup_input_.start();
     curs_set(0);
     setup_colours();
     cursor_shape_cap_ = tigetstr(const_cast<char*>("Ss"));
@@ -316,6 +319,8 @@ class TerminalMonitor : public realtime::MonitorThread {
       while (r != ERR) {
         if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
           dirty = true;
+        } else if (startup_input_.swallows({r, static_cast<std::uint32_t>(ch)})) {
+          // the rest of an answer the start-up wait cut short
         } else {
           handle_key(r, ch);
           burst_ = true;  // what follows at once came in the same paste
@@ -512,6 +517,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   double image_sent_at_ = -1e9;
 #ifdef TR5_HAVE_CHAFA
   TerminalGraphics graphics_;
+  StartupInput startup_input_{""};
   std::unique_ptr<ImageWriter> images_;
 #endif
   std::deque<KeyEvent> held_;

@@ -75,7 +75,7 @@ TerminalGraphics parse_graphics_answers(std::string_view a, bool* complete) {
   return g;
 }
 
-TerminalGraphics probe_terminal_graphics(int in, int out, double seconds) {
+TerminalGraphics probe_terminal_graphics(int in, int out, double seconds, std::string* read_bytes) {
   termios saved{};
   if (tcgetattr(in, &saved) != 0) return {};
   termios raw = saved;
@@ -101,6 +101,7 @@ TerminalGraphics probe_terminal_graphics(int in, int out, double seconds) {
   }
   tcsetattr(in, TCSANOW, &saved);
   TerminalGraphics g = parse_graphics_answers(answers);
+  if (read_bytes) *read_bytes = answers;
   winsize ws{};
   if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
     g.cell_width = ws.ws_xpixel / ws.ws_col;

@@ -30,8 +30,10 @@ TerminalGraphics parse_graphics_answers(std::string_view answers, bool* complete
 
 // Asks the terminal on `in` and `out` (in raw mode: the caller's modes are
 // put back) and waits at most `seconds` for the answers. The cell size comes
-// from the kernel's window size when the terminal keeps it there.
-TerminalGraphics probe_terminal_graphics(int in, int out, double seconds);
+// from the kernel's window size when the terminal keeps it there. `read`,
+// when given, gets every byte read meanwhile: keys typed during the wait
+// are among them (see StartupInput).
+TerminalGraphics probe_terminal_graphics(int in, int out, double seconds, std::string* read = nullptr);
 
 // What the environment says of the terminal: TERM, TERM_PROGRAM, VTE_VERSION.
 struct TerminalNames {

@@ -50,8 +50,9 @@ class PipeTerminal {
   }
   bool ready() const { return screen_ != nullptr; }
 
-  // The keys the bytes give, "code:scan " each.
-  std::string keys(const std::string& bytes) {
+  // The keys the bytes give, "code:scan " each; with `startup`, as the
+  // display reads them after its start-up wait read what that holds.
+  std::string keys(const std::string& bytes, StartupInput* startup = nullptr) {
     if (write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return "(not written)";
     std::string out;
     auto read_now = [] {
@@ -60,7 +61,8 @@ class PipeTerminal {
       return TerminalRead{result, static_cast<std::uint32_t>(ch)};
     };
     for (TerminalRead r = read_now(); r.result != ERR; r = read_now())
-      keys_of_read(r, read_now, [&](const TerminalKey& k) {
+      if (!startup || !startup->swallows(r))
+        keys_of_read(r, read_now, [&](const TerminalKey& k) {
         if (k.kind == TerminalKey::Kind::key) out += std::to_string(k.key.code) + ":" + std::to_string(k.key.scan) + " ";
       });
     return out;
@@ -98,6 +100,33 @@ TEST(TerminalKeys, LateAnswersToTheStartUpQuestionsAreNoKeys) {
       {"a size that is not the cell's", "\033[4;400;600t", "27:0 91:0 52:0 59:0 52:0 48:0 48:0 59:0 54:0 48:0 48:0 116:0 "},
   };
   for (const auto& c : cases) EXPECT_EQ(t.keys(c.bytes), c.keys) << c.what;
+}
+
+// What the start-up wait read: the answers, keys typed meanwhile, and an
+// answer it cut short, whose rest comes later in the terminal's input.
+TEST(TerminalKeys, AnAnswerSplitAcrossTheStartUpWaitIsDroppedWholeAndTypedKeysArrive) {
+  PipeTerminal t;
+  ASSERT_TRUE(t.ready());
+  const struct {
+    const char* what;
+    std::string during_wait, after_wait;
+    std::string keys;
+  } cases[] = {
+      {"device attributes split", "\033[?62;", "4cm", "109:0 "},
+      {"split after its Esc", "\033", "[?1;2cm", "109:0 "},
+      {"kitty reply split", "\033_Gi=31;O", "K\033\\m", "109:0 "},
+      {"cell size split, the attributes whole later", "\033[6;1", "7;9t\033[?62cm", "109:0 "},
+      {"keys typed during the wait", "ab\033[6;17;9t\033OA\033[?62;4c", "m", "97:0 98:0 0:72 109:0 "},
+      {"keys typed during the wait, then the rest of an answer", "ab\033[6;17;9t\033OA\033[?62;", "4cm",
+       "97:0 98:0 0:72 109:0 "},
+      {"not an answer after all", "è\033[?62;", "x", "138:0 120:0 "},
+      {"a typed Esc", "\033x", "", "27:0 120:0 "},
+  };
+  for (const auto& c : cases) {
+    StartupInput startup(c.during_wait);
+    startup.start();
+    EXPECT_EQ(t.keys(c.after_wait, &startup), c.keys) << c.what;
+  }
 }
 
 }  // namespace
