@@ -6,6 +6,7 @@
 #include "console/snapshot.h"
 #include "private/host_clock.h"
 #include "terminal_cells.h"
+#include "paste_queue.h"
 #include "terminal_keys.h"
 #include "terminal_probe.h"
 #ifdef TR5_HAVE_CHAFA
@@ -45,7 +46,6 @@ namespace {
 constexpr int kFrameMs = 15;         // how often a changing screen is looked at
 constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kSignalGrace = 3.0;  // seconds a program has to halt after a signal
-constexpr std::size_t kMaxHeldKeys = 4096;  // of one paste
 constexpr double kProbeSeconds = 2.0;  // at most, for the answers about images (a loaded machine is slow)
 
 // What a signal handler may touch: plain data and async-signal-safe calls.
@@ -329,7 +329,7 @@ class TerminalMonitor : public realtime::MonitorThread {
         wtimeout(stdscr, 0);
         r = wget_wch(stdscr, &ch);
       }
-      wtimeout(stdscr, seconds() - changed_at < 1.0 || !held_.empty() ? kFrameMs : kRestingFrameMs);
+      wtimeout(stdscr, seconds() - changed_at < 1.0 || !pasted_.empty() ? kFrameMs : kRestingFrameMs);
       if (host_clock::monotonic() >= std::min(view_.changes_at(), image_due_)) dirty = true;
       play_bells();
       if (const int sig = g_restore.signal.load()) {
@@ -371,19 +371,7 @@ class TerminalMonitor : public realtime::MonitorThread {
 
   void push(KeyEvent key) {
     if (!user_key_passes(state_, key)) return;
-    // Keys typed while the screen is out of view wait until it is back.
-    if (!last_.message.empty()) {
-      if (held_.size() < kMaxHeldKeys) held_.push_back(key);
-      return;
-    }
-    if (held_.empty() && state_.keys.push(key)) return;
-    // Text pasted into the terminal arrives all at once, faster than any
-    // typist: what the 15-key buffer cannot take yet waits here and follows
-    // as the program reads. Keys typed ahead one by one overflow as usual.
-    if ((burst_ || !held_.empty()) && held_.size() < kMaxHeldKeys) {
-      held_.push_back(key);
-      return;
-    }
+    if (pasted_.push(state_.keys, key, burst_, !last_.message.empty()) != PasteQueue::Fate::refused) return;
     if (audio_) {
       audio_->beep();
       return;
@@ -391,10 +379,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     beep();
   }
 
-  void release_held_keys() {
-    if (!last_.message.empty()) return;
-    while (!held_.empty() && state_.keys.push(held_.front())) held_.pop_front();
-  }
+  void release_held_keys() { pasted_.release(state_.keys, !last_.message.empty()); }
 
   // Without a sound device the terminal bell stands in for the beeps.
   void play_bells() {
@@ -520,7 +505,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   StartupInput startup_input_{""};
   std::unique_ptr<ImageWriter> images_;
 #endif
-  std::deque<KeyEvent> held_;
+  PasteQueue pasted_;
   bool burst_ = false;
   realtime::SoundOutput* audio_ = nullptr;
 };
