@@ -48,7 +48,7 @@ std::string recorded_lines(Key key, double pause) {
     std::snprintf(wait, sizeof wait, "wait %ld.%03ld\n", ms / 1000, ms % 1000);
     lines += wait;
   }
-  return lines + key_step(KeyEvent{key.code, key.scan}) + "\n";
+  return lines + key_step(Key{key.code, key.scan}) + "\n";
 }
 
 void KeyRecorder::key_taken(Key key) {

@@ -8,7 +8,7 @@ namespace console {
 Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
 
 bool Keyboard::push(Key key) {
-  if (ring_->push(KeyEvent{key.code, key.scan})) return true;
+  if (ring_->push(Key{key.code, key.scan})) return true;
   machine_.speaker().beep();
   return false;
 }

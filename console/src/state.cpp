@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t kKeySlots = kKeyBufferSize + 1;
 }  // namespace
 
-bool KeyRing::push(KeyEvent key) {
+bool KeyRing::push(Key key) {
   const std::uint32_t h = head.load(std::memory_order_acquire);
   const std::uint32_t t = tail.load(std::memory_order_relaxed);
   if (t - h >= static_cast<std::uint32_t>(kKeyBufferSize)) return false;
@@ -21,10 +21,10 @@ bool KeyRing::push(KeyEvent key) {
   return true;
 }
 
-std::optional<KeyEvent> KeyRing::pop() {
+std::optional<Key> KeyRing::pop() {
   const std::uint32_t h = head.load(std::memory_order_relaxed);
   if (h == tail.load(std::memory_order_acquire)) return std::nullopt;
-  const KeyEvent key = slots[h % kKeySlots];
+  const Key key = slots[h % kKeySlots];
   head.store(h + 1, std::memory_order_release);
   return key;
 }
@@ -41,7 +41,7 @@ void MachineState::switch_off() {
   keys.wake();
 }
 
-bool user_key_passes(MachineState& state, KeyEvent key) {
+bool user_key_passes(MachineState& state, Key key) {
   auto& session = state.session;
   if (session.replaying.load(std::memory_order_acquire) != kReplaying) return true;
   if (key.code != 27) {

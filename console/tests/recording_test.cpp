@@ -35,8 +35,8 @@ TEST(Recording, EachKeyIsWrittenAsTheStepThatGivesItBack) {
     const console::KeyScript script = console::parse_key_script(lines);
     ASSERT_EQ(script.steps.size(), 1u) << c.line;
     const console::ScriptStep& step = script.steps[0];
-    const console::KeyEvent key = step.kind == console::ScriptStep::Kind::keys
-                                      ? console::KeyEvent{static_cast<std::uint8_t>(step.text.at(0)), 0}
+    const console::Key key = step.kind == console::ScriptStep::Kind::keys
+                                      ? console::Key{static_cast<std::uint8_t>(step.text.at(0)), 0}
                                       : step.key;
     EXPECT_EQ(key.code, c.key.code) << c.line;
     if (c.key.code == 0) {

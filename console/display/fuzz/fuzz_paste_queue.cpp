@@ -12,14 +12,14 @@
 
 namespace {
 
-using console::KeyEvent;
+using console::Key;
 using console::terminal::PasteQueue;
 
 // Each key of a run its own: its number in code and scan.
-KeyEvent numbered(std::uint32_t n) {
-  return KeyEvent{static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)};
+Key numbered(std::uint32_t n) {
+  return Key{static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)};
 }
-std::uint32_t number_of(KeyEvent k) { return k.code | (static_cast<std::uint32_t>(k.scan) << 8); }
+std::uint32_t number_of(Key k) { return k.code | (static_cast<std::uint32_t>(k.scan) << 8); }
 
 struct Run {
   console::KeyRing ring{};

@@ -11,14 +11,14 @@
 namespace console {
 namespace {
 
-const std::map<std::string, KeyEvent>& named_keys() {
-  static const std::map<std::string, KeyEvent> keys = [] {
-    std::map<std::string, KeyEvent> m{
+const std::map<std::string, Key>& named_keys() {
+  static const std::map<std::string, Key> keys = [] {
+    std::map<std::string, Key> m{
         {"Enter", {13, 28}}, {"Esc", {27, 1}},   {"Space", {32, 57}}, {"Backspace", {8, 14}}, {"Tab", {9, 15}},
         {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},   {"Right", {0, 77}},     {"Home", {0, 71}},
         {"End", {0, 79}},    {"PgUp", {0, 73}},  {"PgDn", {0, 81}},   {"Ins", {0, 82}},       {"Del", {0, 83}},
         {"Alt+F10", {0, 113}}};
-    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = KeyEvent{0, static_cast<std::uint8_t>(58 + i)};
+    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = Key{0, static_cast<std::uint8_t>(58 + i)};
     return m;
   }();
   return keys;
@@ -48,7 +48,7 @@ int parse_code(const std::string& s, int lo, int hi) {
 
 }  // namespace
 
-bool key_by_name(const std::string& name, KeyEvent& key) {
+bool key_by_name(const std::string& name, Key& key) {
   auto& keys = named_keys();
   auto it = keys.find(name);
   if (it != keys.end()) {
@@ -58,19 +58,19 @@ bool key_by_name(const std::string& name, KeyEvent& key) {
   if (name.rfind("code ", 0) == 0) {
     int v = parse_code(name.substr(5), 1, 255);
     if (v < 0) return false;
-    key = KeyEvent{static_cast<std::uint8_t>(v), 0};
+    key = Key{static_cast<std::uint8_t>(v), 0};
     return true;
   }
   if (name.rfind("ext ", 0) == 0) {
     int v = parse_code(name.substr(4), 0, 255);
     if (v < 0) return false;
-    key = KeyEvent{0, static_cast<std::uint8_t>(v)};
+    key = Key{0, static_cast<std::uint8_t>(v)};
     return true;
   }
   return false;
 }
 
-std::string key_step(const KeyEvent& key) {
+std::string key_step(const Key& key) {
   if (key.code > 32 && key.code != 127) return "keys " + cp437::to_utf8(std::string(1, static_cast<char>(key.code)));
   // The ordinary keys by their names; a code the names give with another
   // scan code (Ctrl+M for Enter) is the same key to a program.

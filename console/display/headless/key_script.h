@@ -11,7 +11,7 @@ struct ScriptStep {
   enum class Kind { keys, typeahead, key, wait, snap };
   Kind kind = Kind::keys;
   std::string text;  // keys, typeahead: CP437 codes
-  KeyEvent key{};    // key
+  Key key{};    // key
   double seconds = 0;  // wait
   std::string name;    // snap
 };
@@ -35,10 +35,10 @@ KeyScript parse_key_script(const std::string& text);
 std::string validate_progress(const HeadlessProgress& progress, const KeyScript& script);
 
 // The key of a `key NAME` step, or false for an unknown name.
-bool key_by_name(const std::string& name, KeyEvent& key);
+bool key_by_name(const std::string& name, Key& key);
 
 // The step that gives one key: `keys C` for a character that shows,
 // else `key NAME`, `key code N` or `key ext N`.
-std::string key_step(const KeyEvent& key);
+std::string key_step(const Key& key);
 
 }  // namespace console

@@ -25,7 +25,7 @@ void ScriptPlayer::finish() {
 
 void ScriptPlayer::next_step(double now) {
   auto& p = state_.headless;
-  auto push = [&](std::uint8_t code, std::uint8_t scan) { state_.keys.push(KeyEvent{code, scan}); };
+  auto push = [&](std::uint8_t code, std::uint8_t scan) { state_.keys.push(Key{code, scan}); };
   while (playing()) {
     if (p.wait_until >= 0) {
       if (now < p.wait_until) return;

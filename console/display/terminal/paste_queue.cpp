@@ -2,7 +2,7 @@
 
 namespace console::terminal {
 
-PasteQueue::Fate PasteQueue::push(KeyRing& keys, KeyEvent key, bool burst, bool out_of_view) {
+PasteQueue::Fate PasteQueue::push(KeyRing& keys, Key key, bool burst, bool out_of_view) {
   const bool room = held_.size() < kMostHeld;
   if (out_of_view) {
     if (!room) return Fate::dropped;

@@ -18,14 +18,14 @@ class PasteQueue {
   enum class Fate { buffered, held, dropped, refused };
   // `burst`: the key came at once after another (a paste). `out_of_view`:
   // the screen is not shown now. refused: the machine's overflow beep.
-  Fate push(KeyRing& keys, KeyEvent key, bool burst, bool out_of_view);
+  Fate push(KeyRing& keys, Key key, bool burst, bool out_of_view);
   // Moves what is held into the buffer as far as it has room.
   void release(KeyRing& keys, bool out_of_view);
   bool empty() const { return held_.empty(); }
   std::size_t held() const { return held_.size(); }
 
  private:
-  std::deque<KeyEvent> held_;
+  std::deque<Key> held_;
 };
 
 }  // namespace console::terminal

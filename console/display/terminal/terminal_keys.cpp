@@ -12,7 +12,7 @@ namespace console::terminal {
 
 namespace {
 TerminalKey key(int code, int scan) {
-  return TerminalKey{TerminalKey::Kind::key, KeyEvent{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)}};
+  return TerminalKey{TerminalKey::Kind::key, Key{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)}};
 }
 TerminalKey ext(int scan) { return key(0, scan); }
 

@@ -14,7 +14,7 @@ namespace console::terminal {
 
 struct TerminalKey {
   enum class Kind { none, key, switch_off } kind = Kind::none;
-  KeyEvent key{};
+  Key key{};
 };
 
 // A curses function-key code (KEY_UP, KEY_F(n), ...). `alt`: the key came

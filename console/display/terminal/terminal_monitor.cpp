@@ -369,7 +369,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     });
   }
 
-  void push(KeyEvent key) {
+  void push(Key key) {
     if (!user_key_passes(state_, key)) return;
     if (pasted_.push(state_.keys, key, burst_, !last_.message.empty()) != PasteQueue::Fate::refused) return;
     if (audio_) {

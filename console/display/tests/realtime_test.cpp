@@ -31,15 +31,15 @@ TEST(RealtimeTest, FullBufferDropsTheSixteenthKey) {
   Settings s;
   Machine m(s, "t");
   for (int i = 0; i < kKeyBufferSize; ++i)
-    EXPECT_TRUE(m.state().keys.push(KeyEvent{static_cast<std::uint8_t>('a' + i), 0}));
-  EXPECT_FALSE(m.state().keys.push(KeyEvent{'z', 0}));
+    EXPECT_TRUE(m.state().keys.push(Key{static_cast<std::uint8_t>('a' + i), 0}));
+  EXPECT_FALSE(m.state().keys.push(Key{'z', 0}));
   // The program reads them in order through the console's keyboard.
   for (int i = 0; i < kKeyBufferSize; ++i) {
     auto k = m.keyboard().poll();
     ASSERT_TRUE(k);
     EXPECT_EQ(k->code, 'a' + i);
   }
-  EXPECT_TRUE(m.state().keys.push(KeyEvent{0, 72}));
+  EXPECT_TRUE(m.state().keys.push(Key{0, 72}));
   auto k = m.keyboard().poll();
   ASSERT_TRUE(k);
   EXPECT_TRUE(k->is_extended(72));
@@ -51,7 +51,7 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherThreadTypes) {
   const auto begin = std::chrono::steady_clock::now();
   std::thread typist([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    f.state.keys.push(KeyEvent{'x', 0});
+    f.state.keys.push(Key{'x', 0});
   });
   d.wait(Display::forever, true);
   typist.join();
@@ -70,7 +70,7 @@ TEST(RealtimeTest, WaitForKeyWakesWhenAnotherProcessTypes) {
   const pid_t child = fork();
   if (child == 0) {
     usleep(100000);
-    state->keys.push(KeyEvent{'y', 0});
+    state->keys.push(Key{'y', 0});
     _exit(0);
   }
   const auto begin = std::chrono::steady_clock::now();

@@ -79,7 +79,7 @@ int PageMonitor::ms_to_next_change(double seconds) const {
   return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
 }
 
-bool PageMonitor::key(KeyEvent key) { return state_ && state_->keys.push(key); }
+bool PageMonitor::key(Key key) { return state_ && state_->keys.push(key); }
 
 PageMonitor& page_monitor() {
   static PageMonitor monitor;
@@ -108,7 +108,7 @@ EMSCRIPTEN_KEEPALIVE int tr5_page_text(const char* utf8) {
   const auto keys = console::shared::keys_from_utf8(utf8);
   if (keys.empty()) return 0;
   bool dropped = false;
-  for (const console::KeyEvent& k : keys) dropped |= !page_monitor().key(k);
+  for (const console::Key& k : keys) dropped |= !page_monitor().key(k);
   return dropped ? 2 : 1;
 }
 

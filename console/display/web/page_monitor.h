@@ -31,7 +31,7 @@ class PageMonitor {
   int ms_to_next_change(double seconds) const;
 
   // A key typed on the page; false when the type-ahead buffer is full.
-  bool key(KeyEvent key);
+  bool key(Key key);
 
   MachineState* state() { return state_; }
 

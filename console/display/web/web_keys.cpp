@@ -4,8 +4,8 @@ namespace console::web {
 
 namespace {
 
-KeyEvent ch(int code) { return KeyEvent{static_cast<std::uint8_t>(code), 0}; }
-KeyEvent ext(int scan) { return KeyEvent{0, static_cast<std::uint8_t>(scan)}; }
+Key ch(int code) { return Key{static_cast<std::uint8_t>(code), 0}; }
+Key ext(int scan) { return Key{0, static_cast<std::uint8_t>(scan)}; }
 
 struct CursorKey {
   std::string_view name;
@@ -32,7 +32,7 @@ int function_key(std::string_view name) {
 
 }  // namespace
 
-std::optional<KeyEvent> key_from_name(std::string_view name, int modifiers) {
+std::optional<Key> key_from_name(std::string_view name, int modifiers) {
   const bool shift = modifiers & kShift, ctrl = modifiers & kCtrl, alt = modifiers & kAlt;
   if (const int f = function_key(name)) {
     const int n = f - 1;

@@ -14,7 +14,7 @@ enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4 };
 // Enter, Esc, Backspace, Tab, the cursor keys and F1-F10 (with Shift, Ctrl
 // or Alt). The keypad without Num Lock comes named as the cursor keys.
 // Nothing for keys the 1989 keyboard did not have.
-std::optional<KeyEvent> key_from_name(std::string_view name, int modifiers);
+std::optional<Key> key_from_name(std::string_view name, int modifiers);
 
 enum class PageCommand { none, fullscreen };
 // F11 and Alt+Enter switch full screen, as in the window.

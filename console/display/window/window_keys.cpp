@@ -5,10 +5,10 @@
 namespace console::window {
 
 namespace {
-KeyEvent ch(int code) { return KeyEvent{static_cast<std::uint8_t>(code), 0}; }
-KeyEvent ext(int scan) { return KeyEvent{0, static_cast<std::uint8_t>(scan)}; }
+Key ch(int code) { return Key{static_cast<std::uint8_t>(code), 0}; }
+Key ext(int scan) { return Key{0, static_cast<std::uint8_t>(scan)}; }
 
-std::optional<KeyEvent> cursor_key(SDL_Keycode sym, bool ctrl) {
+std::optional<Key> cursor_key(SDL_Keycode sym, bool ctrl) {
   switch (sym) {
     case SDLK_UP: return ext(72);
     case SDLK_DOWN: return ext(80);
@@ -25,7 +25,7 @@ std::optional<KeyEvent> cursor_key(SDL_Keycode sym, bool ctrl) {
 }
 
 // The keypad with Num Lock off is the cursor pad, as on the 83-key keyboard.
-std::optional<KeyEvent> keypad_key(SDL_Keycode sym, bool ctrl) {
+std::optional<Key> keypad_key(SDL_Keycode sym, bool ctrl) {
   switch (sym) {
     case SDLK_KP_8: return cursor_key(SDLK_UP, ctrl);
     case SDLK_KP_2: return cursor_key(SDLK_DOWN, ctrl);
@@ -42,7 +42,7 @@ std::optional<KeyEvent> keypad_key(SDL_Keycode sym, bool ctrl) {
 }
 }  // namespace
 
-std::optional<KeyEvent> key_from_press(SDL_Keycode sym, Uint16 mod) {
+std::optional<Key> key_from_press(SDL_Keycode sym, Uint16 mod) {
   const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     const int n = static_cast<int>(sym - SDLK_F1);
@@ -67,7 +67,7 @@ std::optional<KeyEvent> key_from_press(SDL_Keycode sym, Uint16 mod) {
   return std::nullopt;
 }
 
-std::vector<KeyEvent> keys_from_text(std::string_view utf8) { return shared::keys_from_utf8(utf8); }
+std::vector<Key> keys_from_text(std::string_view utf8) { return shared::keys_from_utf8(utf8); }
 
 WindowCommand command_from_press(SDL_Keycode sym, Uint16 mod) {
   if (sym == SDLK_F11) return WindowCommand::fullscreen;

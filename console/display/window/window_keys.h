@@ -14,11 +14,11 @@ namespace console::window {
 // Shift, Ctrl or Alt), the keypad without Num Lock. Nothing for keys the
 // 1989 keyboard did not have, and for printable keys (their text comes as
 // text input).
-std::optional<KeyEvent> key_from_press(SDL_Keycode sym, Uint16 mod);
+std::optional<Key> key_from_press(SDL_Keycode sym, Uint16 mod);
 
 // Typed text (any layout, AltGr and dead keys already composed) as CP437
 // characters; characters the code page lacks are dropped.
-std::vector<KeyEvent> keys_from_text(std::string_view utf8);
+std::vector<Key> keys_from_text(std::string_view utf8);
 
 enum class WindowCommand { none, fullscreen, screenshot };
 WindowCommand command_from_press(SDL_Keycode sym, Uint16 mod);

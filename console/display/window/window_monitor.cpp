@@ -293,13 +293,13 @@ class WindowMonitor : public realtime::MonitorThread {
         return true;
       }
       case SDL_TEXTINPUT:
-        for (const KeyEvent& key : keys_from_text(ev.text.text)) push(key);
+        for (const Key& key : keys_from_text(ev.text.text)) push(key);
         return true;
       default: return true;
     }
   }
 
-  void push(KeyEvent key) {
+  void push(Key key) {
     if (!user_key_passes(state_, key)) return;
     if (!state_.keys.push(key) && audio_) audio_->beep();
   }

@@ -11,17 +11,7 @@ namespace console {
 
 class Machine;
 
-// A key: a character code, or code 0 with a scan code (72 up, 80 down,
-// 75 left, 77 right, 113 Alt+F10, 59-68 F1-F10).
-struct Key {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;
-
-  bool extended() const { return code == 0; }
-  bool is(char c) const { return code == static_cast<std::uint8_t>(c); }
-  bool is_extended(int scan_code) const { return code == 0 && scan == scan_code; }
-};
-
+// The BIOS codes the programs test keys by (Key: console/state.h).
 namespace keys {
 inline constexpr int enter = 13;
 inline constexpr int escape = 27;

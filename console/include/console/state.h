@@ -23,10 +23,15 @@ struct Cell {
   std::uint8_t attr;  // bit 7 blink, bits 4-6 background, bits 0-3 foreground
 };
 
-// One key as the BIOS stored it: a character code, or code 0 and a scan code.
-struct KeyEvent {
-  std::uint8_t code;
-  std::uint8_t scan;
+// One key as the BIOS stores it: a character code, or code 0 with a scan
+// code (72 up, 80 down, 75 left, 77 right, 113 Alt+F10, 59-68 F1-F10).
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+
+  bool extended() const { return code == 0; }
+  bool is(char c) const { return code == static_cast<std::uint8_t>(c); }
+  bool is_extended(int scan_code) const { return code == 0 && scan == scan_code; }
 };
 
 // The BIOS type-ahead buffer: a ring of 16 slots holding at most 15 keys,
@@ -37,14 +42,14 @@ struct KeyEvent {
 struct KeyRing {
   std::atomic<std::uint32_t> head;  // next slot to read
   std::atomic<std::uint32_t> tail;  // next slot to write
-  KeyEvent slots[kKeyBufferSize + 1];
+  Key slots[kKeyBufferSize + 1];
   std::atomic<std::uint32_t> arrivals;  // bumped by every push and wake
 
   bool empty() const { return head.load(std::memory_order_acquire) == tail.load(std::memory_order_acquire); }
   // Puts a key in and wakes the waiters; false when 15 are held already
   // (the key is dropped).
-  bool push(KeyEvent key);
-  std::optional<KeyEvent> pop();
+  bool push(Key key);
+  std::optional<Key> pop();
   // Drops every key held.
   void clear();
   // Wakes the waiters without a key, to see a change (the power switch).
@@ -172,7 +177,7 @@ inline constexpr std::uint32_t kStateLayout = 3;
 // Whether a key the user typed goes to the buffer: not while a key script
 // plays on a realtime display, where two Esc in a row end the replay and
 // hand the keyboard back.
-bool user_key_passes(MachineState& state, KeyEvent key);
+bool user_key_passes(MachineState& state, Key key);
 
 // Puts a freshly reset machine into `state` (constructed in place).
 void reset_state(MachineState& state, std::uint16_t memory_kb, bool mono_adapter);
