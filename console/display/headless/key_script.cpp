@@ -2,27 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "shared/pc_keys.h"
 
 namespace console {
 namespace {
-
-const std::map<std::string, Key>& named_keys() {
-  static const std::map<std::string, Key> keys = [] {
-    std::map<std::string, Key> m{
-        {"Enter", {13, 28}}, {"Esc", {27, 1}},   {"Space", {32, 57}}, {"Backspace", {8, 14}}, {"Tab", {9, 15}},
-        {"Up", {0, 72}},     {"Down", {0, 80}},  {"Left", {0, 75}},   {"Right", {0, 77}},     {"Home", {0, 71}},
-        {"End", {0, 79}},    {"PgUp", {0, 73}},  {"PgDn", {0, 81}},   {"Ins", {0, 82}},       {"Del", {0, 83}},
-        {"Alt+F10", {0, 113}}};
-    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = Key{0, static_cast<std::uint8_t>(58 + i)};
-    return m;
-  }();
-  return keys;
-}
 
 bool valid_snap_name(const std::string& name) {
   if (name.empty() || name.size() > 100 || name[0] == '.') return false;
@@ -49,10 +36,8 @@ int parse_code(const std::string& s, int lo, int hi) {
 }  // namespace
 
 bool key_by_name(const std::string& name, Key& key) {
-  auto& keys = named_keys();
-  auto it = keys.find(name);
-  if (it != keys.end()) {
-    key = it->second;
+  if (const std::optional<Key> named = shared::script_key(name)) {
+    key = *named;
     return true;
   }
   if (name.rfind("code ", 0) == 0) {
@@ -74,8 +59,7 @@ std::string key_step(const Key& key) {
   if (key.code > 32 && key.code != 127) return "keys " + cp437::to_utf8(std::string(1, static_cast<char>(key.code)));
   // The ordinary keys by their names; a code the names give with another
   // scan code (Ctrl+M for Enter) is the same key to a program.
-  for (const auto& [name, named] : named_keys())
-    if (named.code == key.code && (key.code != 0 || named.scan == key.scan)) return "key " + name;
+  if (const auto name = shared::script_name(key)) return "key " + std::string(*name);
   return key.code ? "key code " + std::to_string(key.code) : "key ext " + std::to_string(key.scan);
 }
 

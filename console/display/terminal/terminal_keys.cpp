@@ -6,15 +6,35 @@
 #include <deque>
 #include <vector>
 
+#include "shared/pc_keys.h"
 #include "shared/typed_keys.h"
 
 namespace console::terminal {
 
 namespace {
-TerminalKey key(int code, int scan) {
-  return TerminalKey{TerminalKey::Kind::key, Key{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(scan)}};
+using shared::PcKey;
+
+TerminalKey typed(PcKey key, int modifiers = 0) {
+  const std::optional<Key> k = shared::typed_key(key, modifiers);
+  if (!k) return {};
+  return TerminalKey{TerminalKey::Kind::key, *k};
 }
-TerminalKey ext(int scan) { return key(0, scan); }
+
+struct CursesKey {
+  int code;
+  PcKey key;
+  int modifiers;
+};
+
+// The keypad's corners (A1, A3, C1, C3) as the cursor pad's.
+const CursesKey kCursesKeys[] = {
+    {KEY_UP, PcKey::up, 0},       {KEY_DOWN, PcKey::down, 0},        {KEY_LEFT, PcKey::left, 0},
+    {KEY_RIGHT, PcKey::right, 0}, {KEY_HOME, PcKey::home, 0},        {KEY_A1, PcKey::home, 0},
+    {KEY_END, PcKey::end, 0},     {KEY_C1, PcKey::end, 0},           {KEY_PPAGE, PcKey::page_up, 0},
+    {KEY_A3, PcKey::page_up, 0},  {KEY_NPAGE, PcKey::page_down, 0},  {KEY_C3, PcKey::page_down, 0},
+    {KEY_IC, PcKey::insert, 0},   {KEY_DC, PcKey::del, 0},           {KEY_BTAB, PcKey::tab, shared::kShift},
+    {KEY_ENTER, PcKey::enter, 0}, {KEY_BACKSPACE, PcKey::backspace, 0},
+};
 
 bool is_char(TerminalRead r, char c) { return r.result == OK && r.code == static_cast<unsigned char>(c); }
 bool is_digit(TerminalRead r) { return r.result == OK && r.code >= '0' && r.code <= '9'; }
@@ -53,43 +73,26 @@ TerminalKey key_from_curses(int code, bool alt) {
     const int n = code - KEY_F(0);
     const int base = (n - 1) % 12 + 1, group = (n - 1) / 12;
     if (base > 10) return {};  // F11 and F12 were not on the keyboard
-    int first = 59;            // plain F1
-    if (alt || group == 4) first = 104;
-    else if (group == 1) first = 84;
-    else if (group == 2) first = 94;
+    int modifiers = 0;
+    if (alt || group == 4) modifiers = shared::kAlt;
+    else if (group == 1) modifiers = shared::kShift;
+    else if (group == 2) modifiers = shared::kCtrl;
     else if (group != 0) return {};
-    return ext(first + base - 1);
+    return typed(*shared::function_key(base), modifiers);
   }
-  switch (code) {
-    case KEY_UP: return ext(72);
-    case KEY_DOWN: return ext(80);
-    case KEY_LEFT: return ext(75);
-    case KEY_RIGHT: return ext(77);
-    case KEY_HOME:
-    case KEY_A1: return ext(71);
-    case KEY_END:
-    case KEY_C1: return ext(79);
-    case KEY_PPAGE:
-    case KEY_A3: return ext(73);
-    case KEY_NPAGE:
-    case KEY_C3: return ext(81);
-    case KEY_IC: return ext(82);
-    case KEY_DC: return ext(83);
-    case KEY_BTAB: return ext(15);
-    case KEY_ENTER: return key(13, 0);
-    case KEY_BACKSPACE: return key(8, 0);
-    default: return {};
-  }
+  for (const CursesKey& k : kCursesKeys)
+    if (k.code == code) return typed(k.key, k.modifiers);
+  return {};
 }
 
 TerminalKey key_from_char(char32_t ch) {
   switch (ch) {
     case U'\r':
-    case U'\n': return key(13, 0);
-    case 27: return key(27, 0);
+    case U'\n': return typed(PcKey::enter);
+    case 27: return typed(PcKey::escape);
     case 8:
-    case 127: return key(8, 0);
-    case U'\t': return key(9, 0);
+    case 127: return typed(PcKey::backspace);
+    case U'\t': return typed(PcKey::tab);
     case 3: return TerminalKey{TerminalKey::Kind::switch_off, {}};  // Ctrl+C
     default: break;
   }
@@ -134,7 +137,7 @@ void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
           after.code <= static_cast<std::uint32_t>(KEY_F(10))) {
         emit(alt);
       } else {
-        emit(key(27, 0));
+        emit(typed(PcKey::escape));
         if (after.result != ERR) {
           read = after;
           continue;

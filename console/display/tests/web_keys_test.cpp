@@ -1,49 +1,51 @@
-// The page's keyboard gives what the window's gives, key by key and with
-// every modifier: the browser names the keys, SDL numbers them.
+// The page's keyboard: the browser's key names (KeyboardEvent.key) to BIOS
+// codes, with every modifier.
 #include <gtest/gtest.h>
 
+#include "shared/pc_keys.h"
 #include "web/web_keys.h"
-#include "window/window_keys.h"
 
 namespace {
 
-struct SameKey {
-  const char* name;  // KeyboardEvent.key
-  SDL_Keycode sym;
-};
+using console::shared::kAlt;
+using console::shared::kCtrl;
+using console::shared::kShift;
 
-constexpr SameKey kKeys[] = {
-    {"Enter", SDLK_RETURN},   {"Escape", SDLK_ESCAPE},     {"Backspace", SDLK_BACKSPACE}, {"Tab", SDLK_TAB},
-    {"ArrowUp", SDLK_UP},     {"ArrowDown", SDLK_DOWN},    {"ArrowLeft", SDLK_LEFT},      {"ArrowRight", SDLK_RIGHT},
-    {"Home", SDLK_HOME},      {"End", SDLK_END},           {"PageUp", SDLK_PAGEUP},       {"PageDown", SDLK_PAGEDOWN},
-    {"Insert", SDLK_INSERT},  {"Delete", SDLK_DELETE},     {"F1", SDLK_F1},               {"F2", SDLK_F2},
-    {"F5", SDLK_F5},          {"F9", SDLK_F9},             {"F10", SDLK_F10},             {"F11", SDLK_F11},
-    {"F12", SDLK_F12},        {"PrintScreen", SDLK_PRINTSCREEN},
-};
-
-struct SameModifier {
-  int web;
-  Uint16 sdl;
-};
-
-constexpr SameModifier kModifiers[] = {
-    {0, KMOD_NONE}, {console::web::kShift, KMOD_LSHIFT}, {console::web::kCtrl, KMOD_LCTRL}, {console::web::kAlt, KMOD_LALT},
-    {console::web::kShift | console::web::kCtrl, KMOD_LSHIFT | KMOD_LCTRL},
-};
-
-TEST(WebKeys, EveryKeyAsTheWindowGivesIt) {
-  for (const SameKey& k : kKeys)
-    for (const SameModifier& m : kModifiers) {
-      const auto web = console::web::key_from_name(k.name, m.web);
-      const auto window = console::window::key_from_press(k.sym, m.sdl);
-      ASSERT_EQ(web.has_value(), window.has_value()) << k.name << " with " << m.web;
-      if (!web) continue;
-      EXPECT_EQ(web->code, window->code) << k.name << " with " << m.web;
-      EXPECT_EQ(web->scan, window->scan) << k.name << " with " << m.web;
-      const bool web_full = console::web::command_from_name(k.name, m.web) == console::web::PageCommand::fullscreen;
-      const bool window_full = console::window::command_from_press(k.sym, m.sdl) == console::window::WindowCommand::fullscreen;
-      EXPECT_EQ(web_full, window_full) << k.name << " with " << m.web;
+TEST(WebKeys, NamesGiveBiosCodes) {
+  const struct {
+    const char* name;
+    int modifiers;
+    int code, scan;  // -1: no key
+  } cases[] = {
+      {"Enter", 0, 13, 0},         {"Escape", 0, 27, 0},       {"Backspace", 0, 8, 0},
+      {"Tab", 0, 9, 0},            {"Tab", kShift, 0, 15},     {"ArrowUp", 0, 0, 72},
+      {"ArrowDown", 0, 0, 80},     {"ArrowLeft", 0, 0, 75},    {"ArrowLeft", kCtrl, 0, 115},
+      {"ArrowRight", kCtrl, 0, 116}, {"Home", 0, 0, 71},       {"End", kCtrl, 0, 117},
+      {"PageUp", 0, 0, 73},        {"PageDown", kCtrl, 0, 118}, {"Insert", 0, 0, 82},
+      {"Delete", kCtrl, 0, 83},    {"F1", 0, 0, 59},           {"F10", 0, 0, 68},
+      {"F1", kShift, 0, 84},       {"F5", kCtrl, 0, 98},       {"F10", kAlt, 0, 113},
+      {"F9", kShift | kCtrl, 0, 102}, {"Enter", kAlt, -1, -1},  {"F11", 0, -1, -1},
+      {"F12", 0, -1, -1},          {"PrintScreen", 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    const auto k = console::web::key_from_name(c.name, c.modifiers);
+    if (c.code < 0) {
+      EXPECT_FALSE(k) << c.name << " with " << c.modifiers;
+      continue;
     }
+    ASSERT_TRUE(k) << c.name << " with " << c.modifiers;
+    EXPECT_EQ(k->code, c.code) << c.name << " with " << c.modifiers;
+    EXPECT_EQ(k->scan, c.scan) << c.name << " with " << c.modifiers;
+  }
+}
+
+TEST(WebKeys, FullScreenKeys) {
+  using console::web::command_from_name;
+  using console::web::PageCommand;
+  EXPECT_EQ(command_from_name("F11", 0), PageCommand::fullscreen);
+  EXPECT_EQ(command_from_name("Enter", kAlt), PageCommand::fullscreen);
+  EXPECT_EQ(command_from_name("Enter", 0), PageCommand::none);
+  EXPECT_EQ(command_from_name("F12", 0), PageCommand::none);
 }
 
 TEST(WebKeys, NamesThatAreNoKeysOfTheMachine) {

@@ -1,61 +1,55 @@
 #include "web_keys.h"
 
+#include "shared/pc_keys.h"
+
 namespace console::web {
 
 namespace {
 
-Key ch(int code) { return Key{static_cast<std::uint8_t>(code), 0}; }
-Key ext(int scan) { return Key{0, static_cast<std::uint8_t>(scan)}; }
+using shared::PcKey;
 
-struct CursorKey {
+struct NamedKey {
   std::string_view name;
-  int scan;
-  int ctrl_scan;  // 0: the same with Ctrl
+  PcKey key;
 };
 
-constexpr CursorKey kCursorKeys[] = {
-    {"ArrowUp", 72, 0},   {"ArrowDown", 80, 0}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
-    {"Home", 71, 119},    {"End", 79, 117},     {"PageUp", 73, 132},    {"PageDown", 81, 118},
-    {"Insert", 82, 0},    {"Delete", 83, 0},
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", PcKey::enter},    {"Escape", PcKey::escape}, {"Backspace", PcKey::backspace},
+    {"Tab", PcKey::tab},        {"ArrowUp", PcKey::up},    {"ArrowDown", PcKey::down},
+    {"ArrowLeft", PcKey::left}, {"ArrowRight", PcKey::right}, {"Home", PcKey::home},
+    {"End", PcKey::end},        {"PageUp", PcKey::page_up}, {"PageDown", PcKey::page_down},
+    {"Insert", PcKey::insert},  {"Delete", PcKey::del},
 };
 
 // "F1" to "F10": the number, else 0.
-int function_key(std::string_view name) {
+int function_number(std::string_view name) {
   if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return 0;
   int n = 0;
   for (char c : name.substr(1)) {
     if (c < '0' || c > '9') return 0;
     n = n * 10 + (c - '0');
   }
-  return n >= 1 && n <= 10 ? n : 0;
+  return n;
+}
+
+std::optional<PcKey> pc_key(std::string_view name) {
+  if (auto f = shared::function_key(function_number(name))) return f;
+  for (const NamedKey& k : kNamedKeys)
+    if (name == k.name) return k.key;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<Key> key_from_name(std::string_view name, int modifiers) {
-  const bool shift = modifiers & kShift, ctrl = modifiers & kCtrl, alt = modifiers & kAlt;
-  if (const int f = function_key(name)) {
-    const int n = f - 1;
-    if (alt) return ext(104 + n);  // Alt+F10 is 113
-    if (ctrl) return ext(94 + n);
-    if (shift) return ext(84 + n);
-    return ext(59 + n);
-  }
-  if (name == "Enter") {
-    if (alt) return std::nullopt;  // Alt+Enter: full screen
-    return ch(13);
-  }
-  if (name == "Escape") return ch(27);
-  if (name == "Backspace") return ch(8);
-  if (name == "Tab") return shift ? ext(15) : ch(9);
-  for (const CursorKey& k : kCursorKeys)
-    if (name == k.name) return ext(ctrl && k.ctrl_scan ? k.ctrl_scan : k.scan);
-  return std::nullopt;
+  const std::optional<PcKey> key = pc_key(name);
+  if (!key) return std::nullopt;
+  return shared::typed_key(*key, modifiers);
 }
 
 PageCommand command_from_name(std::string_view name, int modifiers) {
   if (name == "F11") return PageCommand::fullscreen;
-  if (name == "Enter" && (modifiers & kAlt)) return PageCommand::fullscreen;
+  if (name == "Enter" && (modifiers & shared::kAlt)) return PageCommand::fullscreen;
   return PageCommand::none;
 }
 

@@ -9,8 +9,7 @@
 
 namespace console::web {
 
-enum Modifier { kShift = 1, kCtrl = 2, kAlt = 4 };
-
+// `modifiers`: shared::KeyModifier bits (shared/pc_keys.h).
 // Enter, Esc, Backspace, Tab, the cursor keys and F1-F10 (with Shift, Ctrl
 // or Alt). The keypad without Num Lock comes named as the cursor keys.
 // Nothing for keys the 1989 keyboard did not have.
