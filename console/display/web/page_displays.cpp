@@ -2,11 +2,9 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-
-#include "../headless/headless_display.h"
+#include "headless/headless_display.h"
 #include "realtime/realtime_display.h"
-#include "shared/picture.h"
+#include "shared/redraw.h"
 #include "console/futex.h"
 #include "console/machine.h"
 #include "console/snapshot.h"
@@ -52,11 +50,8 @@ class PageRealtimeDisplay : public realtime::RealtimeDisplay {
 
  protected:
   double resting_sleep() override {
-    const double half = shared::kCursorBlinkHalfPeriod;
-    const double seconds = emscripten_get_now() / 1000;
-    const double next_look = (std::floor(seconds / half) + 1) * half;
     // Just past the look, so that the page finds the blink due.
-    return next_look - seconds + 0.001;
+    return shared::seconds_to_next_blink(emscripten_get_now() / 1000) + 0.001;
   }
 };
 

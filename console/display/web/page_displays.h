@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../headless/key_script.h"
+#include "headless/key_script.h"
 #include "console/display.h"
 
 namespace console {

@@ -2,10 +2,10 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "shared/redraw.h"
 #include "shared/tone_ring.h"
 #include "shared/typed_keys.h"
 #include "console/snapshot.h"
@@ -17,7 +17,7 @@ namespace console::web {
 
 void PageMonitor::show(MachineState& state) {
   state_ = &state;
-  drawn_ = false;
+  drawn_ = {};
   painter_.invalidate();
 }
 
@@ -29,22 +29,16 @@ const std::vector<shared::Rect>& PageMonitor::paint(int width, int height, doubl
     height_ = height;
     pixels_.assign(static_cast<std::size_t>(width) * height, 0);
     painter_.invalidate();
-    drawn_ = false;
+    drawn_.valid = false;
   }
   const std::uint32_t version = state_->screen_version.load(std::memory_order_acquire);
   const shared::BlinkPhase phase = shared::blink_phase(seconds);
-  const bool blinks = shared::frame_blinks(*state_);
-  const bool phase_changed = phase.text_on != drawn_phase_.text_on || phase.cursor_on != drawn_phase_.cursor_on;
-  if (drawn_ && version == drawn_version_ && !(blinks && phase_changed)) return rects_;
-  // A blink of the cursor alone redraws its cell and looks at no other
-  // (the text's phase shows only where a character blinks).
-  const bool cursor_blink = drawn_ && version == drawn_version_ &&
-                            (phase.text_on == drawn_phase_.text_on || !shared::text_blinks(*state_));
-  drawn_ = true;
-  drawn_version_ = version;
-  drawn_phase_ = phase;
+  const shared::Redraw redraw = shared::redraw_needed(*state_, version, phase, drawn_);
+  if (redraw == shared::Redraw::nothing) return rects_;
+  drawn_ = shared::DrawnScreen{true, version, phase};
   shared::Rect changed;
-  if (cursor_blink) {
+  // A blink of the cursor alone redraws its cell and looks at no other.
+  if (redraw == shared::Redraw::cursor_cell) {
     changed = shared::render_cursor_cell(*state_, phase, frame_);
   } else {
     shared::render_frame(*state_, phase, frame_);
@@ -69,14 +63,12 @@ const std::vector<shared::Rect>& PageMonitor::paint(int width, int height, doubl
 }
 
 bool PageMonitor::changed() const {
-  return state_ && (!drawn_ || state_->screen_version.load(std::memory_order_acquire) != drawn_version_);
+  return state_ && (!drawn_.valid || state_->screen_version.load(std::memory_order_acquire) != drawn_.version);
 }
 
 int PageMonitor::ms_to_next_change(double seconds) const {
   if (!state_ || !shared::frame_blinks(*state_)) return -1;
-  const double half = shared::kCursorBlinkHalfPeriod;
-  const double next = (std::floor(seconds / half) + 1) * half;
-  return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
+  return shared::ms_to_next_blink(seconds);
 }
 
 bool PageMonitor::key(Key key) { return state_ && state_->keys.push(key); }

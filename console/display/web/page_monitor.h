@@ -9,6 +9,7 @@
 
 #include "shared/picture.h"
 #include "shared/painter.h"
+#include "shared/redraw.h"
 #include "console/state.h"
 
 namespace console::web {
@@ -42,9 +43,7 @@ class PageMonitor {
   std::vector<std::uint32_t> pixels_;
   std::vector<shared::Rect> rects_;
   int width_ = 0, height_ = 0;
-  std::uint32_t drawn_version_ = 0;
-  shared::BlinkPhase drawn_phase_{};
-  bool drawn_ = false;
+  shared::DrawnScreen drawn_;
 };
 
 // The one monitor of the page.

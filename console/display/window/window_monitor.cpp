@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +14,16 @@
 #include <mutex>
 #include <string>
 
+#include "console/snapshot.h"
 #include "realtime/audio_output.h"
 #include "realtime/monitor_thread.h"
 #include "realtime/quiet_stderr.h"
 #include "realtime/realtime_display.h"
-#include "console/snapshot.h"
+#include "shared/painter.h"
 #include "shared/picture.h"
+#include "shared/redraw.h"
 #include "window_icon.h"
 #include "window_keys.h"
-#include "shared/painter.h"
 
 namespace console::window {
 
@@ -32,12 +32,6 @@ namespace {
 constexpr int kFrameMs = 15;         // how often a changing screen is looked at
 constexpr int kRestingFrameMs = 100; // and one that has rested for a second
 constexpr double kNoticeSeconds = 3.0;
-
-// Milliseconds until the cursor's next blink (the text blinks on every other one).
-int ms_to_next_blink(double seconds) {
-  const double next = (std::floor(seconds / shared::kCursorBlinkHalfPeriod) + 1) * shared::kCursorBlinkHalfPeriod;
-  return std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000)));
-}
 
 std::string program_title(const MachineState& s, const std::string& notice) {
   char name[sizeof s.program_name + 1] = {};
@@ -204,66 +198,71 @@ class WindowMonitor : public realtime::MonitorThread {
   }
 
   void loop() {
-    const auto begin = std::chrono::steady_clock::now();
-    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
-    double changed_at = 0;
-    std::uint32_t drawn_version = state_.screen_version.load() - 1;
-    shared::BlinkPhase drawn_phase{};
-    bool drawn_blinks = false;
-    std::string drawn_title;
-    bool dirty = true;
+    begin_ = std::chrono::steady_clock::now();
     while (!stop_requested()) {
-      SDL_Event ev;
-      // Quick looks while the screen is changing, slower ones when it rests.
-      int timeout = kFrameMs;
-      if (seconds() - changed_at >= 1.0) {
-        timeout = kRestingFrameMs;
-        if (drawn_blinks) timeout = std::min(timeout, ms_to_next_blink(seconds()));
-      }
-      if (SDL_WaitEventTimeout(&ev, timeout)) {
-        do {
-          if (!handle(ev)) return;
-          if (ev.type == SDL_WINDOWEVENT) dirty = true;  // resized, exposed, shown
-        } while (SDL_PollEvent(&ev));
-        changed_at = seconds();  // the user is at work: the answer shows at once
-      }
+      if (!take_events()) return;
       const double t = seconds();
-      if (notice_until_ > 0 && t > notice_until_) {
-        notice_.clear();
-        notice_until_ = 0;
-      }
-      if (notice_pending_) {
-        notice_pending_ = false;
-        notice_until_ = t + kNoticeSeconds;
-      }
-      const std::string title = program_title(state_, notice_);
-      if (title != drawn_title) {
-        SDL_SetWindowTitle(window_, title.c_str());
-        drawn_title = title;
-      }
-      const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
-      shared::BlinkPhase phase = shared::blink_phase(t);
-      const bool blinks = shared::frame_blinks(state_);
-      drawn_blinks = blinks;
-      if (!blinks) phase = shared::BlinkPhase{};
-      const bool phase_changed = phase.text_on != drawn_phase.text_on || phase.cursor_on != drawn_phase.cursor_on;
-      bool capture;
-      {
-        std::lock_guard lock(mutex_);
-        capture = capture_requests_ > captured_;
-      }
-      if (dirty || relayout_ || version != drawn_version || phase_changed || capture) {
-        if (version != drawn_version || dirty) changed_at = t;
-        // Only the cursor blinked: one cell to redo.
-        const bool cursor_only = !dirty && !capture && version == drawn_version && phase.text_on == drawn_phase.text_on;
-        draw(phase, capture, dirty || relayout_, cursor_only && !relayout_);
-        relayout_ = false;
-        drawn_version = version;
-        drawn_phase = phase;
-        dirty = false;
-        report_shown(version);
-      }
+      show_title(t);
+      show_screen(t);
     }
+  }
+
+  double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count(); }
+
+  // Waits for the user until the next look; false when the window was closed.
+  bool take_events() {
+    // Quick looks while the screen is changing, slower ones when it rests.
+    int timeout = kFrameMs;
+    if (seconds() - changed_at_ >= 1.0) {
+      timeout = kRestingFrameMs;
+      if (drawn_blinks_) timeout = std::min(timeout, shared::ms_to_next_blink(seconds()));
+    }
+    SDL_Event ev;
+    if (!SDL_WaitEventTimeout(&ev, timeout)) return true;
+    do {
+      if (!handle(ev)) return false;
+      if (ev.type == SDL_WINDOWEVENT) dirty_ = true;  // resized, exposed, shown
+    } while (SDL_PollEvent(&ev));
+    changed_at_ = seconds();  // the user is at work: the answer shows at once
+    return true;
+  }
+
+  // The program's name, and a notice for a few seconds.
+  void show_title(double t) {
+    if (notice_until_ > 0 && t > notice_until_) {
+      notice_.clear();
+      notice_until_ = 0;
+    }
+    if (notice_pending_) {
+      notice_pending_ = false;
+      notice_until_ = t + kNoticeSeconds;
+    }
+    const std::string title = program_title(state_, notice_);
+    if (title != drawn_title_) {
+      SDL_SetWindowTitle(window_, title.c_str());
+      drawn_title_ = title;
+    }
+  }
+
+  void show_screen(double t) {
+    const std::uint32_t version = state_.screen_version.load(std::memory_order_acquire);
+    const shared::BlinkPhase phase = shared::blink_phase(t);
+    drawn_blinks_ = shared::frame_blinks(state_);
+    bool capture;
+    {
+      std::lock_guard lock(mutex_);
+      capture = capture_requests_ > captured_;
+    }
+    shared::Redraw redraw = shared::redraw_needed(state_, version, phase, drawn_);
+    // A window shown anew or laid out anew, or a picture to read back: all of it.
+    if (dirty_ || relayout_ || capture) redraw = shared::Redraw::whole;
+    if (redraw == shared::Redraw::nothing) return;
+    if (version != drawn_.version || dirty_) changed_at_ = t;
+    draw(phase, capture, dirty_ || relayout_, redraw == shared::Redraw::cursor_cell);
+    relayout_ = false;
+    dirty_ = false;
+    drawn_ = shared::DrawnScreen{true, version, phase};
+    report_shown(version);
   }
 
   // False when the window was closed: the machine is switched off.
@@ -397,6 +396,12 @@ class WindowMonitor : public realtime::MonitorThread {
   SDL_Surface* surface_ = nullptr;
   int shown_w_ = 0, shown_h_ = 0;  // of the surface, on the screen
   bool relayout_ = false;
+  bool dirty_ = true;  // the window needs all of the picture
+  std::chrono::steady_clock::time_point begin_;
+  double changed_at_ = 0;  // when the screen or the user last did something
+  shared::DrawnScreen drawn_;
+  bool drawn_blinks_ = false;
+  std::string drawn_title_;
   shared::Painter painter_;
   shared::Frame frame_;
   realtime::AudioOutput* audio_ = nullptr;
