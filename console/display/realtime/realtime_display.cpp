@@ -64,12 +64,14 @@ void RealtimeDisplay::found_empty(KeyRead read) {
 }
 
 // Keys come from another thread at any moment: one look now stands for the
-// polls of a row being drawn, which would not have slept.
+// polls of a row being drawn, which would not have slept, only let others
+// run (in the browser, the page now and then).
 bool RealtimeDisplay::pass_quiet_polls(std::uint32_t polls) {
   check_power();
   if (!state_.keys.empty()) return false;
   if (screen_ && (empty_polls_ & ~63u) != ((empty_polls_ + polls) & ~63u)) screen_->flush_glyphs();
   empty_polls_ += polls;
+  yield_processor();
   return true;
 }
 

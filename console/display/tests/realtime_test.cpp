@@ -130,6 +130,19 @@ TEST(RealtimeTest, PowerOffHaltsWaitsAndPolls) {
   EXPECT_THROW(d.sound(440, 1), MachineHalt);
 }
 
+// A row's polls pass at once only while no key waits, and never past the
+// power switch.
+TEST(RealtimeTest, QuietPollsPassWhileNoKeyWaits) {
+  Fresh f;
+  RealtimeDisplay d(f.state, nullptr);
+  EXPECT_TRUE(d.pass_quiet_polls(195));
+  f.state.keys.push(KeyEvent{'x', 0});
+  EXPECT_FALSE(d.pass_quiet_polls(195));
+  EXPECT_FALSE(f.state.keys.empty()) << "the key is left for the poll that takes it";
+  f.state.switch_off();
+  EXPECT_THROW(d.pass_quiet_polls(195), MachineHalt);
+}
+
 TEST(RealtimeTest, TimedWaitLastsItsTime) {
   Fresh f;
   RealtimeDisplay d(f.state, nullptr);
