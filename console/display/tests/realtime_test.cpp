@@ -136,7 +136,7 @@ TEST(RealtimeTest, QuietPollsPassWhileNoKeyWaits) {
   Fresh f;
   RealtimeDisplay d(f.state, nullptr);
   EXPECT_TRUE(d.pass_quiet_polls(195));
-  f.state.keys.push(KeyEvent{'x', 0});
+  f.state.keys.push(Key{'x', 0});
   EXPECT_FALSE(d.pass_quiet_polls(195));
   EXPECT_FALSE(f.state.keys.empty()) << "the key is left for the poll that takes it";
   f.state.switch_off();
