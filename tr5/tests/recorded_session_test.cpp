@@ -1,0 +1,233 @@
+// Sessions typed as a user types them, in a terminal (tmux) and in a window
+// (Xvfb and xdotool), recorded with --record and played again: headless to
+// the same disk and the same final screen, and visibly in the terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "console/testing.h"
+#include "probe_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using display_tests::have_tool;
+using display_tests::read_file;
+using display_tests::run_output;
+using display_tests::shell_word;
+using display_tests::wait_for_file;
+using display_tests::wait_until;
+
+std::string tr5_bin() { return std::string(TR5_BIN_DIR) + "/tr5"; }
+
+std::map<std::string, std::string> files_of(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = read_file(entry.path());
+  return files;
+}
+
+// A row as the terminal shows it: no blanks at its end.
+std::string trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+class RecordedSession : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+  }
+
+  // tr5 in tmux at 80 x 25 with `args`; the status is written whole when it ends.
+  void start_terminal(const std::string& args) {
+    socket_ = (dir_ / "tmux").string();
+    const std::string part = (dir_ / "status.part").string();
+    const std::string command = "TERM=tmux-256color TR5_PRINTER=" + shell_word((dir_ / "letter.txt").string()) + " " +
+                                shell_word(tr5_bin()) + " --display terminal --disk " + shell_word(disk_.string()) +
+                                " " + args + " 2>" + shell_word((dir_ / "stderr").string()) + "; echo $? > " +
+                                shell_word(part) + "; mv " + shell_word(part) + " " +
+                                shell_word((dir_ / "status").string()) + "; sleep 30";
+    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color " + shell_word(command)).c_str());
+  }
+  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
+  std::string screen() { return run_output(tmux() + " capture-pane -p"); }
+  bool shows(const std::string& text) {
+    return wait_until([&] { return screen().find(text) != std::string::npos; });
+  }
+  void send(const std::string& keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
+  void type(const std::string& text) { std::system((tmux() + " send-keys -l " + shell_word(text)).c_str()); }
+  std::string status() {
+    wait_for_file(dir_ / "status");
+    return read_file(dir_ / "status");
+  }
+
+  // Plays `script` headless on a fresh disk folder; its final snapshot.
+  console::Snapshot replay(const fs::path& script) {
+    const fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    fs::create_directories(replay_disk_);
+    const std::string command = "TR5_PRINTER=" + shell_word((dir_ / "replayed_letter.txt").string()) +
+                                " TR5_SNAPSHOTS=" + shell_word(shots.string()) + " " + shell_word(tr5_bin()) +
+                                " --display headless --disk " + shell_word(replay_disk_.string()) + " --keys " +
+                                shell_word(script.string()) + " 2>/dev/null";
+    replay_status_ = WEXITSTATUS(std::system(command.c_str()));
+    const auto last = console::testing::load_snapshot(shots / "final.json");
+    return last ? *last : console::Snapshot{};
+  }
+
+  console::testing::TempDir scratch_;
+  fs::path dir_ = scratch_.path();
+  fs::path disk_ = dir_ / "disk";
+  fs::path replay_disk_ = dir_ / "replayed";
+  fs::path recording_ = dir_ / "session.txt";
+  std::string socket_;
+  int replay_status_ = -1;
+};
+
+// Through the subscription form to the printed letter, back to the menu and
+// out with FINE, each key once the screen asks for it.
+TEST_F(RecordedSession, TypedInATerminalItReplaysToTheSameDiskAndScreen) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  fs::create_directories(disk_);
+  start_terminal("--record " + shell_word(recording_.string()));
+  ASSERT_TRUE(shows("Il clinico")) << screen() << read_file(dir_ / "stderr");
+  for (int i = 0; i < 5; ++i) send("Down");
+  send("Enter");
+  ASSERT_TRUE(shows("M) Ritorna al men")) << screen();
+  type("1");
+  ASSERT_TRUE(shows("Desideri ricevere fattura")) << screen();
+  type("N");
+  ASSERT_TRUE(shows("Cognome")) << screen();
+  for (const char* field : {"Mario", "Rossi", "Via Roma 1", "00100 Roma"}) {
+    type(field);
+    send("Enter");
+  }
+  ASSERT_TRUE(shows("Premi M per tornare")) << screen();
+  send("Space");
+  ASSERT_TRUE(shows("Numero  5")) << screen();
+  for (int i = 0; i < 6; ++i) send("Down");
+  send("Enter");
+  ASSERT_TRUE(shows("Grazie per aver usato")) << screen();
+  const std::string last_screen = screen();
+  send("Space");
+  ASSERT_EQ(status(), "0\n") << read_file(dir_ / "stderr");
+
+  const std::string script = read_file(recording_);
+  EXPECT_NE(script.find("wait "), std::string::npos) << script;
+  EXPECT_NE(script.find("keys M\nkeys a\nkeys r\nkeys i\nkeys o\n"), std::string::npos) << script;
+  const console::Snapshot last = replay(recording_);
+  EXPECT_EQ(replay_status_, 0);
+  EXPECT_EQ(files_of(replay_disk_), files_of(disk_));
+  EXPECT_NE(read_file(dir_ / "letter.txt").find("Mario"), std::string::npos);
+  EXPECT_EQ(read_file(dir_ / "replayed_letter.txt"), read_file(dir_ / "letter.txt"));
+  std::string shown;
+  for (const std::string& row : last.text) shown += trimmed(row) + "\n";
+  EXPECT_EQ(trimmed(shown.substr(0, shown.find_last_not_of('\n') + 1)),
+            last_screen.substr(0, last_screen.find_last_not_of('\n') + 1));
+}
+
+// Up and down the menu in a window, its colours changed, out with FINE.
+TEST_F(RecordedSession, TypedInAWindowItReplaysToTheSameDiskAndScreen) {
+  if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const display_tests::XServer server("1280x1024x24");
+  const std::string& display = server.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  const std::string x = "DISPLAY=" + display + " ";
+  fs::create_directories(disk_);
+  const pid_t tr5 = fork();
+  if (tr5 == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string bin = tr5_bin(), disk = disk_.string(), recording = recording_.string();
+    if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
+    execl(bin.c_str(), bin.c_str(), "--display", "window", "--disk", disk.c_str(), "--record", recording.c_str(),
+          nullptr);
+    _exit(127);
+  }
+  auto window = [&](const std::string& title) {
+    std::string id = run_output(x + "xdotool search --name " + shell_word(title) + " 2>/dev/null | head -1");
+    id.erase(id.find_last_not_of("\n ") + 1);
+    return id;
+  };
+  std::string id;
+  wait_until([&] { return !(id = window("^TR 5 - menu")).empty(); });
+  EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
+  int status = -1;
+  if (!id.empty()) {
+    auto key = [&](const std::string& k) { std::system((x + "xdotool key " + k + " >/dev/null 2>&1").c_str()); };
+    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
+    // Up and down the menu, its monochrome colours (kept in menu.ini), then FINE.
+    for (const char* k : {"Down", "Down", "Down", "Up", "m"}) key(k);
+    for (int i = 0; i < 8; ++i) key("Down");
+    key("Return");
+    // The farewell stays until a key: one now and then, until the cycle ends.
+    wait_until([&] {
+      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
+      key("space");
+      return false;
+    });
+  }
+  if (status == -1) {
+    kill(tr5, SIGKILL);
+    waitpid(tr5, nullptr, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
+  const std::string script = read_file(recording_);
+  EXPECT_NE(script.find("key Down\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("wait "), std::string::npos) << script;
+  const console::Snapshot last = replay(recording_);
+  EXPECT_EQ(replay_status_, 0) << script;
+  EXPECT_EQ(files_of(replay_disk_), files_of(disk_));
+  EXPECT_NE(last.text.at(3).find("Grazie per aver usato il dischetto di TR 5 !"), std::string::npos);
+}
+
+// A script played in the terminal at its own pace: the user's keys wait
+// until it ends, and Esc twice hands the keyboard back at once.
+TEST_F(RecordedSession, PlayedInATerminalTheUsersKeysWaitUntilEscTwice) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  fs::create_directories(disk_);
+  const fs::path script = dir_ / "script.txt";
+  console::testing::write_file(script, "wait 0.3\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+                                       "wait 600\nkeys 1\n");
+  start_terminal("--keys " + shell_word(script.string()));
+  ASSERT_TRUE(shows("M) Ritorna al men")) << screen() << read_file(dir_ / "stderr");
+  // While the script waits, an M (back to the menu) goes nowhere.
+  type("M");
+  send("Escape");
+  send("Escape");
+  // The keyboard is the user's: the 1 the script would type in ten minutes comes now.
+  type("1");
+  ASSERT_TRUE(shows("Desideri ricevere fattura")) << screen();
+  type("N");
+  ASSERT_TRUE(shows("Cognome")) << screen();
+  send("C-c");
+  EXPECT_EQ(status(), "130\n");
+}
+
+// Ctrl+C ends a session too: the recording is put in place, whole.
+TEST_F(RecordedSession, AnInterruptedSessionLeavesItsRecordingWhole) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  fs::create_directories(disk_);
+  start_terminal("--record " + shell_word(recording_.string()));
+  ASSERT_TRUE(shows("Il clinico")) << screen() << read_file(dir_ / "stderr");
+  send("Down");
+  send("Down");
+  send("C-c");
+  EXPECT_EQ(status(), "130\n");
+  // whatever the menu had taken by then, every line whole: it plays
+  const std::string script = read_file(recording_);
+  ASSERT_FALSE(script.empty());
+  EXPECT_EQ(script.back(), '\n');
+  replay(recording_);
+  EXPECT_EQ(replay_status_, 3) << script;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".session.txt"), std::string::npos) << "left beside it";
+}
+
+}  // namespace
