@@ -42,7 +42,10 @@ check "lintian finds no error" test "${PIPESTATUS[0]}" -eq 0
 unpacked=$scratch/root
 dpkg-deb -x "$deb" "$unpacked"
 usr=$unpacked/usr
-for file in games/tr5 lib/tr5/menu lib/tr5/prevo lib/tr5/elemquiz lib/tr5/plotfrac lib/tr5/letfermo \
+# The disk's programs, as the build lists them.
+mapfile -t programs <"$build/disk_programs.txt"
+check "the build lists the disk's programs" test "${#programs[@]}" -gt 0
+for file in games/tr5 "${programs[@]/#/lib/tr5/}" \
   lib/tr5/tr5_sdl.so share/man/man6/tr5.6.gz share/applications/tr5.desktop share/doc/tr5/copyright \
   share/doc/tr5/changelog.gz; do
   check "the package holds /usr/$file" test -f "$usr/$file"

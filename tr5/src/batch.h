@@ -1,13 +1,12 @@
 #pragma once
 // The lines of program.bat, as the disk's command procedure understands them.
-#include <array>
 #include <string>
 #include <string_view>
 
-namespace tr5 {
+// kDiskPrograms, the programs of this disk: nothing else is ever started.
+#include "disk_programs.h"
 
-// The programs of this disk: nothing else is ever started.
-inline constexpr std::array<std::string_view, 5> kDiskPrograms = {"menu", "prevo", "elemquiz", "plotfrac", "letfermo"};
+namespace tr5 {
 
 inline constexpr std::string_view kBadCommand = "Comando o nome di file non valido";
 

@@ -10,6 +10,7 @@
 
 #include "console/setting_table.h"
 #include "console/testing.h"
+#include "batch.h"
 #include "setup.h"
 #include "run_child.h"
 
@@ -127,6 +128,19 @@ TEST(CommandLine, EverySettingIsDocumented) {
         EXPECT_NE(manual.find(w.word), std::string::npos) << s.variable << " " << w.word;
         EXPECT_NE(usage.find(w.word), std::string::npos) << s.variable << " " << w.word;
       }
+  }
+}
+
+// Each program of the disk is named in the manual and in docs/usage.md.
+TEST(DiskPrograms, EachIsNamedInTheDocs) {
+  const std::string manual = read_file(fs::path(TR5_DOCS_DIR) / "tr5.6.in");
+  const std::string usage = read_file(fs::path(TR5_DOCS_DIR) / "usage.md");
+  for (const std::string_view program : tr5::kDiskPrograms) {
+    const std::string name(program);
+    EXPECT_TRUE(manual.find("\n.B " + name + "\n") != std::string::npos ||
+                manual.find("\n.BR " + name + " ") != std::string::npos)
+        << name;
+    EXPECT_NE(usage.find("`" + name + "`"), std::string::npos) << name;
   }
 }
 

@@ -9,32 +9,18 @@
 
 #include "console/machine.h"
 #include "cycle.h"
-#include "elemquiz.h"
+#include "disk_program_entries.h"
 #include "figure_computer.h"
-#include "launcher.h"
-#include "letfermo.h"
-#include "plotfrac.h"
-#include "prevo.h"
 #include "web/page_monitor.h"
 
 namespace {
-
-struct PageProgram {
-  std::string_view name;
-  int (*run)(console::Machine&);
-};
-
-constexpr PageProgram kPrograms[] = {
-    {"menu", menu::run},         {"prevo", prevo::run},       {"elemquiz", elemquiz::run},
-    {"plotfrac", plotfrac::run}, {"letfermo", letfermo::run},
-};
 
 constexpr const char* kDiskFolder = "/disk";
 
 // Each program opens its own machine on tr5's state, as a program that tr5
 // starts attaches to its region.
 tr5::ChildResult run_in_page(console::Machine& tr5_machine, const std::string& name) {
-  for (const PageProgram& program : kPrograms) {
+  for (const tr5::ProgramEntry& program : tr5::kProgramEntries) {
     if (program.name != name) continue;
     console::Settings settings = tr5_machine.settings();
     settings.running_state = &tr5_machine.state();
