@@ -24,12 +24,12 @@ namespace console {
 
 namespace {
 
-// The key script the settings give, or none.
-std::string key_script_text(const Settings& settings) {
+// The key script the settings give, or the one tr5 handed on, or none.
+std::string key_script_text(const Machine& machine, const Settings& settings) {
   std::string text = settings.keys_script;
   // Under tr5 the script was read once, when the cycle started.
-  if (text.empty() && settings.keys_fd >= 0) {
-    text = read_handed_key_script(settings.keys_fd);
+  if (text.empty() && machine.attachment().keys_fd >= 0) {
+    text = read_handed_key_script(machine.attachment().keys_fd);
   } else if (text.empty()) {
     text = read_key_script_file(settings.keys_file);
   }
@@ -37,7 +37,7 @@ std::string key_script_text(const Settings& settings) {
 }
 
 std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings& settings) {
-  const std::string text = key_script_text(settings);
+  const std::string text = key_script_text(machine, settings);
 #ifdef TR5_HAVE_WEB
   return web::make_page_headless_display(machine, parse_key_script(text), settings.snapshots_dir);
 #else
@@ -49,7 +49,8 @@ std::unique_ptr<Display> make_headless_display(Machine& machine, const Settings&
 std::unique_ptr<Display> make_monitored_display(Machine& machine, const Settings& settings) {
   // A key script plays there too, visibly.
   return realtime::make_realtime_display(machine.state(), machine.screen(), settings,
-                                         parse_key_script(key_script_text(settings)));
+                                         machine.attachment().on_anothers_machine(),
+                                         parse_key_script(key_script_text(machine, settings)));
 }
 #endif
 

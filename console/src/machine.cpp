@@ -19,8 +19,9 @@ constexpr double kHeadlessStartOfDay = 8 * 3600.0;
 
 }  // namespace
 
-Machine::Machine(const Settings& settings, std::string_view program_name)
+Machine::Machine(const Settings& settings, std::string_view program_name, const Attachment& attachment)
     : settings_(settings),
+      attachment_(attachment),
       screen_(*this),
       keyboard_(*this),
       speaker_(*this),
@@ -29,14 +30,14 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
       clock_(*this) {
   const auto memory = static_cast<std::uint16_t>(settings.memory_kb < 0 ? 0 : settings.memory_kb > 65535 ? 65535 : settings.memory_kb);
   bool fresh = true;
-  if (settings.running_state) {
-    state_ = settings.running_state;
+  if (attachment.running_state) {
+    state_ = attachment.running_state;
     fresh = false;
-  } else if (settings.create_shared || settings.machine_fd >= 0) {
-    region_ = std::make_unique<MachineRegion>(settings.create_shared ? MachineRegion::create()
-                                                                     : MachineRegion::attach(settings.machine_fd));
+  } else if (attachment.create_shared || attachment.machine_fd >= 0) {
+    region_ = std::make_unique<MachineRegion>(attachment.create_shared ? MachineRegion::create()
+                                                                       : MachineRegion::attach(attachment.machine_fd));
     state_ = &region_->state();
-    fresh = settings.create_shared;
+    fresh = attachment.create_shared;
   } else {
     own_state_ = std::make_unique<MachineState>();
     state_ = own_state_.get();
@@ -53,7 +54,7 @@ Machine::Machine(const Settings& settings, std::string_view program_name)
   std::snprintf(state_->program_name, sizeof state_->program_name, "%.*s",
                 static_cast<int>(program_name.size()), program_name.data());
   // Under tr5 the cycle's recording was opened once, by tr5.
-  if (settings_.record_fd < 0 && !settings_.record_file.empty())
+  if (attachment_.record_fd < 0 && !settings_.record_file.empty())
     recording_ = std::make_unique<RecordingFile>(settings_.record_file);
   display_ = make_display(*this, settings_);
   keyboard_.bind(display_.get());
@@ -72,7 +73,7 @@ Machine::~Machine() {
 }
 
 void Machine::watch_session() {
-  const int record_fd = recording_ ? recording_->fd() : settings_.record_fd;
+  const int record_fd = recording_ ? recording_->fd() : attachment_.record_fd;
   if (record_fd >= 0) {
     recorder_ = std::make_unique<KeyRecorder>(*this, record_fd);
     keyboard_.watch(recorder_.get());
@@ -140,21 +141,24 @@ int stopped(std::string_view name, const std::exception& e) {
 
 int run_program(std::string_view name, const std::function<int(Machine&)>& program) {
   Settings settings;
+  Attachment attachment;
   try {
     settings = settings_from_environment();
+    attachment = attachment_from_environment();
   } catch (const std::exception& e) {
     return stopped(name, e);
   }
-  return run_program(name, settings, program);
+  return run_program(name, settings, attachment, program);
 }
 
-int run_program(std::string_view name, const Settings& settings, const std::function<int(Machine&)>& program) {
+int run_program(std::string_view name, const Settings& settings, const Attachment& attachment,
+                const std::function<int(Machine&)>& program) {
   try {
     std::optional<DiskLock> lock;
 #ifndef __EMSCRIPTEN__  // the page keeps its folder to itself
     // Started by hand: never beside a tr5 on the same files. Under tr5 the
     // folder is held by the tr5 that handed the machine on.
-    if (settings.machine_fd < 0 && !settings.create_shared && !settings.running_state) {
+    if (attachment.machine_fd < 0 && !attachment.create_shared && !attachment.running_state) {
       std::error_code ec;
       std::filesystem::path folder =
           std::filesystem::absolute(settings.disk_dir.empty() ? "." : settings.disk_dir, ec).lexically_normal();
@@ -162,7 +166,7 @@ int run_program(std::string_view name, const Settings& settings, const std::func
       lock.emplace(folder, DiskLock::share);
     }
 #endif
-    Machine machine(settings, name);
+    Machine machine(settings, name, attachment);
     // A display that an interrupt switched off halts the program gracefully.
     return interrupted_status(run_on(machine, program));
   } catch (const MachineHalt& halt) {

@@ -2,7 +2,6 @@
 
 #include "console/setting_table.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,18 +20,6 @@ DisplayKind default_display() {
   if (!env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty()) return DisplayKind::window;
   if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) return DisplayKind::terminal;
   return DisplayKind::headless;
-}
-
-// A descriptor tr5 handed on: a number of one that is open.
-int descriptor(const char* name) {
-  const std::string value = env(name);
-  if (value.empty()) return -1;
-  const bool digits = value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
-  const int fd = digits ? std::stoi(value) : -1;
-  if (fd < 0 || ::fcntl(fd, F_GETFD) < 0)
-    throw std::invalid_argument(std::string(name) + " must be the number of a descriptor tr5 handed on, not '" +
-                                value + "'");
-  return fd;
 }
 
 }  // namespace
@@ -72,9 +59,6 @@ Settings settings_from_environment() {
         "nothing to show: there is no graphical session, no terminal and no key script; choose a display "
         "with --display window or --display terminal (TR5_DISPLAY), or play a key script on the headless "
         "display with TR5_KEYS=FILE");
-  s.machine_fd = descriptor("TR5_MACHINE");
-  s.keys_fd = descriptor("TR5_KEY_SCRIPT_FD");
-  s.record_fd = descriptor("TR5_RECORD_FD");
   return s;
 }
 

@@ -131,7 +131,7 @@ TEST(Headless, AFinalSnapshotThatCannotBeWrittenGivesStatusTwoHoweverTheProgramE
     s.snapshots_dir = shots.string();
     s.disk_dir = dir.str();
     ::testing::internal::CaptureStderr();
-    const int status = console::run_program("test", s, [&](console::Machine& m) -> int {
+    const int status = console::run_program("test", s, {}, [&](console::Machine& m) -> int {
       std::filesystem::remove(shots);  // gone under the run
       if (c.fails) m.fail(console::error::permission_denied, "LETFERMO.RES");
       return 0;

@@ -27,18 +27,19 @@ using console::MachineState;
 
 // tr5's side: a machine whose region the programs attach to.
 std::unique_ptr<console::Machine> make_owner() {
-  console::Settings s;
-  s.create_shared = true;
-  return std::make_unique<console::Machine>(s, "tr5");
+  console::Attachment shared;
+  shared.create_shared = true;
+  return std::make_unique<console::Machine>(console::Settings{}, "tr5", shared);
 }
 
 // A program's side; the message it is refused with, or empty.
 std::string attach_refusal(int fd, const std::string& keys = {}) {
   console::Settings s;
-  s.machine_fd = fd;
   s.keys_script = keys;
+  console::Attachment attach;
+  attach.machine_fd = fd;
   try {
-    console::Machine program(s, "menu");
+    console::Machine program(s, "menu", attach);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -57,9 +58,9 @@ TEST(MachineRegion, AProgramGoesOnWithTheStateOfTheCycle) {
   auto owner = make_owner();
   owner->screen().print_at(3, 5, "ciao");
   EXPECT_EQ(attach_refusal(owner->region()->fd()), "");
-  console::Settings s;
-  s.machine_fd = owner->region()->fd();
-  console::Machine program(s, "menu");
+  console::Attachment attach;
+  attach.machine_fd = owner->region()->fd();
+  console::Machine program(console::Settings{}, "menu", attach);
   EXPECT_EQ(program.screen().char_at(3, 5), 'c');
   program.screen().print_at(4, 1, "x");
   EXPECT_EQ(owner->screen().char_at(4, 1), 'x');

@@ -265,20 +265,18 @@ TEST_F(ScreenText, EveryChangeTellsTheDisplays) {
 TEST(ScreenShared, TheLastRunPrintedReachesTheNextProgramOfTheCycle) {
   // A status line printed again waits in the program's own memory; a
   // program that ends leaves it in the machine state the next one reads.
-  console::Settings settings;
-  settings.create_shared = true;
-  auto owner = std::make_unique<console::Machine>(settings, "tr5");
-  settings.machine_fd = owner->region()->fd();
+  const console::Settings settings;
+  console::Attachment shared;
+  shared.create_shared = true;
+  auto owner = std::make_unique<console::Machine>(settings, "tr5", shared);
+  console::Attachment attach;
+  attach.machine_fd = owner->region()->fd();
   {
-    console::Settings attach = settings;
-    attach.create_shared = false;
-    console::Machine program(attach, "plotfrac");
+    console::Machine program(settings, "plotfrac", attach);
     program.screen().set_mode(VideoMode::graphics);
     program.screen().print_at(24, 27, "X=  1  Y=  1");
     program.screen().print_at(24, 27, "X=  2  Y=  1");
   }
-  console::Settings attach = settings;
-  attach.create_shared = false;
-  console::Machine next(attach, "menu");
+  console::Machine next(settings, "menu", attach);
   EXPECT_EQ(next.screen().char_at(24, 31), '2');
 }

@@ -21,9 +21,10 @@ namespace {
 const std::vector<std::uint8_t>& fresh_region() {
   static const std::vector<std::uint8_t> bytes = [] {
     console::Settings settings;
-    settings.create_shared = true;
     settings.disk_dir = tr5_fuzz::ScratchDisk::get().path().string();
-    console::Machine tr5(settings, "tr5");
+    console::Attachment shared;
+    shared.create_shared = true;
+    console::Machine tr5(settings, "tr5", shared);
     const auto* state = reinterpret_cast<const std::uint8_t*>(&tr5.state());
     return std::vector<std::uint8_t>(state, state + sizeof(console::MachineState));
   }();
@@ -54,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.display = console::DisplayKind::headless;
   settings.disk_dir = tr5_fuzz::ScratchDisk::get().path().string();
   settings.keys_script = "key Down\nkey Enter\nkey Enter\n";
-  settings.machine_fd = fd;
+  console::Attachment attach;
+  attach.machine_fd = fd;
   std::unique_ptr<console::Machine> m;
   try {
-    m = std::make_unique<console::Machine>(settings, "menu");
+    m = std::make_unique<console::Machine>(settings, "menu", attach);
   } catch (const std::exception&) {
     // refused: the program says why and ends
   }

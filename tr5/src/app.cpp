@@ -89,19 +89,22 @@ int run_tr5(const Options& options) {
     export_machine_settings(options);
     console::Settings settings = console::settings_from_environment();
     say_when_silent_over_ssh(settings);
+    // tr5's machine is the one the programs attach to.
+    console::Attachment attachment;
+    attachment.create_shared = true;
     std::optional<console::HandedKeyScript> script;
     // A script plays headless as a test, or visibly on a window or a terminal;
     // read once for the whole cycle (a pipe will do).
     if (settings.display == console::DisplayKind::headless || !settings.keys_file.empty()) {
       script.emplace(console::read_key_script_file(settings.keys_file));
-      settings.keys_fd = script->fd();
+      attachment.keys_fd = script->fd();
     }
     // One recording for the whole cycle, written by each program in turn.
     std::optional<console::RecordingFile> recording;
     if (!settings.record_file.empty()) {
       recording.emplace(settings.record_file);
       settings.record_file.clear();
-      settings.record_fd = recording->fd();
+      attachment.record_fd = recording->fd();
       ::unsetenv("TR5_RECORD");
     }
     std::optional<console::DiskLock> lock;
@@ -117,11 +120,10 @@ int run_tr5(const Options& options) {
       ::setenv("TR5_SNAPSHOTS", settings.snapshots_dir.c_str(), 1);
     }
     settings.disk_dir = disk.string();
-    settings.create_shared = true;
     bool record_failed = false;
     int status = 0;
     {
-      console::Machine machine(settings, "tr5");
+      console::Machine machine(settings, "tr5", attachment);
       const WatchedMachine watched(machine);
       std::vector<HandedOn> handed = {{"TR5_MACHINE", machine.region()->fd()}};
       if (script) handed.push_back({"TR5_KEY_SCRIPT_FD", script->fd()});

@@ -22,9 +22,9 @@ constexpr const char* kDiskFolder = "/disk";
 tr5::ChildResult run_in_page(console::Machine& tr5_machine, const std::string& name) {
   for (const tr5::ProgramEntry& program : tr5::kProgramEntries) {
     if (program.name != name) continue;
-    console::Settings settings = tr5_machine.settings();
-    settings.running_state = &tr5_machine.state();
-    return {tr5::ChildResult::exited, console::run_program(name, settings, program.run)};
+    console::Attachment attachment;
+    attachment.running_state = &tr5_machine.state();
+    return {tr5::ChildResult::exited, console::run_program(name, tr5_machine.settings(), attachment, program.run)};
   }
   return {tr5::ChildResult::not_started, 0};
 }

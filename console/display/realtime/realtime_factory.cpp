@@ -12,10 +12,10 @@
 namespace console::realtime {
 
 std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen& screen, const Settings& settings,
-                                               KeyScript script) {
+                                               bool on_anothers_machine, KeyScript script) {
   std::unique_ptr<ScriptPlayer> player;
   if (!script.steps.empty()) player = std::make_unique<ScriptPlayer>(state, std::move(script));
-  if (settings.machine_fd >= 0 && !settings.create_shared)
+  if (on_anothers_machine)
     return std::make_unique<RealtimeDisplay>(state, nullptr, &screen, std::move(player));
   MonitorOptions options;
   options.disk_dir = settings.disk_dir.empty() ? "." : settings.disk_dir;

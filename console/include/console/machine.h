@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/attachment.h"
 #include "console/clock.h"
 #include "console/disk.h"
 #include "console/display.h"
@@ -30,9 +31,10 @@ struct BiosData {
 
 class Machine {
  public:
-  // Opens the machine the settings describe: attaches to the shared region
-  // of a running tr5, or makes a fresh state and opens its own display.
-  explicit Machine(const Settings& settings, std::string_view program_name = {});
+  // Opens the machine the settings describe, on what `attachment` hands
+  // over: the shared region of a running tr5, or a fresh state with a
+  // display of its own.
+  explicit Machine(const Settings& settings, std::string_view program_name = {}, const Attachment& attachment = {});
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -51,6 +53,7 @@ class Machine {
   [[noreturn]] void fail(int code, const std::string& detail = {}) const;
 
   const Settings& settings() const { return settings_; }
+  const Attachment& attachment() const { return attachment_; }
   MachineState& state() { return *state_; }
   const MachineState& state() const { return *state_; }
   Display& display() { return *display_; }
@@ -68,6 +71,7 @@ class Machine {
   void finish_session();
 
   Settings settings_;
+  Attachment attachment_;
   MachineState* state_ = nullptr;
   std::unique_ptr<MachineState> own_state_;
   std::unique_ptr<MachineRegion> region_;
@@ -89,8 +93,10 @@ class Machine {
 // number; a halted machine (key script used up, window closed) ends it with
 // the halt's status.
 int run_program(std::string_view name, const std::function<int(Machine&)>& program);
-// The same on a machine opened from given settings (the page's cycle).
-int run_program(std::string_view name, const Settings& settings, const std::function<int(Machine&)>& program);
+// The same on a machine opened from given settings and attachment (the
+// page's cycle).
+int run_program(std::string_view name, const Settings& settings, const Attachment& attachment,
+                const std::function<int(Machine&)>& program);
 
 // Runs a program on a given machine with the same handling; for tests.
 int run_on(Machine& machine, const std::function<int(Machine&)>& program);

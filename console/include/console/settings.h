@@ -2,7 +2,6 @@
 // The machine settings: read from the environment by the console only.
 #include <string>
 
-#include "console/state.h"
 
 namespace console {
 
@@ -29,20 +28,12 @@ struct Settings {
   std::string snapshots_dir;     // TR5_SNAPSHOTS; empty: keep in memory only
   std::string sound_log;         // TR5_SOUND_LOG
   std::string record_file;       // TR5_RECORD: the key script the session is written to
-  int record_fd = -1;            // TR5_RECORD_FD: tr5's recording, handed on
   bool speak = false;            // TR5_SPEAK=1: the reader says what changed
   std::string disk_dir = ".";    // the current directory of the programs
-  int keys_fd = -1;              // TR5_KEY_SCRIPT_FD: the script tr5 read, handed on
-  int machine_fd = -1;           // TR5_MACHINE: the region of a running tr5, to attach to
-  bool create_shared = false;    // tr5: make a region for the programs it starts
-  // The state of a machine of this process to go on with: the browser
-  // build runs the whole cycle in one process.
-  MachineState* running_state = nullptr;
 };
 
-// The settings of machine_settings() (setting_table.h), plus TR5_MACHINE,
-// TR5_KEY_SCRIPT_FD and TR5_RECORD_FD. Throws std::invalid_argument with a clear message for a
-// bad value.
+// The settings of machine_settings() (setting_table.h). Throws
+// std::invalid_argument with a clear message for a bad value.
 Settings settings_from_environment();
 
 // Whether the host's audio plays, from TR5_SOUND (on, off, or empty: not
