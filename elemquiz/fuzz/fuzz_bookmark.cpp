@@ -16,7 +16,7 @@ bool same(const elemquiz::Situation& a, const elemquiz::Situation& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{elemquiz::kSituationFile, tr5_fuzz::bytes_of(data, size)}});
   console::Machine& m = tr5_fuzz::scratch_machine("elemquiz");
   elemquiz::Situation s;

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = tr5_fuzz::bytes_of(data, size);
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{"livello.03", bytes}});
   console::Machine& m = tr5_fuzz::scratch_machine("elemquiz");
   elemquiz::QuestionBank bank;

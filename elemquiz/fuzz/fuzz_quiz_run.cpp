@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = bytes.find('\0');
   const std::string questions = bytes.substr(0, cut);
   const std::string bookmark = cut == std::string::npos ? std::string() : bytes.substr(cut + 1);
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   if (cut == std::string::npos)
     disk.reset({{"livello.01", questions}, {"livello.02", questions}, {"livello.03", questions},
                 {"livello.04", questions}, {"livello.05", questions}});

@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tr5_fuzz::ScratchDisk::get().reset({{"elemquiz.img", tr5_fuzz::bytes_of(data, size)}});
+  tr5_fuzz::scratch_disk().reset({{"elemquiz.img", tr5_fuzz::bytes_of(data, size)}});
   tr5_fuzz::run_headless("elemquiz", "keys f\n", elemquiz::run);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "high_score_pages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{letfermo::kHighScoreFile, tr5_fuzz::bytes_of(data, size)}});
   console::Machine& m = tr5_fuzz::scratch_machine("letfermo");
   const letfermo::HighScoreTable table = letfermo::read_high_scores(m);

@@ -21,7 +21,7 @@ namespace {
 const std::vector<std::uint8_t>& fresh_region() {
   static const std::vector<std::uint8_t> bytes = [] {
     console::Settings settings;
-    settings.disk_dir = tr5_fuzz::ScratchDisk::get().path().string();
+    settings.disk_dir = tr5_fuzz::scratch_disk().path().string();
     console::Attachment shared;
     shared.create_shared = true;
     console::Machine tr5(settings, "tr5", shared);
@@ -49,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(region.data() + offset, data + i + 3, length);
     i += 3 + length;
   }
-  tr5_fuzz::ScratchDisk::get().reset({});
+  tr5_fuzz::scratch_disk().reset({});
   const int fd = sealed_region(region);
   console::Settings settings;
   settings.display = console::DisplayKind::headless;
-  settings.disk_dir = tr5_fuzz::ScratchDisk::get().path().string();
+  settings.disk_dir = tr5_fuzz::scratch_disk().path().string();
   settings.keys_script = "key Down\nkey Enter\nkey Enter\n";
   console::Attachment attach;
   attach.machine_fd = fd;

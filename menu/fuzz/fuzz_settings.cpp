@@ -6,7 +6,7 @@
 #include "launcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{"menu.ini", tr5_fuzz::bytes_of(data, size)}});
   console::Machine& m = tr5_fuzz::scratch_machine("menu");
   menu::Launcher l(m);

@@ -6,7 +6,7 @@
 #include "launcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tr5_fuzz::ScratchDisk::get().reset({{"menu.ini", tr5_fuzz::bytes_of(data, size)}});
+  tr5_fuzz::scratch_disk().reset({{"menu.ini", tr5_fuzz::bytes_of(data, size)}});
   tr5_fuzz::run_headless("menu", "key Down\nkey Enter\nkey Enter\n", menu::run);
   return 0;
 }

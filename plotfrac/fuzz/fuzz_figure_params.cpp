@@ -13,7 +13,7 @@ bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (a 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{"FIG.DAT", tr5_fuzz::bytes_of(data, size)}});
   console::Machine& m = tr5_fuzz::scratch_machine("plotfrac");
   plotfrac::FigureParams f;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool alone = (plotfrac::set_compute_workers(0), true);
   (void)alone;
   const std::string rest = tr5_fuzz::bytes_of(data + 1, size - 1);
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   switch (data[0] % 3) {
     case 0:
       disk.reset({{"GRAFICO", rest}});

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& disk = tr5_fuzz::ScratchDisk::get();
+  auto& disk = tr5_fuzz::scratch_disk();
   disk.reset({{"program.bat", tr5_fuzz::bytes_of(data, size)}, {"addio.txt", tr5_fuzz::shipped("addio.txt")}});
   // A machine of its own: the pauses after refused lines add up, and a
   // run that has gone 600 virtual seconds without a key ends.
