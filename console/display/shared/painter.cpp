@@ -82,51 +82,63 @@ std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Tar
   const bool whole = !valid_ || t.width != width_ || t.height != height_ || border != border_ ||
                      f.width != previous_.width || f.height != previous_.height;
   if (whole) {
-    width_ = t.width;
-    height_ = t.height;
-    border_ = border;
-    layout_ = fit_layout(t.width, t.height);
-    int sx = 1, sy = 1;
-    prescale(f.width, f.height, layout_.picture.w, layout_.picture.h, sx, sy);
-    build_taps(f.width, sx, layout_.picture.w, xtaps_, xfirst_, xlast_);
-    build_taps(f.height, sy, layout_.picture.h, ytaps_, yfirst_, ylast_);
-    // Black outside, the border's band, then the whole picture.
-    const std::uint32_t black = to_target(0, t), band = to_target(border, t);
-    const Rect& b = layout_.band;
-    for (int y = 0; y < t.height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(t.pixels + static_cast<std::size_t>(y) * t.pitch);
-      const bool in_band_rows = y >= b.y && y < b.y + b.h;
-      for (int x = 0; x < t.width; ++x) row[x] = in_band_rows && x >= b.x && x < b.x + b.w ? band : black;
-    }
-    std::vector<Rect> ignored;
-    paint_rect(f, t, 0, 0, f.width - 1, f.height - 1, ignored);
+    paint_whole(f, border, t);
     rects.push_back(Rect{0, 0, t.width, t.height});
-    previous_ = f;
-    valid_ = true;
     return rects;
   }
+  paint_changes(f, t, changed, rects);
+  return rects;
+}
+
+void Painter::paint_whole(const Frame& f, std::uint32_t border, const Target& t) {
+  width_ = t.width;
+  height_ = t.height;
+  border_ = border;
+  layout_ = fit_layout(t.width, t.height);
+  int sx = 1, sy = 1;
+  prescale(f.width, f.height, layout_.picture.w, layout_.picture.h, sx, sy);
+  build_taps(f.width, sx, layout_.picture.w, xtaps_, xfirst_, xlast_);
+  build_taps(f.height, sy, layout_.picture.h, ytaps_, yfirst_, ylast_);
+  // Black outside, the border's band, then the whole picture.
+  const std::uint32_t black = to_target(0, t), band = to_target(border, t);
+  const Rect& b = layout_.band;
+  for (int y = 0; y < t.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(t.pixels + static_cast<std::size_t>(y) * t.pitch);
+    const bool in_band_rows = y >= b.y && y < b.y + b.h;
+    for (int x = 0; x < t.width; ++x) row[x] = in_band_rows && x >= b.x && x < b.x + b.w ? band : black;
+  }
+  std::vector<Rect> ignored;
+  paint_rect(f, t, 0, 0, f.width - 1, f.height - 1, ignored);
+  previous_ = f;
+  valid_ = true;
+}
+
+bool Painter::row_changed(const Frame& f, int y, int cx0, int cx1, int& x0, int& x1) {
+  const std::size_t row = static_cast<std::size_t>(y) * f.width;
+  const std::size_t span = static_cast<std::size_t>(cx1 - cx0);
+  const std::uint32_t* now = &f.pixels[row];
+  std::uint32_t* was = &previous_.pixels[row];
+  if (std::memcmp(now + cx0, was + cx0, span * 4) == 0) return false;
+  x0 = f.width;
+  x1 = -1;
+  for (int x = cx0; x < cx1; ++x)
+    if (now[x] != was[x]) {
+      x0 = std::min(x0, x);
+      x1 = x;
+    }
+  std::memcpy(was + cx0, now + cx0, span * 4);
+  return true;
+}
+
+void Painter::paint_changes(const Frame& f, const Target& t, const Rect& changed, std::vector<Rect>& rects) {
   const int cx0 = std::max(0, changed.x), cx1 = std::min(f.width, changed.x + changed.w);
   const int cy0 = std::max(0, changed.y), cy1 = std::min(f.height, changed.y + changed.h);
-  if (cx1 <= cx0 || cy1 <= cy0) return rects;
-  const std::size_t span = static_cast<std::size_t>(cx1 - cx0);
+  if (cx1 <= cx0 || cy1 <= cy0) return;
   // Bands of consecutive native rows that changed, each with its columns.
   int band_y0 = -1, band_x0 = 0, band_x1 = 0;
   for (int y = cy0; y <= cy1; ++y) {
-    int x0 = f.width, x1 = -1;
-    if (y < cy1) {
-      const std::size_t row = static_cast<std::size_t>(y) * f.width;
-      const std::uint32_t* now = &f.pixels[row];
-      std::uint32_t* was = &previous_.pixels[row];
-      if (std::memcmp(now + cx0, was + cx0, span * 4) != 0) {
-        for (int x = cx0; x < cx1; ++x)
-          if (now[x] != was[x]) {
-            x0 = std::min(x0, x);
-            x1 = x;
-          }
-        std::memcpy(was + cx0, now + cx0, span * 4);
-      }
-    }
-    if (x1 >= 0) {
+    int x0 = 0, x1 = 0;
+    if (y < cy1 && row_changed(f, y, cx0, cx1, x0, x1)) {
       if (band_y0 < 0) {
         band_y0 = y;
         band_x0 = x0;
@@ -140,7 +152,6 @@ std::vector<Rect> Painter::paint(const Frame& f, std::uint32_t border, const Tar
       band_y0 = -1;
     }
   }
-  return rects;
 }
 
 }  // namespace console::shared

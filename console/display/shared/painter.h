@@ -37,6 +37,13 @@ class Painter {
   void build_taps(int native, int sx, int out, std::vector<Tap>& taps, std::vector<int>& first,
                   std::vector<int>& last);
   void paint_rect(const Frame& frame, const Target& target, int nx0, int ny0, int nx1, int ny1, std::vector<Rect>& out);
+  // A new layout: the band and the whole picture.
+  void paint_whole(const Frame& frame, std::uint32_t border, const Target& target);
+  // Only the native pixels inside `changed` that differ from the last paint.
+  void paint_changes(const Frame& frame, const Target& target, const Rect& changed, std::vector<Rect>& out);
+  // Whether row `y` of `frame` differs from the last paint between columns
+  // `cx0` and `cx1` (excluded): then the columns that do, kept for the next.
+  bool row_changed(const Frame& frame, int y, int cx0, int cx1, int& x0, int& x1);
   std::uint32_t to_target(std::uint32_t rgb, const Target& t) const;
 
   bool valid_ = false;
