@@ -100,53 +100,91 @@ TerminalKey key_from_char(char32_t ch) {
   return {};
 }
 
-void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
-                  const std::function<void(const TerminalKey&)>& emit) {
-  // Reads taken to look for an answer that turned out to be keys: they are
-  // keys as they came, before anything read later.
-  std::deque<TerminalRead> taken;
-  auto following = [&] {
-    if (taken.empty()) return next();
-    const TerminalRead r = taken.front();
-    taken.pop_front();
-    return r;
-  };
-  // A run of Escs is taken one after the other, not by going deeper.
-  for (;;) {
-    if (read.result == KEY_CODE_YES) {
-      emit(key_from_curses(static_cast<int>(read.code), false));
-    } else if (read.code != 27) {
-      emit(key_from_char(static_cast<char32_t>(read.code)));
-    } else {
-      const bool fresh = taken.empty();
-      const TerminalRead after = following();
-      if (fresh && (is_char(after, '[') || is_char(after, '_'))) {
-        std::vector<TerminalRead> answer{after};
-        Answer seen;
-        while ((seen = answer_so_far(answer)) == Answer::partial) {
-          const TerminalRead r = next();
-          if (r.result == ERR) break;
-          answer.push_back(r);
-        }
-        if (seen == Answer::whole) return;
-        taken.assign(answer.begin() + 1, answer.end());
-      }
-      const TerminalKey alt = after.result == KEY_CODE_YES ? key_from_curses(static_cast<int>(after.code), true)
-                                                           : TerminalKey{};
-      if (alt.kind == TerminalKey::Kind::key && after.code >= static_cast<std::uint32_t>(KEY_F(1)) &&
-          after.code <= static_cast<std::uint32_t>(KEY_F(10))) {
-        emit(alt);
-      } else {
-        emit(typed(PcKey::escape));
-        if (after.result != ERR) {
-          read = after;
-          continue;
-        }
+namespace {
+
+// The keys of one read and of the reads it takes after an Esc.
+class KeysOfRead {
+ public:
+  KeysOfRead(const std::function<TerminalRead()>& next, const std::function<void(const TerminalKey&)>& emit)
+      : next_(next), emit_(emit) {}
+
+  void take(TerminalRead read) {
+    // A run of Escs is taken one after the other, not by going deeper.
+    for (;;) {
+      const Then then = take_one(read);
+      if (then == Then::stop) return;
+      if (then == Then::next_read) {
+        if (taken_.empty()) return;
+        read = following();
       }
     }
-    if (taken.empty()) return;
-    read = following();
   }
+
+ private:
+  enum class Then { next_read, again, stop };  // again: `read` holds what followed an Esc
+
+  // Reads taken to look for an answer that turned out to be keys: they are
+  // keys as they came, before anything read later.
+  TerminalRead following() {
+    if (taken_.empty()) return next_();
+    const TerminalRead r = taken_.front();
+    taken_.pop_front();
+    return r;
+  }
+
+  Then take_one(TerminalRead& read) {
+    if (read.result == KEY_CODE_YES) {
+      emit_(key_from_curses(static_cast<int>(read.code), false));
+    } else if (read.code != 27) {
+      emit_(key_from_char(static_cast<char32_t>(read.code)));
+    } else {
+      return after_escape(read);
+    }
+    return Then::next_read;
+  }
+
+  // An answer to the start-up questions is dropped; Esc and F1-F10 are Alt
+  // with it; Esc and anything else are two keys.
+  Then after_escape(TerminalRead& read) {
+    const bool fresh = taken_.empty();
+    const TerminalRead after = following();
+    if (fresh && (is_char(after, '[') || is_char(after, '_')) && answer_dropped(after)) return Then::stop;
+    if (after.result == KEY_CODE_YES && after.code >= static_cast<std::uint32_t>(KEY_F(1)) &&
+        after.code <= static_cast<std::uint32_t>(KEY_F(10))) {
+      emit_(key_from_curses(static_cast<int>(after.code), true));
+      return Then::next_read;
+    }
+    emit_(typed(PcKey::escape));
+    if (after.result == ERR) return Then::next_read;
+    read = after;
+    return Then::again;
+  }
+
+  // Reads on while what came after an Esc may be an answer: true when it
+  // was one, else its reads are kept to be taken as keys.
+  bool answer_dropped(TerminalRead first) {
+    std::vector<TerminalRead> answer{first};
+    Answer seen;
+    while ((seen = answer_so_far(answer)) == Answer::partial) {
+      const TerminalRead r = next_();
+      if (r.result == ERR) break;
+      answer.push_back(r);
+    }
+    if (seen == Answer::whole) return true;
+    taken_.assign(answer.begin() + 1, answer.end());
+    return false;
+  }
+
+  const std::function<TerminalRead()>& next_;
+  const std::function<void(const TerminalKey&)>& emit_;
+  std::deque<TerminalRead> taken_;
+};
+
+}  // namespace
+
+void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
+                  const std::function<void(const TerminalKey&)>& emit) {
+  KeysOfRead(next, emit).take(read);
 }
 
 StartupInput::StartupInput(std::string_view bytes) {
