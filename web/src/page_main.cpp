@@ -11,7 +11,7 @@
 #include "cycle.h"
 #include "disk_program_entries.h"
 #include "figure_computer.h"
-#include "web/page_monitor.h"
+#include "web/page_displays.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int run_page() {
   plotfrac::set_compute_workers(0);
   try {
     console::Machine machine(settings, "tr5");
-    console::web::page_monitor().show(machine.state());
+    console::web::show_on_page(machine.state());
     return tr5::run_disk(machine, [&](const std::string& name) { return run_in_page(machine, name); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());

@@ -11,7 +11,7 @@
 #include "console/machine.h"
 #include "console/testing.h"
 #include "probe_support.h"
-#include "realtime/audio_output.h"
+#include "window/sdl_audio.h"
 #include "realtime/realtime_display.h"
 #include "shared/tone_ring.h"
 #include "realtime/sound_output.h"
@@ -69,7 +69,7 @@ TEST(WindowSound, DiskDriverRecordsTheTone) {
   MachineState state;
   reset_state(state, 640, false);
   {
-    realtime::AudioOutput audio(state);
+    window::AudioOutput audio(state);
     if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
     realtime::RealtimeDisplay display(state, nullptr);
     // Queued at once, the three follow each other on the machine's clock
@@ -128,7 +128,7 @@ TEST(WindowSound, DeviceIsLetGoInSilenceAndTakenAgainForATone) {
   MachineState state;
   reset_state(state, 640, false);
   {
-    realtime::AudioOutput audio(state, 0.2);
+    window::AudioOutput audio(state, 0.2);
     if (!audio.playing()) GTEST_SKIP() << "SDL has no disk audio driver";
     realtime::RealtimeDisplay display(state, nullptr);
     EXPECT_TRUE(display_tests::wait_until([&] { return !audio.holding_device(); }));

@@ -2,12 +2,13 @@
 
 #include <emscripten.h>
 
-#include "headless/headless_display.h"
-#include "realtime/realtime_display.h"
-#include "shared/redraw.h"
 #include "console/futex.h"
 #include "console/machine.h"
 #include "console/snapshot.h"
+#include "headless/headless_display.h"
+#include "page_monitor.h"
+#include "realtime/realtime_display.h"
+#include "shared/redraw.h"
 
 extern "C" {
 // page_host.js: hands a snapshot's JSON to the page.
@@ -56,6 +57,8 @@ class PageRealtimeDisplay : public realtime::RealtimeDisplay {
 };
 
 }  // namespace
+
+void show_on_page(MachineState& state) { page_monitor().show(state); }
 
 std::unique_ptr<Display> make_page_display(Machine& machine) {
   return std::make_unique<PageRealtimeDisplay>(machine.state(), nullptr, &machine.screen());

@@ -1,10 +1,12 @@
 #pragma once
-// The displays of the machines of the page, for the display factory.
+// The page's display: the one header of the web display, for the display
+// factory and the page's main.
 #include <memory>
 #include <string>
 
 #include "headless/key_script.h"
 #include "console/display.h"
+#include "console/state.h"
 
 namespace console {
 class Machine;
@@ -20,5 +22,8 @@ std::unique_ptr<Display> make_page_display(Machine& machine);
 // look in now and then (to stay responsive) and hands it each snapshot as
 // it is taken; no snapshot files are written.
 std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir);
+
+// The machine the page shows from now on (tr5's, for the whole cycle).
+void show_on_page(MachineState& state);
 
 }  // namespace console::web

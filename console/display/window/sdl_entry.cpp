@@ -3,8 +3,8 @@
 #include <exception>
 #include <type_traits>
 
-#include "realtime/audio_output.h"
 #include "realtime/sdl_module.h"
+#include "sdl_audio.h"
 #include "window_monitor.h"
 
 using console::MachineState;
@@ -27,7 +27,7 @@ extern "C" __attribute__((visibility("default"))) Monitor* tr5_open_window_monit
 
 extern "C" __attribute__((visibility("default"))) SoundOutput* tr5_open_sound(MachineState* state) {
   try {
-    return new console::realtime::AudioOutput(*state);
+    return new console::window::AudioOutput(*state);
   } catch (...) {
     return nullptr;
   }

@@ -15,13 +15,13 @@
 #include <string>
 
 #include "console/snapshot.h"
-#include "realtime/audio_output.h"
 #include "realtime/monitor_thread.h"
 #include "realtime/quiet_stderr.h"
 #include "realtime/realtime_display.h"
 #include "shared/painter.h"
 #include "shared/picture.h"
 #include "shared/redraw.h"
+#include "sdl_audio.h"
 #include "window_icon.h"
 #include "window_keys.h"
 
@@ -141,8 +141,8 @@ class WindowMonitor : public realtime::MonitorThread {
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
-    std::unique_ptr<realtime::AudioOutput> audio;
-    if (options_.sound) audio = std::make_unique<realtime::AudioOutput>(state_);
+    std::unique_ptr<AudioOutput> audio;
+    if (options_.sound) audio = std::make_unique<AudioOutput>(state_);
     audio_ = audio.get();
     report_started();
     loop();
@@ -404,7 +404,7 @@ class WindowMonitor : public realtime::MonitorThread {
   std::string drawn_title_;
   shared::Painter painter_;
   shared::Frame frame_;
-  realtime::AudioOutput* audio_ = nullptr;
+  AudioOutput* audio_ = nullptr;
   std::string notice_;
   bool notice_pending_ = false;
   double notice_until_ = 0;

@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "console/state.h"
-#include "sound_output.h"
+#include "realtime/sound_output.h"
 #include "shared/tone_synth.h"
 
-namespace console::realtime {
+namespace console::window {
 
-class AudioOutput : public SoundOutput {
+class AudioOutput : public realtime::SoundOutput {
  public:
   // Plays the tones of `state`'s tone ring from now on.
   explicit AudioOutput(MachineState& state, double release_after = kReleaseAfter);
@@ -50,4 +50,4 @@ class AudioOutput : public SoundOutput {
   std::thread keeper_;
 };
 
-}  // namespace console::realtime
+}  // namespace console::window

@@ -1,13 +1,13 @@
-#include "audio_output.h"
+#include "sdl_audio.h"
 
 #include <SDL.h>
 
 #include "console/futex.h"
 #include "private/host_clock.h"
-#include "quiet_stderr.h"
+#include "realtime/quiet_stderr.h"
 #include "shared/tone_ring.h"
 
-namespace console::realtime {
+namespace console::window {
 
 namespace {
 bool tones_waiting(const MachineState& s) {
@@ -18,7 +18,7 @@ bool tones_waiting(const MachineState& s) {
 AudioOutput::AudioOutput(MachineState& state, double release_after)
     : state_(state), synth_(kRate), release_after_(release_after) {
   {
-    QuietStderr quiet;
+    realtime::QuietStderr quiet;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystem_ = true;
@@ -65,14 +65,14 @@ void AudioOutput::keeper() {
     const std::uint32_t seen = state_.sound_sequence.load(std::memory_order_acquire);
     if (device_ != 0) {
       if (!tones_waiting(state_) && host_clock::monotonic() - last_sound_.load() > release_after_) {
-        QuietStderr quiet;
+        realtime::QuietStderr quiet;
         close_device();
         continue;
       }
       futex_wait(state_.sound_sequence, seen, 0.5);
     } else {
       if (tones_waiting(state_) || beep_wanted_.exchange(false)) {
-        QuietStderr quiet;
+        realtime::QuietStderr quiet;
         if (!open_device()) {
           while (shared::pop_tone(state_)) {
           }
@@ -100,4 +100,4 @@ void AudioOutput::beep() {
   futex_wake_all(state_.sound_sequence);
 }
 
-}  // namespace console::realtime
+}  // namespace console::window
