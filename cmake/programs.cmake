@@ -27,5 +27,7 @@ function(tr5_add_program name)
 
   add_executable(${name}_tests ${arg_TESTS})
   target_link_libraries(${name}_tests PRIVATE ${name}_lib console_testing GTest::gtest_main)
+  # Whole screens, kept beside the tests (TR5_UPDATE_GOLDEN=1 rewrites them).
+  target_compile_definitions(${name}_tests PRIVATE TR5_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden")
   tr5_discover_tests(${name}_tests ${arg_DISCOVER})
 endfunction()

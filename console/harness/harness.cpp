@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -173,6 +174,11 @@ void ScratchDisk::install_shipped(const std::string& name) const {
   fs::copy_file(shipped_disk() / name, disk_ / name, fs::copy_options::overwrite_existing);
 }
 
+void ScratchDisk::install_shipped_disk() const {
+  for (const auto& entry : fs::directory_iterator(shipped_disk()))
+    if (entry.is_regular_file()) install_shipped(entry.path().filename().string());
+}
+
 HeadlessProgram::HeadlessProgram(std::string name, Program program, Reach reach)
     : name_(std::move(name)), program_(std::move(program)), disk_(reach) {}
 
@@ -232,5 +238,51 @@ bool HeadlessProgram::has_snap(std::string_view name) const {
 }
 
 const std::vector<std::string>& HeadlessProgram::sound_log() const { return headless_record(machine()).sound_log(); }
+
+namespace {
+
+// "text row 3", "pixels row 120", "cursor": the snapshot field a line of
+// its file holds (one row a line).
+std::vector<std::string> line_names(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  std::string field;
+  int row = 0;
+  for (const std::string& line : lines) {
+    const auto quote = line.find('"');
+    const auto colon = line.find("\": ");
+    if (line.rfind("  \"", 0) == 0 && colon != std::string::npos) {
+      field = line.substr(quote + 1, colon - quote - 1);
+      row = 0;
+      names.push_back(field);
+    } else if (line.rfind("    ", 0) == 0) {
+      names.push_back(field + " row " + std::to_string(++row));
+    } else {
+      names.push_back("line");
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string snapshot_difference(const std::string& golden, const std::string& actual) {
+  const std::vector<std::string> want = lines_of(golden), got = lines_of(actual);
+  const std::vector<std::string> names = line_names(want.size() >= got.size() ? want : got);
+  constexpr int kShown = 24;  // enough to see the change, not a whole picture
+  std::string out;
+  int shown = 0, more = 0;
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string* w = i < want.size() ? &want[i] : nullptr;
+    const std::string* g = i < got.size() ? &got[i] : nullptr;
+    if (w && g && *w == *g) continue;
+    if (shown++ >= kShown) {
+      ++more;
+      continue;
+    }
+    out += names[i] + ":\n  golden " + (w ? *w : "(none)") + "\n  actual " + (g ? *g : "(none)") + "\n";
+  }
+  if (more > 0) out += "... and " + std::to_string(more) + " more lines\n";
+  return out;
+}
 
 }  // namespace console::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -35,6 +36,48 @@ std::optional<Snapshot> load_snapshot(const fs::path& json_file) {
   s.has_speech = json.contains("speech");
   if (s.has_speech) s.speech = json.at("speech").get<std::string>();
   return s;
+}
+
+void expect_golden(const Snapshot& snap, const fs::path& folder) {
+  const fs::path golden = folder / (snap.name + ".json");
+  const fs::path actual = folder / (snap.name + "-actual.json");
+  const std::string json = snapshot_json(snap);
+  const char* update = std::getenv("TR5_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    fs::create_directories(folder);
+    write_file(golden, json);
+    fs::remove(actual);
+    return;
+  }
+  if (!fs::is_regular_file(golden)) {
+    write_file(actual, json);
+    ADD_FAILURE() << "no golden snapshot " << golden << " (TR5_UPDATE_GOLDEN=1 writes it); this run's is "
+                  << actual;
+    return;
+  }
+  const std::string difference = snapshot_difference(read_file(golden), json);
+  if (difference.empty()) {
+    fs::remove(actual);
+    return;
+  }
+  write_file(actual, json);
+  ADD_FAILURE() << "the screen " << snap.name << " is not the golden one " << golden << " (this run's: " << actual
+                << "; TR5_UPDATE_GOLDEN=1 takes it as golden):\n"
+                << difference;
+}
+
+void expect_golden_run(HeadlessProgram& program, const std::string& script, const fs::path& folder,
+                       const RunOptions& options) {
+  program.run(script, options);
+  for (const std::string& line : lines_of(script)) {
+    if (line.rfind("snap ", 0) != 0) continue;
+    const std::string name = line.substr(5, line.find(' ', 5) - 5);
+    if (!program.has_snap(name)) {
+      ADD_FAILURE() << "the run took no snapshot " << name;
+      continue;
+    }
+    expect_golden(program.snap(name), folder);
+  }
 }
 
 void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected) {

@@ -97,6 +97,8 @@ class ScratchDisk {
   bool has(const std::string& name) const;
   // Puts the shipped file `name` on this disk.
   void install_shipped(const std::string& name) const;
+  // Puts every shipped file on this disk, as tr5 fills a new disk folder.
+  void install_shipped_disk() const;
 
  private:
   TempDir root_;
@@ -152,5 +154,9 @@ class HeadlessProgram {
   std::unique_ptr<Machine> machine_;
   int status_ = -1;
 };
+
+// What differs between two snapshot files (NAME.json), line by line, each
+// line named by its field and row; empty when they are the same.
+std::string snapshot_difference(const std::string& golden, const std::string& actual);
 
 }  // namespace console::testing

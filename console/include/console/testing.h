@@ -22,6 +22,17 @@ struct Shown {
   std::string text;
   int attr = -1;
 };
+// Compares the snapshot whole with the golden file NAME.json in `folder`.
+// On a difference the test fails with the lines that differ, and
+// NAME-actual.json is written beside the golden one; with
+// TR5_UPDATE_GOLDEN=1 in the environment the golden file is written instead.
+void expect_golden(const Snapshot& snap, const std::filesystem::path& folder);
+
+// Runs the program with the script and compares every snapshot the script
+// names ("snap NAME" steps) with its golden file in `folder`.
+void expect_golden_run(HeadlessProgram& program, const std::string& script, const std::filesystem::path& folder,
+                       const RunOptions& options = {});
+
 // Adds a test failure for each text that the snapshot does not show.
 void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected);
 

@@ -1,0 +1,18 @@
+// plotfrac's main pages, whole, on the shipped disk, against their golden
+// snapshots: the title menu, the overview with its cursor, a zoom window.
+#include <gtest/gtest.h>
+
+#include "script_fixture.h"
+
+namespace plotfrac::testing {
+namespace {
+
+TEST(Golden, MainPages) {
+  PlotfracRun run;
+  run.disk().install_shipped_disk();
+  console::testing::expect_golden_run(
+      run, "snap title\n" + kToOverview + "snap overview\nkeys B\nkeys E\nkeys E\nsnap zoom_window\n", TR5_GOLDEN_DIR);
+}
+
+}  // namespace
+}  // namespace plotfrac::testing
