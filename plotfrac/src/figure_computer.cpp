@@ -23,6 +23,7 @@ int default_workers() {
 }
 
 std::atomic<int> g_workers{-1};
+std::atomic<std::chrono::nanoseconds> g_patience{std::chrono::milliseconds(1)};
 
 // Rows a chunk of a figure shared with workers.
 constexpr int kHelpedChunkRows = 2;
@@ -70,11 +71,12 @@ struct ComputeJob {
   bool look_again_until_ready(int c, std::chrono::nanoseconds patience) const {
     const auto until = std::chrono::steady_clock::now() + patience;
     for (;;) {
+      if (ready[c].load(std::memory_order_acquire)) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
       for (int i = 0; i < 64; ++i) {
         if (ready[c].load(std::memory_order_acquire)) return true;
         relax_cpu();
       }
-      if (std::chrono::steady_clock::now() >= until) return false;
     }
   }
 
@@ -196,6 +198,8 @@ class WorkerPool {
 
 }  // namespace
 
+void set_late_chunk_patience(std::chrono::nanoseconds longest) { g_patience.store(longest); }
+
 void set_compute_workers(int workers) { g_workers.store(std::max(0, workers)); }
 
 int compute_workers() {
@@ -217,6 +221,7 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   job.counts.assign(job.pixels, 0);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
   counts_ = job.counts.data();
+  patience_ = std::min(patience_, g_patience.load());
   if (job.max_helpers > 0 && job.chunks > 1) WorkerPool::instance().offer(job_);
 }
 
@@ -234,7 +239,7 @@ void FigureComputer::wait_ready(int pixel) {
   while (!job.ready[c].load(std::memory_order_acquire)) {
     const auto start = std::chrono::steady_clock::now();
     if (!job.work(true)) break;
-    if (first_chunk_) patience_ = std::chrono::steady_clock::now() - start;
+    if (first_chunk_) patience_ = std::min(g_patience.load(), std::chrono::nanoseconds(std::chrono::steady_clock::now() - start));
     first_chunk_ = false;
   }
   // Every chunk is claimed, and this one is being computed on another core:

@@ -30,6 +30,11 @@ inline double pixel_im(const FigureGrid& g, int column) { return g.origin_im + c
 void set_compute_workers(int workers);
 int compute_workers();
 
+// The longest the plotting thread waits for a chunk a worker is computing
+// before it computes the chunk itself too (at most the time its own first
+// chunk took); tests set none to see that copy used.
+void set_late_chunk_patience(std::chrono::nanoseconds longest);
+
 struct ComputeJob;
 
 class FigureComputer {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include <vector>
@@ -87,7 +88,10 @@ TEST(KernelsTest, ShortRunsFillEveryCount) {
 
 class ComputerTest : public ::testing::TestWithParam<int> {
  protected:
-  void TearDown() override { set_compute_workers(saved_); }
+  void TearDown() override {
+    set_compute_workers(saved_);
+    set_late_chunk_patience(std::chrono::milliseconds(1));
+  }
   int saved_ = compute_workers();
 };
 
@@ -107,6 +111,26 @@ TEST_P(ComputerTest, GivesEveryPixelInOrderFromAnyRow) {
         }
         EXPECT_EQ(bad, 0) << w.name << " from row " << first_row << (by_rows ? " by rows" : "");
       }
+    }
+  }
+}
+
+// A chunk a worker is still computing is computed by the plotting thread
+// too when it waits for none: the copy it reads gives the same counts.
+TEST_P(ComputerTest, ChunksComputedTwiceGiveTheSameCounts) {
+  set_compute_workers(GetParam());
+  set_late_chunk_patience(std::chrono::nanoseconds(0));
+  for (const Window& w : kWindows) {
+    const std::vector<int> want = reference_counts(w.grid, 1);
+    for (bool by_rows : {false, true}) {
+      FigureComputer computer(w.grid, 1);
+      int bad = 0, i = 0;
+      for (int row = 1; row <= kFigureSize; ++row) {
+        const std::uint8_t* counts = by_rows ? computer.row_counts(row) : nullptr;
+        for (int col = 1; col <= kFigureSize; ++col, ++i)
+          bad += (by_rows ? counts[col - 1] : computer.count(col, row)) != want[i];
+      }
+      EXPECT_EQ(bad, 0) << w.name << (by_rows ? " by rows" : "");
     }
   }
 }
