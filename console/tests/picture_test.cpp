@@ -51,7 +51,8 @@ TEST(Picture, AShortOrForeignFileFailsAndLeavesTheScreen) {
   g.disk().write("LONG", longer);
   for (auto [name, code] : {std::pair{"CUT", console::error::input_past_end}, {"TEXT", console::error::bad_file_mode},
                             {"LONG", console::error::bad_file_mode}, {"NONE", console::error::file_not_found}}) {
-    EXPECT_EQ(failure_of([&] { console::load_picture(m, name); }).code, code) << name;
+    // the binding is copied: clang 14 cannot capture one
+    EXPECT_EQ(failure_of([&, name = name] { console::load_picture(m, name); }).code, code) << name;
     EXPECT_EQ(m.screen().point(1, 1), 2);
   }
 }

@@ -100,7 +100,7 @@ int print_onto_a_full_disk(const std::filesystem::path& file, rlim_t limit) {
     s.printer = file.string();
     console::Machine m(s, "test");
     for (int line = 0; line < 20; ++line) {
-      const int code = failure_of([&] { m.printer().print_line(std::string(30, 'a' + line)); }).code;
+      const int code = failure_of([&] { m.printer().print_line(std::string(30, static_cast<char>('a' + line))); }).code;
       if (code) ::_exit(code);
     }
     ::_exit(99);
@@ -121,7 +121,7 @@ TEST(Printer, AFullDiskLeavesWholeLinesOnlyAndRunsOutOfPaper) {
     const auto file = dir / "lpt1";
     EXPECT_EQ(print_onto_a_full_disk(file, c.limit), console::error::out_of_paper) << c.limit;
     std::string expected;
-    for (std::size_t line = 0; line < c.whole_lines; ++line) expected += std::string(30, 'a' + line) + "\r\n";
+    for (std::size_t line = 0; line < c.whole_lines; ++line) expected += std::string(30, static_cast<char>('a' + line)) + "\r\n";
     EXPECT_EQ(read_file(file), expected) << c.limit;
   }
 }

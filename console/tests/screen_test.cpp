@@ -89,7 +89,9 @@ TEST_F(ScreenText, Utf8BecomesCp437Cells) {
 
 TEST_F(ScreenText, PositionsOutsideTheScreenFail) {
   for (auto [r, c] : {std::pair{0, 1}, {26, 1}, {1, 81}, {1, 0}})
-    EXPECT_EQ(console::testing::failure_of([&] { screen.locate(r, c); }).code, console::error::illegal_function_call)
+    // the binding is copied: clang 14 cannot capture one
+    EXPECT_EQ(console::testing::failure_of([&, r = r, c = c] { screen.locate(r, c); }).code,
+              console::error::illegal_function_call)
         << r << "," << c;
 }
 

@@ -219,8 +219,11 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   // fits a terminal of 80 columns (but the disk folder's own name)
   std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Disk folder: ", 0) != 0) EXPECT_LE(console::cp437::from_utf8(line).size(), 80u) << line;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Disk folder: ", 0) != 0) {
+      EXPECT_LE(console::cp437::from_utf8(line).size(), 80u) << line;
+    }
+  }
   EXPECT_FALSE(fs::exists(data)) << "help fills no disk folder";
   const Tr5Run version = s.run({"--version"}, "");
   EXPECT_EQ(version.status, 0);

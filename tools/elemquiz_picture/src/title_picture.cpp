@@ -11,8 +11,7 @@
 namespace elemquiz_picture {
 namespace {
 
-// The default palette of the graphics mode.
-constexpr int kBlack = 0;
+// The default palette of the graphics mode, on the black (0) background.
 constexpr int kCyan = 1;
 constexpr int kMagenta = 2;
 constexpr int kWhite = 3;
