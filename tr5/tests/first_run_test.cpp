@@ -26,7 +26,7 @@ class FirstRun : public ::testing::Test {
   void TearDown() override {
     if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
   }
-  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
+  std::string tmux() const { return display_tests::tmux_on(socket_); }
   bool shows(const std::string& text) {
     return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
   }

@@ -41,7 +41,7 @@ class Tr5Terminal : public ::testing::Test {
     if (tr5_ > 0) wait_until([&] { return display_tests::process_gone(tr5_); });
     tr5_ = -1;
   }
-  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
+  std::string tmux() const { return display_tests::tmux_on(socket_); }
 
   // Starts tr5 on the terminal and waits for the menu; its process.
   pid_t start(const std::string& settings = "") {

@@ -29,6 +29,14 @@ inline bool have_tool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The start of a tmux command on the server whose socket is `socket`. The
+// socket is named from its own folder: a path longer than a socket's
+// address holds (a deep checkout) would not do.
+inline std::string tmux_on(const std::filesystem::path& socket) {
+  return "cd " + shell_word(socket.parent_path().string()) + " && tmux -S " + shell_word(socket.filename().string()) +
+         " -f /dev/null";
+}
+
 inline std::string run_output(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {

@@ -158,7 +158,7 @@ class TmuxTest : public ::testing::Test {
     return true;
   }
   std::string tmux_command(const std::string& args) const {
-    return "tmux -S " + shell_word((dir_ / "tmux").string()) + " -f /dev/null " + args + " 2>/dev/null";
+    return tmux_on(dir_ / "tmux") + " " + args + " 2>/dev/null";
   }
   std::string tmux(const std::string& args) { return run_output(tmux_command(args)); }
   std::string capture() { return tmux("capture-pane -e -p -N"); }
