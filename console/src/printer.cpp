@@ -71,7 +71,7 @@ void Printer::emit(const std::string& cp437_line) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (done != out.size() && done > 0 && start >= 0) (void)::ftruncate(fd, start);
+  if (done != out.size() && done > 0 && start >= 0 && ::ftruncate(fd, start) != 0 && !err) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err) return;
   // A printer file that cannot grow is a printer out of paper.
