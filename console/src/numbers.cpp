@@ -1,5 +1,6 @@
 #include "console/numbers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -356,58 +357,70 @@ struct CompiledMask {
   bool has_fields = false;
 };
 
-std::vector<MaskPiece> compile_mask(std::string_view mask, bool& has_fields) {
-  std::vector<MaskPiece> pieces;
-  has_fields = false;
-  auto literal = [&](char c) {
-    if (pieces.empty() || pieces.back().kind != MaskPiece::Kind::literal) pieces.push_back({MaskPiece::Kind::literal, {}, 0, {}});
-    pieces.back().literal.push_back(c);
-  };
-  std::size_t i = 0;
-  while (i < mask.size()) {
-    const char c = mask[i];
-    const bool starts_number = c == '#' || (c == '.' && i + 1 < mask.size() && mask[i + 1] == '#');
-    if (starts_number) {
-      NumericField f;
-      while (i < mask.size()) {
-        const char m = mask[i];
-        if (m == '#') {
-          (f.point ? f.decimals : f.integer_positions)++;
-        } else if (m == ',' && !f.point && f.integer_positions > 0) {
-          f.commas = true;
-          f.integer_positions++;
-        } else if (m == '.' && !f.point) {
-          f.point = true;
-        } else {
-          break;
-        }
-        ++i;
-      }
-      pieces.push_back({MaskPiece::Kind::number, f, 0, {}});
-      has_fields = true;
-    } else if (c == '&' || c == '!') {
-      pieces.push_back({MaskPiece::Kind::text, {}, c == '&' ? -1 : 1, {}});
-      has_fields = true;
-      ++i;
-    } else if (c == '\\') {
-      std::size_t j = i + 1;
-      while (j < mask.size() && mask[j] == ' ') ++j;
-      if (j < mask.size() && mask[j] == '\\') {
-        pieces.push_back({MaskPiece::Kind::text, {}, static_cast<int>(j - i + 1), {}});
-        has_fields = true;
-        i = j + 1;
-      } else {
-        literal(c);
-        ++i;
-      }
-    } else if (c == '_' && i + 1 < mask.size()) {
-      literal(mask[i + 1]);
-      i += 2;
+bool starts_number_field(std::string_view mask, std::size_t i) {
+  return mask[i] == '#' || (mask[i] == '.' && i + 1 < mask.size() && mask[i + 1] == '#');
+}
+
+// The numeric field at i ("##,###.##", ".##"); i moves past it.
+NumericField read_number_field(std::string_view mask, std::size_t& i) {
+  NumericField f;
+  for (; i < mask.size(); ++i) {
+    const char m = mask[i];
+    if (m == '#') {
+      (f.point ? f.decimals : f.integer_positions)++;
+    } else if (m == ',' && !f.point && f.integer_positions > 0) {
+      f.commas = true;
+      f.integer_positions++;
+    } else if (m == '.' && !f.point) {
+      f.point = true;
     } else {
-      literal(c);
-      ++i;
+      break;
     }
   }
+  return f;
+}
+
+// The width of the text field at i: '&' the whole text (-1), '!' one
+// character, "\  \" as many as it spans; 0 where none starts there. i moves
+// past a field.
+int read_text_field(std::string_view mask, std::size_t& i) {
+  const char c = mask[i];
+  if (c == '&' || c == '!') {
+    ++i;
+    return c == '&' ? -1 : 1;
+  }
+  if (c != '\\') return 0;
+  std::size_t j = i + 1;
+  while (j < mask.size() && mask[j] == ' ') ++j;
+  if (j >= mask.size() || mask[j] != '\\') return 0;
+  const int width = static_cast<int>(j - i + 1);
+  i = j + 1;
+  return width;
+}
+
+void add_literal(std::vector<MaskPiece>& pieces, char c) {
+  if (pieces.empty() || pieces.back().kind != MaskPiece::Kind::literal)
+    pieces.push_back({MaskPiece::Kind::literal, {}, 0, {}});
+  pieces.back().literal.push_back(c);
+}
+
+std::vector<MaskPiece> compile_mask(std::string_view mask, bool& has_fields) {
+  std::vector<MaskPiece> pieces;
+  std::size_t i = 0;
+  while (i < mask.size()) {
+    if (starts_number_field(mask, i)) {
+      pieces.push_back({MaskPiece::Kind::number, read_number_field(mask, i), 0, {}});
+    } else if (const int width = read_text_field(mask, i)) {
+      pieces.push_back({MaskPiece::Kind::text, {}, width, {}});
+    } else if (mask[i] == '_' && i + 1 < mask.size()) {
+      add_literal(pieces, mask[i + 1]);  // the character after '_' as it stands
+      i += 2;
+    } else {
+      add_literal(pieces, mask[i++]);
+    }
+  }
+  has_fields = std::any_of(pieces.begin(), pieces.end(),
+                           [](const MaskPiece& p) { return p.kind != MaskPiece::Kind::literal; });
   return pieces;
 }
 

@@ -85,70 +85,95 @@ std::string format_ticks(double ticks) {
 
 double note_frequency(int note) { return 440.0 * std::pow(2.0, (note - 46) / 12.0); }
 
-std::vector<MusicTone> parse_music(std::string_view music, MusicState& state) {
+namespace {
+
+// T, L, O, < and >: what the notes after them are played with. False for
+// any other command.
+bool set_music_state(char c, MusicReader& r, MusicState& state) {
+  switch (c) {
+    case 'T': state.tempo = static_cast<std::uint16_t>(r.required_number(32, 255)); return true;
+    case 'L': state.length = static_cast<std::uint8_t>(r.required_number(1, 64)); return true;
+    case 'O': state.octave = static_cast<std::uint8_t>(r.required_number(0, 6)); return true;
+    case '<':
+      if (state.octave > 0) --state.octave;
+      return true;
+    case '>':
+      if (state.octave < 6) ++state.octave;
+      return true;
+    default: return false;
+  }
+}
+
+// M and its letter: the style of the notes (normal, legato, staccato) or
+// the background switch.
+void set_music_style(MusicReader& r, MusicState& state) {
+  if (r.pos >= r.text.size()) bad_music("M without a letter");
+  switch (r.next()) {
+    case 'N': state.style = 0; break;
+    case 'L': state.style = 1; break;
+    case 'S': state.style = 2; break;
+    case 'B': state.background = 1; break;
+    case 'F': state.background = 0; break;
+    default: bad_music("unknown M command");
+  }
+}
+
+// P and its length: a pause.
+void add_pause(MusicReader& r, const MusicState& state, std::vector<MusicTone>& out) {
+  const long n = r.required_number(1, 64);
+  const int d = r.dots();
+  out.push_back({0, length_seconds(state, n, d)});
+}
+
+// N and its number: note 1-84 in the current length, 0 a pause.
+void add_numbered_note(MusicReader& r, const MusicState& state, std::vector<MusicTone>& out) {
+  const long n = r.required_number(0, 84);
+  const int d = r.dots();
+  const double secs = length_seconds(state, state.length, d);
+  if (n == 0)
+    out.push_back({0, secs});
+  else
+    add_note(out, state, note_frequency(static_cast<int>(n)), secs);
+}
+
+// A to G, a sharp (# or +) or flat (-), a length and dots: a note of the
+// current octave.
+void add_letter_note(char letter, MusicReader& r, const MusicState& state, std::vector<MusicTone>& out) {
   static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  int semitone = kSemitone[letter - 'A'];
+  if (r.peek_is('#') || r.peek_is('+')) {
+    ++r.pos;
+    ++semitone;
+  } else if (r.peek_is('-')) {
+    ++r.pos;
+    --semitone;
+  }
+  long length = r.number();
+  if (length == -1) length = state.length;
+  if (length < 1 || length > 64) bad_music("note length out of range");
+  const int d = r.dots();
+  const int note = std::clamp(state.octave * 12 + semitone + 1, 1, 85);
+  add_note(out, state, note_frequency(note), length_seconds(state, length, d));
+}
+
+}  // namespace
+
+std::vector<MusicTone> parse_music(std::string_view music, MusicState& state) {
   std::vector<MusicTone> out;
   MusicReader r{music};
   while (!r.at_end()) {
-    char c = r.next();
-    switch (c) {
-      case 'T': state.tempo = static_cast<std::uint16_t>(r.required_number(32, 255)); break;
-      case 'L': state.length = static_cast<std::uint8_t>(r.required_number(1, 64)); break;
-      case 'O': state.octave = static_cast<std::uint8_t>(r.required_number(0, 6)); break;
-      case '<':
-        if (state.octave > 0) --state.octave;
-        break;
-      case '>':
-        if (state.octave < 6) ++state.octave;
-        break;
-      case 'P': {
-        long n = r.required_number(1, 64);
-        int d = r.dots();
-        out.push_back({0, length_seconds(state, n, d)});
-        break;
-      }
-      case 'N': {
-        long n = r.required_number(0, 84);
-        int d = r.dots();
-        double secs = length_seconds(state, state.length, d);
-        if (n == 0)
-          out.push_back({0, secs});
-        else
-          add_note(out, state, note_frequency(static_cast<int>(n)), secs);
-        break;
-      }
-      case 'M': {
-        if (r.pos >= r.text.size()) bad_music("M without a letter");
-        char m = r.next();
-        if (m == 'N') state.style = 0;
-        else if (m == 'L') state.style = 1;
-        else if (m == 'S') state.style = 2;
-        else if (m == 'B') state.background = 1;
-        else if (m == 'F') state.background = 0;
-        else bad_music("unknown M command");
-        break;
-      }
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
-        int semitone = kSemitone[c - 'A'];
-        if (r.peek_is('#') || r.peek_is('+')) {
-          ++r.pos;
-          ++semitone;
-        } else if (r.peek_is('-')) {
-          ++r.pos;
-          --semitone;
-        }
-        long length = r.number();
-        if (length == -1) length = state.length;
-        if (length < 1 || length > 64) bad_music("note length out of range");
-        int d = r.dots();
-        int note = state.octave * 12 + semitone + 1;
-        if (note < 1) note = 1;
-        if (note > 85) note = 85;
-        add_note(out, state, note_frequency(note), length_seconds(state, length, d));
-        break;
-      }
-      default: bad_music(std::string("unknown command ") + c);
-    }
+    const char c = r.next();
+    if (set_music_state(c, r, state)) continue;
+    if (c == 'P')
+      add_pause(r, state, out);
+    else if (c == 'N')
+      add_numbered_note(r, state, out);
+    else if (c == 'M')
+      set_music_style(r, state);
+    else if (c >= 'A' && c <= 'G')
+      add_letter_note(c, r, state, out);
+    else
+      bad_music(std::string("unknown command ") + c);
   }
   return out;
 }

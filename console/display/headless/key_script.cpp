@@ -85,52 +85,98 @@ std::string validate_progress(const HeadlessProgress& p, const KeyScript& script
   return {};
 }
 
+namespace {
+
+// Why a line of a script is refused; parse_key_script says which line.
+struct BadStep {
+  std::string why;
+};
+
+[[noreturn]] void refuse(const std::string& why) { throw BadStep{why}; }
+
+void add_text(ScriptStep::Kind kind, const std::string& rest, KeyScript& script) {
+  ScriptStep step;
+  step.kind = kind;
+  step.text = cp437::from_utf8(rest);
+  script.steps.push_back(std::move(step));
+}
+
+void add_keys(const std::string& rest, KeyScript& script) { add_text(ScriptStep::Kind::keys, rest, script); }
+
+void add_typeahead(const std::string& rest, KeyScript& script) {
+  add_text(ScriptStep::Kind::typeahead, rest, script);
+}
+
+void add_key(const std::string& rest, KeyScript& script) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::key;
+  const std::size_t end = rest.find_last_not_of(" \t");
+  if (!key_by_name(end == std::string::npos ? std::string() : rest.substr(0, end + 1), step.key)) refuse("unknown key");
+  script.steps.push_back(step);
+}
+
+void add_wait(const std::string& rest, KeyScript& script) {
+  ScriptStep step;
+  step.kind = ScriptStep::Kind::wait;
+  if (!parse_number(rest, step.seconds)) refuse("wait needs a number of seconds");
+  script.steps.push_back(step);
+}
+
+// "snap NAME" is a step; "snap NAME @SECONDS" is scheduled by the clock.
+void add_snap(const std::string& rest, KeyScript& script) {
+  std::istringstream parts(rest);
+  std::string name, at, extra;
+  parts >> name >> at >> extra;
+  if (!valid_snap_name(name)) refuse("snap needs a name of letters, digits, '_', '-' or '.'");
+  if (!extra.empty()) refuse("too many words");
+  if (at.empty()) {
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::snap;
+    step.name = name;
+    script.steps.push_back(std::move(step));
+    return;
+  }
+  double when = 0;
+  if (at[0] != '@' || !parse_number(at.substr(1), when)) refuse("a scheduled snap is written NAME @SECONDS");
+  if (script.scheduled.size() >= 64) refuse("at most 64 scheduled snaps");
+  script.scheduled.push_back({name, when});
+}
+
+struct StepWord {
+  const char* word;
+  void (*add)(const std::string& rest, KeyScript& script);
+};
+
+constexpr StepWord kStepWords[] = {
+    {"keys", add_keys}, {"typeahead", add_typeahead}, {"key", add_key}, {"wait", add_wait}, {"snap", add_snap},
+};
+
+// A line's step: its first word, and the rest of the line after one blank
+// (verbatim: "keys" types its blanks too). Blank and comment lines add none.
+void add_line(const std::string& line, KeyScript& script) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos || line[first] == '#') return;
+  const std::string word = line.substr(first, line.find(' ', first) - first);
+  const std::size_t rest_at = first + word.size() + 1;
+  const std::string rest = rest_at <= line.size() ? line.substr(rest_at) : std::string();
+  for (const StepWord& step : kStepWords)
+    if (word == step.word) return step.add(rest, script);
+  refuse("unknown step '" + word + "'");
+}
+
+}  // namespace
+
 KeyScript parse_key_script(const std::string& text) {
   KeyScript script;
   std::istringstream in(text);
   std::string line;
-  int number = 0;
-  auto fail = [&](const std::string& why) {
-    throw std::invalid_argument("key script line " + std::to_string(number) + ": " + why + " (\"" + line + "\")");
-  };
-  while (std::getline(in, line)) {
-    ++number;
+  for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    std::string word = line.substr(first, line.find(' ', first) - first);
-    std::size_t rest_at = first + word.size() + 1;
-    std::string rest = rest_at <= line.size() ? line.substr(rest_at) : std::string();
-    ScriptStep step;
-    if (word == "keys" || word == "typeahead") {
-      step.kind = word == "keys" ? ScriptStep::Kind::keys : ScriptStep::Kind::typeahead;
-      step.text = cp437::from_utf8(rest);
-    } else if (word == "key") {
-      step.kind = ScriptStep::Kind::key;
-      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
-      if (!key_by_name(rest, step.key)) fail("unknown key");
-    } else if (word == "wait") {
-      step.kind = ScriptStep::Kind::wait;
-      if (!parse_number(rest, step.seconds)) fail("wait needs a number of seconds");
-    } else if (word == "snap") {
-      std::istringstream parts(rest);
-      std::string name, at, extra;
-      parts >> name >> at >> extra;
-      if (!valid_snap_name(name)) fail("snap needs a name of letters, digits, '_', '-' or '.'");
-      if (!extra.empty()) fail("too many words");
-      if (!at.empty()) {
-        double when = 0;
-        if (at[0] != '@' || !parse_number(at.substr(1), when)) fail("a scheduled snap is written NAME @SECONDS");
-        if (script.scheduled.size() >= 64) fail("at most 64 scheduled snaps");
-        script.scheduled.push_back({name, when});
-        continue;
-      }
-      step.kind = ScriptStep::Kind::snap;
-      step.name = name;
-    } else {
-      fail("unknown step '" + word + "'");
+    try {
+      add_line(line, script);
+    } catch (const BadStep& bad) {
+      throw std::invalid_argument("key script line " + std::to_string(number) + ": " + bad.why + " (\"" + line + "\")");
     }
-    script.steps.push_back(std::move(step));
   }
   return script;
 }
