@@ -131,7 +131,7 @@ int run_tr5(const Options& options) {
       const ProgramRunner runner = [&](const std::string& name) {
         return run_disk_program(programs, name, disk, handed);
       };
-      status = run_disk(machine, runner);
+      status = run_disk(machine, runner, options.run.value_or(""));
       record_failed = machine.state().session.record_failed != 0;
     }
     // After the display is gone, so that a terminal shows what went wrong.

@@ -113,9 +113,10 @@ std::vector<std::string> read_batch_file(console::Machine& m, bool& found) {
   return lines;
 }
 
-BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& lines, const ProgramRunner& runner) {
-  for (const std::string& line : lines) {
-    const BatchCommand command = parse_batch_line(line);
+namespace {
+
+BatchOutcome run_commands(console::Machine& m, const std::vector<BatchCommand>& commands, const ProgramRunner& runner) {
+  for (const BatchCommand& command : commands) {
     switch (command.kind) {
       case CommandKind::nothing: break;
       case CommandKind::echo: show_line(m, command.text); break;
@@ -141,7 +142,29 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
   return {BatchEnd::finished, 0};
 }
 
-int run_cycle(console::Machine& m, const ProgramRunner& runner) {
+// The round of the batch file the menu writes when it hands over to
+// `program`; a name that is not a program of the disk is a bad command,
+// never any other command.
+std::vector<BatchCommand> handed_over_to(const std::string& program) {
+  BatchCommand run = parse_batch_line(program);
+  if (run.kind != CommandKind::program) run = {CommandKind::refused, {}};
+  return {parse_batch_line("ECHO Ancora un attimo"), run, {CommandKind::again, {}}};
+}
+
+}  // namespace
+
+BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& lines, const ProgramRunner& runner) {
+  std::vector<BatchCommand> commands;
+  for (const std::string& line : lines) commands.push_back(parse_batch_line(line));
+  return run_commands(m, commands, runner);
+}
+
+int run_cycle(console::Machine& m, const ProgramRunner& runner, const std::string& first_program) {
+  if (!first_program.empty()) {
+    const BatchOutcome outcome = run_commands(m, handed_over_to(first_program), runner);
+    if (outcome.end == BatchEnd::halted) return outcome.status;
+    if (outcome.end == BatchEnd::finished) return 0;
+  }
   for (;;) {
     const ChildResult launcher = runner("menu");
     check_machine_after(m, "menu");
@@ -165,10 +188,10 @@ int run_cycle(console::Machine& m, const ProgramRunner& runner) {
   }
 }
 
-int run_disk(console::Machine& m, const ProgramRunner& runner) {
+int run_disk(console::Machine& m, const ProgramRunner& runner, const std::string& first_program) {
   int status = 0;
   const int ended = console::run_on(m, [&](console::Machine& machine) {
-    status = run_cycle(machine, runner);
+    status = run_cycle(machine, runner, first_program);
     if (status == kScriptUsedUp) throw console::MachineHalt{status};
     // The farewell stays in view until a key, as the system prompt kept it there.
     if (status == 0 && machine.settings().display != console::DisplayKind::headless) machine.keyboard().wait();

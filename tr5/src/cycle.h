@@ -36,11 +36,13 @@ void type_file(console::Machine& m, const std::string& name);
 std::vector<std::string> read_batch_file(console::Machine& m, bool& found);
 
 // menu, program.bat, and round again while the batch file says "tr5".
-int run_cycle(console::Machine& m, const ProgramRunner& runner);
+// With `first_program`, the cycle starts with the round the menu's
+// hand-over to it would start (a name not of the disk is a bad command).
+int run_cycle(console::Machine& m, const ProgramRunner& runner, const std::string& first_program = {});
 
 // The cycle as tr5 runs it on its own machine, whatever starts the
 // programs: a used-up key script halts the machine, and the farewell stays
 // in view until a key on a display someone looks at. The exit status.
-int run_disk(console::Machine& m, const ProgramRunner& runner);
+int run_disk(console::Machine& m, const ProgramRunner& runner, const std::string& first_program = {});
 
 }  // namespace tr5

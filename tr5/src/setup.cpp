@@ -77,13 +77,20 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const console::MachineSetting* setting = console::setting_of_option(name);
-    if (!setting && name != "--disk") return "unknown argument '" + arg + "'";
+    if (!setting && name != "--disk" && name != "--run") return "unknown argument '" + arg + "'";
     if (setting && setting->kind == console::SettingKind::flag && equals == std::string::npos) {
       options.machine[setting->variable] = "1";
       continue;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) return name + " needs a value";
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
+    if (name == "--run") {
+      const BatchCommand program = parse_batch_line(value);
+      if (program.kind != CommandKind::program || program.text != lower(value))
+        return "--run takes a program of the disk: menu, prevo, elemquiz, plotfrac or letfermo, not '" + value + "'";
+      options.run = program.text;
+      continue;
+    }
     if (!setting) {
       if (value.empty()) return "--disk needs a folder";
       options.disk = value;
@@ -114,6 +121,7 @@ std::string option_lines() {
   for (const console::MachineSetting& s : console::machine_settings())
     if (*s.option) text += help_entry(std::string(s.option) + (*s.value ? std::string(" ") + s.value : ""), s.help, 18);
   text += help_entry("--disk DIR", "the folder the programs run in (default: the disk folder\nbelow)", 18);
+  text += help_entry("--run PROGRAM", "start at PROGRAM (elemquiz, ...) as if chosen in the menu;\nits end brings the menu", 18);
   text += help_entry("--version", "print the version and end", 18);
   text += help_entry("-h, --help", "print this help and end", 18);
   return text;

@@ -13,6 +13,7 @@ struct Options {
   // each already checked: TR5_ADAPTER -> mono.
   std::map<std::string, std::string> machine;
   std::optional<std::string> disk;     // the folder the programs run in
+  std::optional<std::string> run;      // the program the cycle starts at, as the menu hands over
   bool help = false;
   bool version = false;
 };

@@ -159,6 +159,30 @@ TEST(RunCycle, GoesRoundWhileTheBatchFileSaysTr5) {
   EXPECT_EQ(s.row(2), "Addio");
 }
 
+// Started at a program (tr5 --run, the page's ?run=): the hand-over's round
+// first, then the menu; any name that is not a program of the disk is a bad
+// command and never another command, and the menu comes all the same.
+TEST(RunCycle, StartedAtAProgramRunsItThenTheMenu) {
+  struct Case {
+    std::string first;
+    std::vector<std::string> started;
+    std::string row2;
+  };
+  const std::string bad(tr5::kBadCommand);
+  for (const Case& c : {Case{"elemquiz", {"elemquiz", "menu"}, "Addio"}, Case{"PLOTFRAC", {"plotfrac", "menu"}, "Addio"},
+                        Case{"clinico", {"menu"}, bad}, Case{"type addio.txt", {"menu"}, bad},
+                        Case{"tr5", {"menu"}, bad}, Case{"ECHO x", {"menu"}, bad}}) {
+    Scratch s;
+    s.write("addio.txt", "Addio\r\n");
+    s.write("program.bat", "Type addio.txt\r\n");
+    FakeRunner fake;
+    EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner(), c.first), 0) << c.first;
+    EXPECT_EQ(fake.started, c.started) << c.first;
+    EXPECT_EQ(s.row(1), "Ancora un attimo") << c.first;
+    EXPECT_EQ(s.row(2), c.row2) << c.first;
+  }
+}
+
 TEST(RunCycle, AFailedMenuDoesNotRunAnOldBatchFileAndSaysWhyUntilAKey) {
   const struct {
     tr5::ChildResult result;

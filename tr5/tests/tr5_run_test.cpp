@@ -209,7 +209,7 @@ TEST(Tr5Run, HelpSaysHowToRunIt) {
   // every option, every machine setting, the disk folder as it is here,
   // how to quit and the keys of the window
   const std::vector<std::string> words = {
-      "--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "--version", "--help",
+      "--display", "--memory", "--adapter", "--printer", "--printer-encoding", "--disk", "--run", "--version", "--help",
       "--keys", "--record", "--speak", "TR5_RECORD=", "TR5_SPEAK=",
       "TR5_DISPLAY=", "TR5_MEMORY_KB=", "TR5_ADAPTER=", "TR5_PRINTER=", "TR5_PRINTER_ENCODING=",
       "TR5_TERMINAL_CELLS=", "TR5_KEYS=", "TR5_SNAPSHOTS=", "TR5_SOUND_LOG=",
@@ -330,6 +330,32 @@ TEST(Tr5Run, TourOfEveryProgramAndBackToTheMenu) {
   EXPECT_EQ(last.attr_at(25, 80), 0x12);
   EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
   EXPECT_EQ(s.file("menu.ini"), " 0 \r\n 18 \r\n 0 \r\n");
+}
+
+// A link straight to a program: the cycle starts with the round the menu's
+// hand-over to it starts, and its end brings the menu as usual; a name
+// that is not a program of the disk is refused before anything runs.
+TEST(Tr5Run, RunStartsTheCycleAtAProgramAndItsEndBringsTheMenu) {
+  if (!fs::exists(fs::path(TR5_BIN_DIR) / "elemquiz")) GTEST_SKIP() << "elemquiz is not built";
+  Scratch s;
+  s.copy_whole_disk();
+  std::vector<std::string> args = s.headless_args();
+  args.insert(args.end(), {"--run", "elemquiz"});
+  const Tr5Run r = s.run(args, "snap elemquiz\nkeys f\nsnap menu\n" + kFarewell);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.snap("elemquiz").mode, "graphics");
+  const console::Snapshot menu = r.snap("menu");
+  EXPECT_EQ(menu.text_at(1, 1, 1), "╔");
+  EXPECT_TRUE(row_has(menu, 7, "SCANNER MANUALE PER IL TUO TR 5"));
+  EXPECT_EQ(s.file("program.bat"), "Type addio.txt\r\n");
+
+  for (const char* name : {"clinico", "tr5", "type addio.txt", "../elemquiz", ""}) {
+    std::vector<std::string> refused = s.headless_args();
+    refused.insert(refused.end(), {"--run", name});
+    const Tr5Run bad = s.run(refused, kFarewell);
+    EXPECT_EQ(bad.status, 2) << name;
+    EXPECT_NE(bad.err.find("--run takes a program of the disk"), std::string::npos) << name << ": " << bad.err;
+  }
 }
 
 TEST(Tr5Run, MachineSettingsReachTheMenu) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "console/machine.h"
@@ -31,7 +32,8 @@ tr5::ChildResult run_in_page(console::Machine& tr5_machine, const std::string& n
 
 EM_JS(void, page_ended, (int status), { Module.tr5Host.ended(status); });
 
-int run_page() {
+// `first_program`: the page's ?run=, as tr5's --run.
+int run_page(const std::string& first_program) {
   console::Settings settings;
   try {
     settings = console::settings_from_environment();
@@ -47,7 +49,8 @@ int run_page() {
   try {
     console::Machine machine(settings, "tr5");
     console::web::show_on_page(machine.state());
-    return tr5::run_disk(machine, [&](const std::string& name) { return run_in_page(machine, name); });
+    return tr5::run_disk(
+        machine, [&](const std::string& name) { return run_in_page(machine, name); }, first_program);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tr5: %s\n", e.what());
     return 2;
@@ -56,8 +59,9 @@ int run_page() {
 
 }  // namespace
 
-int main() {
-  const int status = run_page();
+int main(int argc, char** argv) {
+  const std::string first_program = argc == 3 && std::string_view(argv[1]) == "--run" ? argv[2] : "";
+  const int status = run_page(first_program);
   page_ended(status);
   return status;
 }

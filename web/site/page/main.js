@@ -14,6 +14,8 @@ import { diskNames, layOut, onStored, openDisk, readFile, syncDisk, syncSoon, wr
 import { params, publishSnapshot, readKeyScript, setUpTestRun, testMode } from './test-mode.js';
 
 const freshDisk = params.get('disk') === 'fresh';
+// ?run=PROGRAM: the cycle starts at that program, as tr5 --run PROGRAM does.
+const firstProgram = params.get('run');
 const screenNote = document.getElementById('screen-note');
 let runStartedAt = 0;
 
@@ -84,6 +86,7 @@ async function start() {
   }
   const M = await createTr5Module({
     tr5Host: host,
+    arguments: firstProgram ? ['--run', firstProgram] : [],
     preRun: [(module) => {
       layOut(module.FS, files);
       if (testMode) setUpTestRun(module, script);
