@@ -1,6 +1,7 @@
 // What the browser tests share: a static server of the site folder on the
-// loopback, which records every request, and headless Chromium (Debian's)
-// driven by puppeteer-core, with a profile of its own.
+// loopback, which records every request, and a headless browser of
+// Debian's, Chromium or (TR5_BROWSER=firefox) Firefox ESR over WebDriver
+// BiDi, driven by puppeteer-core, with a profile of its own.
 import { createServer } from 'node:http';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -60,24 +61,52 @@ export function chromiumPath() {
   return process.env.TR5_CHROMIUM || '/usr/bin/chromium';
 }
 
+export const browserName = process.env.TR5_BROWSER || 'chromium';
+export const firefox = browserName === 'firefox';
+// For a test that needs what only Chromium's own protocol gives.
+export const chromiumOnly = firefox && 'it needs the DevTools protocol of Chromium';
+
+function firefoxPath() {
+  return process.env.TR5_FIREFOX || '/usr/bin/firefox-esr';
+}
+
 // A browser with a profile of its own, removed when it closes; or with
 // `profile`, a folder the caller keeps (a browser restarted on it).
 export async function launch({ profile } = {}) {
   const own = !profile;
-  const folder = profile || mkdtempSync(join(tmpdir(), 'tr5-chromium-'));
-  const args = [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${folder}`,
-    '--autoplay-policy=no-user-gesture-required',
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: folder });
+  const folder = profile || mkdtempSync(join(tmpdir(), `tr5-${browserName}-`));
+  let browser;
+  if (firefox) {
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: firefoxPath(), headless: true, userDataDir: folder,
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
+    });
+  } else {
+    const args = [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', `--user-data-dir=${folder}`,
+      '--autoplay-policy=no-user-gesture-required',
+    ];
+    if (process.getuid?.() === 0) args.push('--no-sandbox');
+    browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: folder });
+  }
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
     if (own) rmSync(folder, { recursive: true, force: true });
   };
   return browser;
+}
+
+// One key typed as a keyboard types it: a key event with its key and its
+// text (puppeteer's keyboard.type sends no key event for a letter that is
+// not on its own keyboard, as è in Chromium).
+export async function typeKey(page, ch) {
+  if (firefox) return page.keyboard.press(ch);
+  const session = await page.createCDPSession();
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+  await session.detach();
 }
 
 export function scratchFolder(name) { return mkdtempSync(join(tmpdir(), `tr5-${name}-`)); }
@@ -90,10 +119,10 @@ export async function shown(page, timeout = 30000) {
 // The native tr5 of the dev build, for what the page must equal.
 export const nativeBin = resolve(process.env.TR5_NATIVE_BIN || join(root, 'build', 'dev', 'bin'));
 
-// Runs `script` through native tr5 on the headless display, on a fresh copy
-// of the shipped disk with `files` (name to bytes) put in: its snapshots by
-// name, the disk's files afterwards, and the exit status.
-export function nativeRun(script, files = {}) {
+// Runs `script` through native tr5 on the headless display (with tr5's
+// `args`), on a fresh copy of the shipped disk with `files` (name to bytes)
+// put in: its snapshots by name, the disk's files afterwards, and the exit status.
+export function nativeRun(script, files = {}, args = []) {
   const scratch = mkdtempSync(join(tmpdir(), 'tr5-native-'));
   try {
     const disk = join(scratch, 'disk');
@@ -102,7 +131,7 @@ export function nativeRun(script, files = {}) {
     cpSync(join(root, 'disk'), disk, { recursive: true });
     for (const [name, bytes] of Object.entries(files)) writeFileSync(join(disk, name), bytes);
     writeFileSync(join(scratch, 'keys'), script);
-    const run = spawnSync(join(nativeBin, 'tr5'), ['--display', 'headless', '--disk', disk], {
+    const run = spawnSync(join(nativeBin, 'tr5'), ['--display', 'headless', '--disk', disk, ...args], {
       env: { ...process.env, TR5_KEYS: join(scratch, 'keys'), TR5_SNAPSHOTS: snaps },
       encoding: 'utf8',
       timeout: 120000,
@@ -119,19 +148,22 @@ export function nativeRun(script, files = {}) {
 }
 
 // Opens the page in test mode on `script` (served beside the page) and
-// waits for the run's end: its snapshots and exit status.
-export async function pageRun(browser, script, { fresh = true, timeout = 120000 } = {}) {
+// waits for the run's end: its snapshots and exit status. `query` is added
+// to the page's address; `init` runs in the page before its own scripts.
+export async function pageRun(browser, script, { fresh = true, timeout = 120000, query = '', init = null } = {}) {
   const server = await serve(site, new Map([['/test-keys/script.keys', script]]));
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   try {
-    await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}`);
+    if (init) await page.evaluateOnNewDocument(init);
+    await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}${query}`);
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout, polling: 100 });
     return await page.evaluate(() => {
       const files = {};
       for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
-      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs, title: document.title };
+      return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs, title: document.title,
+               module: window.tr5.module };
     }).then((run) => ({ ...run, errors }));
   } finally {
     await page.close();

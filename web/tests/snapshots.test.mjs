@@ -11,14 +11,7 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser.close(); });
 
-test('a tour of every program gives the native snapshots', async () => {
-  const script = readFileSync(new URL('scripts/tour.keys', import.meta.url));
-  const native = nativeRun(script);
-  assert.equal(native.status, 0, native.stderr);
-  // The tour got where it means to: a figure computed and saved, a pension reckoned.
-  assert.ok(native.snapshots.plotfrac_done.pixels.length === 200 && 'prova' in native.files);
-  assert.ok(native.snapshots.prevo_result.text.some((row) => row.includes('2,866,000')));
-  const page = await pageRun(browser, script);
+function assertSameRun(page, native) {
   assert.deepEqual(page.errors, []);
   assert.equal(page.status, native.status);
   assert.deepEqual(Object.keys(page.snapshots).sort(), Object.keys(native.snapshots).sort());
@@ -26,10 +19,51 @@ test('a tour of every program gives the native snapshots', async () => {
   // The disk folder the run leaves is the native one, byte for byte.
   assert.deepEqual(Object.keys(page.files).sort(), Object.keys(native.files).sort());
   for (const [name, bytes] of Object.entries(native.files)) assert.deepEqual(page.files[name], Array.from(bytes), name);
+}
+
+const tour = readFileSync(new URL('scripts/tour.keys', import.meta.url));
+let nativeTour;
+function tourNatively() {
+  if (!nativeTour) nativeTour = nativeRun(tour);
+  return nativeTour;
+}
+
+test('a tour of every program gives the native snapshots', async () => {
+  const native = tourNatively();
+  assert.equal(native.status, 0, native.stderr);
+  // The tour got where it means to: a figure computed and saved, a pension reckoned.
+  assert.ok(native.snapshots.plotfrac_done.pixels.length === 200 && 'prova' in native.files);
+  assert.ok(native.snapshots.prevo_result.text.some((row) => row.includes('2,866,000')));
+  const page = await pageRun(browser, tour);
+  assert.equal(page.module, 'tr5-module-simd.js');
+  assertSameRun(page, native);
+});
+
+test('a browser without WebAssembly SIMD runs the module without it, with the same figures and screens', async () => {
+  const page = await pageRun(browser, tour, { init: () => { WebAssembly.validate = () => false; } });
+  assert.equal(page.module, 'tr5-module.js');
+  assertSameRun(page, tourNatively());
+});
+
+test('?run=elemquiz gives the snapshots of tr5 --run elemquiz, and its end brings the menu', async () => {
+  const script = 'snap elemquiz\nkeys f\nsnap menu\n' + 'key Down\n'.repeat(6) + 'key Enter\n';
+  const native = nativeRun(script, {}, ['--run', 'elemquiz']);
+  assert.equal(native.status, 0, native.stderr);
+  assert.equal(native.snapshots.elemquiz.mode, 'graphics');
+  assert.ok(native.snapshots.menu.text.some((row) => row.includes('Didattica: Elemquiz')));
+  assertSameRun(await pageRun(browser, script, { query: '&run=elemquiz' }), native);
+});
+
+test('?run= with a name not on the disk says so as the batch file does, and the menu comes', async () => {
+  const page = await pageRun(browser, 'snap bad @1\nwait 3\nsnap menu\n' + 'key Down\n'.repeat(6) + 'key Enter\n',
+                             { query: '&run=' + encodeURIComponent('type addio.txt') });
+  assert.equal(page.status, 0);
+  assert.ok(page.snapshots.bad.text[1].startsWith('Comando o nome di file non valido'), page.snapshots.bad.text[1]);
+  assert.ok(page.snapshots.menu.text.some((row) => row.includes('Didattica: Elemquiz')));
 });
 
 test('a figure saved by the native build, uploaded into the page, shows as natively', async () => {
-  const saved = nativeRun(readFileSync(new URL('scripts/tour.keys', import.meta.url)));
+  const saved = tourNatively();
   const figure = { prova: saved.files.prova, 'prova.DAT': saved.files['prova.DAT'] };
   const script = readFileSync(new URL('scripts/load-figure.keys', import.meta.url));
   const native = nativeRun(script, figure);
