@@ -72,10 +72,16 @@ case "${1:-}" in
     ctest --preset web
     build_native
     test_tools
-    # One browser at a time: each file starts its own.
+    # One browser at a time: each file starts its own. Chromium, then Firefox ESR.
     concurrency=()
     if node --help | grep -q -- --test-concurrency; then concurrency=(--test-concurrency=1); fi
-    cd web/tests && exec node --test "${concurrency[@]}"
+    cd web/tests
+    status=0
+    for browser in chromium firefox; do
+      echo "Browser tests in $browser:"
+      TR5_BROWSER=$browser node --test "${concurrency[@]}" || status=1
+    done
+    exit "$status"
     ;;
   bench)
     build_site

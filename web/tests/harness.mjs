@@ -63,7 +63,8 @@ export function chromiumPath() {
 
 export const browserName = process.env.TR5_BROWSER || 'chromium';
 export const firefox = browserName === 'firefox';
-// For a test that needs what only Chromium's own protocol gives.
+// For a test of what only Chromium's DevTools protocol does here: phone
+// emulation, downloads, going offline, the installability check.
 export const chromiumOnly = firefox && 'it needs the DevTools protocol of Chromium';
 
 function firefoxPath() {

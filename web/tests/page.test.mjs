@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, root, scratchFolder, serve, shown, site } from './harness.mjs';
+import { chromiumOnly, firefox, launch, root, scratchFolder, serve, shown, site, typeKey } from './harness.mjs';
 
 let browser;
 let server;
@@ -98,7 +98,6 @@ test('typed letters arrive as their code page characters, and the page keeps the
   const page = await openPage();
   try {
     await page.click('canvas');
-    const session = await page.createCDPSession();
     // The subscription page asks for a name.
     for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
@@ -106,10 +105,8 @@ test('typed letters arrive as their code page characters, and the page keeps the
     await page.keyboard.press('1');
     await page.keyboard.press('n');
     await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Cognome')), { timeout: 10000, polling: 50 });
-    for (const ch of 'Niccolò è') {
-      await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
-      await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
-    }
+    // Real key events, each with its key and text.
+    for (const ch of 'Niccolò è') await typeKey(page, ch);
     await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Niccolò è')), { timeout: 10000, polling: 50 });
     // F5 and Backspace neither reload nor go back.
     await page.evaluate(() => { window.stillHere = true; });
@@ -123,7 +120,10 @@ test('typed letters arrive as their code page characters, and the page keeps the
   }
 });
 
-test('a wrong answer in the test is heard: its tones reach the sound, which plays them', async () => {
+// Headless Firefox here has no audio device: its sound never starts, which
+// the page says (page_notices.test.mjs).
+test('a wrong answer in the test is heard: its tones reach the sound, which plays them',
+     { skip: firefox && 'this Firefox has no audio device' }, async () => {
   const page = await openPage();
   try {
     await page.click('canvas');  // the first click starts the sound
@@ -142,7 +142,7 @@ test('a wrong answer in the test is heard: its tones reach the sound, which play
   }
 });
 
-test('on a touch screen the row of keys plays the disk', async () => {
+test('on a touch screen the row of keys plays the disk', { skip: chromiumOnly }, async () => {
   const page = await browser.newPage();
   try {
     await page.setViewport({ width: 800, height: 600, hasTouch: true, isMobile: true });
@@ -183,7 +183,7 @@ test('a second tab waits for the first to close, says so on its screen, and its 
   }
 });
 
-test('the page\'s buttons download a disk file whole and put the disk back as shipped, asking first', async () => {
+test('the page\'s buttons download a disk file whole and put the disk back as shipped, asking first', { skip: chromiumOnly }, async () => {
   const folder = scratchFolder('downloads');
   const page = await openPage();
   try {
@@ -349,7 +349,7 @@ test('no request leaves the site\'s folder', async () => {
   }
 });
 
-test('once loaded, the page works without the network', async () => {
+test('once loaded, the page works without the network', { skip: chromiumOnly }, async () => {
   const own = await serve();
   const page = await browser.newPage();
   try {

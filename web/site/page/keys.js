@@ -87,16 +87,19 @@ typing.addEventListener('beforeinput', (ev) => {
 
 canvas.addEventListener('pointerdown', () => { startSound(); canvas.focus(); });
 
-// A pointer on a control never gives it the focus; its click still acts.
-// Lists and the file field take it for as long as they are open, and give
-// it back when chosen.
-for (const control of document.querySelectorAll('#bar button, #keys button, #bar label')) {
-  control.addEventListener('mousedown', (ev) => ev.preventDefault());
-  control.addEventListener('click', () => { if (control.id !== 'keyboard') queueMicrotask(backToScreen); });
-}
-for (const control of document.querySelectorAll('#bar select, #bar input')) {
-  control.addEventListener('change', backToScreen);
-  control.addEventListener('blur', () => setTimeout(backToScreen, 0));
+// A pointer on a control (a button or a label, any the page has or adds)
+// never gives it the focus, and its click still acts; lists and the file
+// field take the focus while they are open, and give it back when chosen.
+// The system keyboard's button alone hands it on, to its field.
+const control = (ev) => ev.target.closest && ev.target.closest('button, label');
+document.addEventListener('mousedown', (ev) => { if (control(ev)) ev.preventDefault(); }, true);
+document.addEventListener('click', (ev) => {
+  const c = control(ev);
+  if (c && c.id !== 'keyboard') queueMicrotask(backToScreen);
+}, true);
+for (const field of document.querySelectorAll('select, input[type=file]')) {
+  field.addEventListener('change', backToScreen);
+  field.addEventListener('blur', () => setTimeout(backToScreen, 0));
 }
 
 // ---- The rows of keys of a touch screen ----------------------------------
