@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"--keys"}, false}, ArgsCase{{"--record", "session.txt", "--speak"}, true},
                       ArgsCase{{"--record="}, false}, ArgsCase{{"--speak=yes"}, false},
                       ArgsCase{{"--printer-encoding", "cp437"}, true}, ArgsCase{{"--printer-encoding=utf8"}, true},
-                      ArgsCase{{"--printer-encoding", "latin1"}, false}));
+                      ArgsCase{{"--printer-encoding", "latin1"}, false}, ArgsCase{{"--run", "elemquiz"}, true},
+                      ArgsCase{{"--run=PLOTFRAC"}, true}, ArgsCase{{"--run", "clinico"}, false},
+                      ArgsCase{{"--run", "type addio.txt"}, false}, ArgsCase{{"--run"}, false}));
 
 TEST(CommandLine, KeepsTheValues) {
   tr5::Options options;
