@@ -46,4 +46,16 @@ check "the build shows its progress" grep -q "%\] Building CXX object tr5/" "$sc
 (cd "$scratch" && "$root/run" --version >out4.txt 2>err4.txt)
 check "a build with nothing to do is quiet" test ! -s "$scratch/err4.txt"
 
+# ./run --help names the browser's commands; the site's server says in one
+# line that its port is taken, and fails.
+(cd "$scratch" && "$root/run" --help >out5.txt 2>err5.txt)
+check "./run --help names ./run --web [--port N]" grep -q -- "--web \[--port N\]" "$scratch/out5.txt"
+read -r status err_lines traceback quiet < <(python3 -c 'import socket, subprocess, sys
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+r = subprocess.run([sys.executable, sys.argv[1], str(s.getsockname()[1]), sys.argv[2]], capture_output=True, text=True, timeout=20)
+print(r.returncode, len(r.stderr.splitlines()), int("Traceback" in r.stderr), int(r.stdout == ""))' \
+  "$root/scripts/serve_site.py" "$scratch")
+check "a port in use ends the site's server with a non-zero status" test "$status" -ne 0
+check "and is said in one line, without a traceback, before any address" test "$err_lines.$traceback.$quiet" == "1.0.1"
+
 checks_summary "run checks"
