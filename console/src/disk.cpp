@@ -190,18 +190,50 @@ std::filesystem::path Disk::resolve(std::string_view name) {
   return exact;
 }
 
+std::filesystem::path Disk::file_for(std::string_view name) {
+  const auto path = resolve(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  // A link the user made between files of the folder is kept and followed;
+  // one that leads anywhere else is refused, as the printer refuses one.
+  constexpr int kMostLinks = 8;
+  std::error_code ec;
+  std::filesystem::path target = path;
+  for (int links = 0; !ec && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++links) {
+    if (links == kMostLinks) {
+      ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      break;
+    }
+    const auto to = std::filesystem::read_symlink(target, ec);
+    target = to.is_absolute() ? to : target.parent_path() / to;
+  }
+  // The file may be missing: a save makes it.
+  if (!ec) target = std::filesystem::weakly_canonical(target, ec);
+  std::error_code folder_error;
+  const auto folder = std::filesystem::canonical(directory_, folder_error);
+  if (ec || folder_error || target.parent_path() != folder) machine_.fail(error::bad_file_name, std::string(name));
+  return target;
+}
+
 bool Disk::exists(std::string_view name) {
   if (!valid_name(name)) return false;
-  std::error_code ec;
-  auto p = resolve(name);
-  return std::filesystem::is_regular_file(p, ec);
+  // Whatever stands under the name is there (a FIFO, a device, a folder:
+  // using it fails), but a link whose file is missing.
+  struct stat st {};
+  if (::lstat(resolve(name).c_str(), &st) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  try {
+    return ::lstat(file_for(name).c_str(), &st) == 0;
+  } catch (const Failure&) {
+    return true;  // a link that is refused when used
+  }
 }
 
 std::string Disk::read_bytes(std::string_view name) {
-  const auto path = resolve(name);
+  const auto path = file_for(name);
   // Not blocking while it is opened, so a FIFO or a device is refused at
   // once instead of waiting for a writer that never comes.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) machine_.fail(error_from_errno(errno), std::string(name));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -233,11 +265,13 @@ std::string Disk::read_bytes(std::string_view name) {
 InputFile Disk::open_input(std::string_view name) { return InputFile(std::string(name), read_bytes(name)); }
 
 OutputFile Disk::create(std::string_view name) {
-  const auto target = resolve(name);
+  // A link is kept: its file is replaced, beside itself.
+  const auto target = file_for(name);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) machine_.fail(error::bad_file_name, std::string(name));
-    if (S_ISREG(st.st_mode) && read_only(target, st)) machine_.fail(error::permission_denied, std::string(name));
+  if (::lstat(target.c_str(), &st) == 0) {
+    // Never replaced by a file: a folder, a FIFO, a device.
+    if (!S_ISREG(st.st_mode)) machine_.fail(error::bad_file_name, std::string(name));
+    if (read_only(target, st)) machine_.fail(error::permission_denied, std::string(name));
   }
   auto impl = std::make_unique<OutputFile::Impl>();
   impl->disk = this;

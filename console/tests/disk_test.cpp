@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include "console/machine.h"
@@ -109,6 +110,66 @@ TEST_F(Disk, MissingFilesAndProtectedFolders) {
   const std::string code = console::testing::run_unprivileged(
       [&] { return std::to_string(failure_of([&] { machine.disk().create("program.bat"); }).code); });
   EXPECT_EQ(code, std::to_string(console::error::permission_denied));
+}
+
+// What stands under a disk file's name besides a file: there, never taken
+// for a missing file, and never replaced; a link between files of the
+// folder is followed and kept.
+TEST_F(Disk, FifosFoldersAndLinksAreThereAndOnlyFilesOfTheFolderAreReplaced) {
+  namespace fs = std::filesystem;
+  const TempDir outside;
+  write_file(outside / "altrove.txt", "fuori");
+  const fs::path name = dir / "LETFERMO.RES";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool exists;
+    int read_fails, write_fails;  // 0: it reads "dati" / is written
+    fs::path written;             // where the write lands
+  };
+  const int bad_name = console::error::bad_file_name;
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); }, true, bad_name, bad_name, {}},
+      {"a folder", [&] { fs::create_directory(name); }, true, bad_name, bad_name, {}},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", name); }, true, bad_name, bad_name, {}},
+      {"a link to a file of the folder",
+       [&] {
+         write_file(dir / "vero", "dati");
+         fs::create_symlink("vero", name);
+       },
+       true, 0, 0, dir / "vero"},
+      {"a link to a file of the folder that is not there yet", [&] { fs::create_symlink("nuovo", name); }, false,
+       console::error::file_not_found, 0, dir / "nuovo"},
+      {"a link out of the folder", [&] { fs::create_symlink(outside / "altrove.txt", name); }, true, bad_name,
+       bad_name, {}},
+      {"a link into a folder of the folder",
+       [&] {
+         fs::create_directory(dir / "sotto");
+         write_file(dir / "sotto" / "vero", "dati");
+         fs::create_symlink("sotto/vero", name);
+       },
+       true, bad_name, bad_name, {}},
+      {"a link to itself", [&] { fs::create_symlink("LETFERMO.RES", name); }, true, bad_name, bad_name, {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+    c.make();
+    const fs::file_status before = fs::symlink_status(name);
+    EXPECT_EQ(disk.exists("letfermo.res"), c.exists) << c.what;
+    auto read = std::async(std::launch::async, [&] {
+      std::string bytes;
+      const int code = failure_of([&] { bytes = disk.read_bytes("letfermo.res"); }).code;
+      return code ? std::to_string(code) : bytes;
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.what << " was waited on";
+    EXPECT_EQ(read.get(), c.read_fails ? std::to_string(c.read_fails) : "dati") << c.what;
+    EXPECT_EQ(failure_of([&] { disk.write_bytes("letfermo.res", "nuovi"); }).code, c.write_fails) << c.what;
+    EXPECT_EQ(fs::symlink_status(name).type(), before.type()) << c.what << ": kept as it was";
+    if (!c.written.empty()) EXPECT_EQ(read_file(c.written), "nuovi") << c.what;
+    EXPECT_EQ(read_file(outside / "altrove.txt"), "fuori") << c.what;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path() << " left beside";
+  }
 }
 
 TEST_F(Disk, ACtrlZEndsTheFile) {

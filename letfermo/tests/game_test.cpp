@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "game.h"
 
@@ -246,6 +247,8 @@ TEST(LetfermoGame, TableThatCannotBeWrittenStopsBeforeTheFirstGame) {
   const Case cases[] = {
       {"a folder in its place", [](const auto& file) { std::filesystem::create_directories(file / "inside"); },
        "Nome di file errato"},
+      {"a FIFO in its place", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       "Nome di file errato"},
       {"a file made read-only",
        [](const auto& file) {
          console::testing::write_file(file, kSomeScores);
@@ -266,6 +269,8 @@ TEST(LetfermoGame, TableThatCannotBeWrittenStopsBeforeTheFirstGame) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(g.disk().path())) files += e.path().filename() != "LETFERMO.RES";
     EXPECT_EQ(files, 0) << c.what << ": nothing left beside it";
+    EXPECT_FALSE(std::filesystem::is_regular_file(g.disk() / "LETFERMO.RES") && std::string(c.what) != "a file made read-only")
+        << c.what << ": never replaced";
   }
 }
 

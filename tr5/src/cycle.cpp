@@ -103,11 +103,13 @@ std::vector<std::string> read_batch_file(console::Machine& m, bool& found) {
   found = false;
   try {
     if (!m.disk().exists("program.bat")) return lines;
+    found = true;
     console::InputFile file = m.disk().open_input("program.bat");
     while (!file.at_end()) lines.push_back(file.read_line());
     file.close();
-    found = true;
-  } catch (const console::Failure&) {
+  } catch (const console::Failure& f) {
+    // There but not readable (a FIFO, a folder): said, and nothing run.
+    show_line(m, console::error_message(f.code()));
     lines.clear();
   }
   return lines;

@@ -32,7 +32,8 @@ BatchOutcome run_batch(console::Machine& m, const std::vector<std::string>& line
 // Shows a text file of the disk folder, as TYPE does.
 void type_file(console::Machine& m, const std::string& name);
 
-// The lines of program.bat; none when it cannot be read.
+// The lines of program.bat; none when it is missing (`found` false) or
+// cannot be read (the failure's message shown).
 std::vector<std::string> read_batch_file(console::Machine& m, bool& found);
 
 // menu, program.bat, and round again while the batch file says "tr5".

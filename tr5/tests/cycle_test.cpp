@@ -217,6 +217,17 @@ TEST(RunCycle, AUsedUpScriptInTheMenuEndsWithThree) {
   EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner()), 3);
 }
 
+TEST(RunCycle, ABatchFileThatCannotBeReadIsSaidAndEndsTheCycle) {
+  Scratch s;
+  ASSERT_EQ(::mkfifo((s.path / "program.bat").c_str(), 0644), 0);
+  FakeRunner fake;
+  EXPECT_EQ(tr5::run_cycle(*s.machine, fake.runner()), 0);
+  EXPECT_EQ(fake.started, (std::vector<std::string>{"menu"}));
+  EXPECT_EQ(s.row(1), "Nome di file errato");
+  struct stat st {};
+  EXPECT_TRUE(::stat((s.path / "program.bat").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
 TEST(RunCycle, NoBatchFileIsABadCommandAndTheEnd) {
   Scratch s;
   FakeRunner fake;

@@ -4,7 +4,10 @@
 // fails as a bad file name. A replaced file is written beside the old one and
 // renamed over it when closed, so it is written whole or not at all; it keeps
 // its permission bits, and one made read-only is refused (permission denied).
-// Only regular files are read: anything else fails at once as a bad file name.
+// Only regular files are read or replaced: anything else under the name (a
+// folder, a FIFO, a device) is there, and fails at once as a bad file name.
+// A link to another file of the folder is followed and kept (its file is
+// replaced); a link that leads elsewhere fails as a bad file name.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -85,6 +88,9 @@ class Disk {
   // The host path a name stands for (existing file found without regard to
   // case, else the name as given). Fails as a bad file name.
   std::filesystem::path resolve(std::string_view name);
+  // The file a name stands for: resolve's, or the file of the folder a link
+  // there leads to. Fails as a bad file name for a link that leads elsewhere.
+  std::filesystem::path file_for(std::string_view name);
   const std::filesystem::path& directory() const { return directory_; }
 
   // Registry of open outputs, for close_all.
