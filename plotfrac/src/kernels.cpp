@@ -1,6 +1,6 @@
 // Vector kernels of the escape iteration. No vector idles while others still
-// iterate: each takes new points as soon as its own are done, a lane at a
-// time (AVX-512) or a whole vector of neighbours at a time.
+// iterate: each takes a whole vector of neighbouring points as soon as its
+// own are done.
 // The file is built with -ffp-contract=off: a fused multiply-add would change
 // the counts near the escape boundary.
 #include "kernels.h"
@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "escape.h"
 
@@ -127,95 +126,84 @@ void counts_vec128(const double* c_re, const double* c_im, int n, std::uint8_t* 
 
 #ifdef PLOTFRAC_X86
 
-// Only the exit step needs a range test: a value that overflowed keeps t3
-// non-finite on every later step (or the count reaches 210 anyway).
+// The AVX-512 kernel refills whole vectors of eight neighbouring points, as
+// the AVX2 kernel below does (the range rule is explained there); the lane
+// masks keep an escaped lane's t3 and count in the same instruction.
+constexpr int kAvx512Check = 4;  // steps between looks for a finished vector
+constexpr int kAvx512BlocksToLimit = (kMaxCount + kAvx512Check - 1) / kAvx512Check;
 
-// Lanes are checked for refilling only every kBlock iterations: a lane that
-// escapes meanwhile stays frozen (masked updates keep its last z and t3), and
-// a lane that reaches 210 may run on a little, since its result is 210 anyway.
-constexpr int kBlock = 4;
+// Starts a vector on the run of eight points from `next`; lanes past n
+// start done (t3 NaN), and at is -1 when there is no point left.
+__attribute__((target("avx512f"))) inline void start_avx512_run(const double* c_re, const double* c_im, int n,
+                                                                int& next, __m512d& zr, __m512d& zi, __m512d& t3,
+                                                                __m512d& cr, __m512d& ci, __m512i& cnt,
+                                                                __mmask8& active, int& at) {
+  const int take = std::max(0, std::min(8, n - next));
+  const __mmask8 m = static_cast<__mmask8>((1u << take) - 1);
+  zr = zi = _mm512_setzero_pd();
+  cnt = _mm512_setzero_si512();
+  t3 = _mm512_mask_mov_pd(_mm512_set1_pd(__builtin_nan("")), m, _mm512_setzero_pd());
+  cr = _mm512_maskz_loadu_pd(m, c_re + next);
+  ci = _mm512_maskz_loadu_pd(m, c_im + next);
+  active = m;
+  at = take ? next : -1;
+  next += take;
+}
+
+// The counts of a finished run from `at`: 210 for a lane still running (it
+// reached the limit) or whose exit t3 is out of range (|t3| < inf holds
+// exactly for a finite t3).
+__attribute__((target("avx512f"))) inline void store_avx512_counts(__m512d t3, __m512i cnt, __mmask8 active, int at,
+                                                                   int n, std::uint8_t* counts) {
+  const __m512i limit = _mm512_set1_epi64(kMaxCount);
+  const __mmask8 in_range = static_cast<__mmask8>(
+      ~active & _mm512_cmp_pd_mask(_mm512_abs_pd(t3), _mm512_set1_pd(__builtin_inf()), _CMP_LT_OQ));
+  const __m512i result = _mm512_mask_min_epi64(limit, in_range, cnt, limit);
+  const int valid = std::min(8, n - at);
+  _mm512_mask_cvtepi64_storeu_epi8(counts + at, static_cast<__mmask8>((1u << valid) - 1), result);
+}
 
 template <int K>
 __attribute__((target("avx512f"))) void counts_avx512(const double* c_re, const double* c_im, int n,
                                                       std::uint8_t* counts) {
   const __m512d two = _mm512_set1_pd(2.0);
-  const __m512d zero = _mm512_setzero_pd();
   const __m512i one = _mm512_set1_epi64(1);
-  const __m512i limit = _mm512_set1_epi64(kMaxCount);
-  const __m512i iota = _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0);
-  thread_local std::vector<std::int32_t> results;
-  if (results.size() < static_cast<std::size_t>(n)) results.resize(n);
-  std::int32_t* out = results.data();
-
-  __m512d zr[K], zi[K], cr[K], ci[K], t3[K];
-  __m512i cnt[K], idx[K];
-  __mmask8 live[K], active[K];
+  __m512d zr[K], zi[K], t3[K], cr[K], ci[K];
+  __m512i cnt[K];      // steps each lane took
+  __mmask8 active[K];  // lanes still running: t3 < 2, so a lane done (or without a point) stays done
+  int at[K];           // first point of the vector's run; -1 once there is none
+  int began[K];        // the block the run started in
   int next = 0;
+  int block = 0;
+  int live = 0;
   for (int j = 0; j < K; ++j) {
-    const int take = std::max(0, std::min(8, n - next));
-    const __mmask8 m = static_cast<__mmask8>((1u << take) - 1);
-    cr[j] = _mm512_maskz_expandloadu_pd(m, c_re + next);
-    ci[j] = _mm512_maskz_expandloadu_pd(m, c_im + next);
-    idx[j] = _mm512_add_epi64(iota, _mm512_set1_epi64(next));
-    zr[j] = zero;
-    zi[j] = zero;
-    t3[j] = zero;
-    cnt[j] = one;
-    live[j] = m;
-    active[j] = m;
-    next += take;
+    start_avx512_run(c_re, c_im, n, next, zr[j], zi[j], t3[j], cr[j], ci[j], cnt[j], active[j], at[j]);
+    began[j] = block;
+    live += at[j] >= 0;
   }
-
-  for (;;) {
-    for (int step = 0; step < kBlock; ++step) {
+  while (live > 0) {
+    for (int step = 0; step < kAvx512Check; ++step) {
       for (int j = 0; j < K; ++j) {
         const __m512d t1 = _mm512_sub_pd(_mm512_mul_pd(zr[j], zr[j]), _mm512_mul_pd(zi[j], zi[j]));
         const __m512d p = _mm512_mul_pd(zr[j], zi[j]);
         const __m512d t2 = _mm512_add_pd(p, p);  // p * 2, exactly
         t3[j] = _mm512_mask_add_pd(t3[j], active[j], t1, t2);
-        zr[j] = _mm512_mask_add_pd(zr[j], active[j], t1, cr[j]);
-        zi[j] = _mm512_mask_add_pd(zi[j], active[j], t2, ci[j]);
+        zr[j] = _mm512_add_pd(t1, cr[j]);
+        zi[j] = _mm512_add_pd(t2, ci[j]);
         cnt[j] = _mm512_mask_add_epi64(cnt[j], active[j], cnt[j], one);
-        active[j] = _mm512_mask_cmp_pd_mask(active[j], t3[j], two, _CMP_LT_OQ);
+        active[j] = _mm512_cmp_pd_mask(t3[j], two, _CMP_LT_OQ);
       }
     }
-    // cnt is one ahead of the steps taken; a lane past 210 steps stops here.
-    unsigned any_live = 0;
+    ++block;
     for (int j = 0; j < K; ++j) {
-      active[j] = static_cast<__mmask8>(active[j] & _mm512_cmple_epi64_mask(cnt[j], limit));
-      any_live |= live[j];
-    }
-    if (!any_live) break;
-    for (int j = 0; j < K; ++j) {
-      const __mmask8 d = static_cast<__mmask8>(live[j] & ~active[j]);
-      if (!d) continue;
-      // x - x is 0 exactly when x is finite.
-      const __mmask8 finite =
-          _mm512_cmp_pd_mask(_mm512_sub_pd(t3[j], t3[j]), zero, _CMP_EQ_OQ) &
-          _mm512_cmp_pd_mask(_mm512_sub_pd(zr[j], zr[j]), zero, _CMP_EQ_OQ) &
-          _mm512_cmp_pd_mask(_mm512_sub_pd(zi[j], zi[j]), zero, _CMP_EQ_OQ);
-      __m512i result = _mm512_min_epi64(_mm512_sub_epi64(cnt[j], one), limit);
-      result = _mm512_mask_mov_epi64(result, static_cast<__mmask8>(~finite), limit);
-      _mm512_mask_i64scatter_epi32(out, d, idx[j], _mm512_cvtepi64_epi32(result), 4);
-      // Refill the finished lanes, in lane order, with the next points.
-      unsigned refill = d;
-      const int avail = n - next;
-      while (__builtin_popcount(refill) > avail) refill &= ~(1u << (31 - __builtin_clz(refill)));
-      const __mmask8 r = static_cast<__mmask8>(refill);
-      const __mmask8 dead = static_cast<__mmask8>(d & ~refill);
-      cr[j] = _mm512_mask_expandloadu_pd(cr[j], r, c_re + next);
-      ci[j] = _mm512_mask_expandloadu_pd(ci[j], r, c_im + next);
-      idx[j] = _mm512_mask_expand_epi64(idx[j], r, _mm512_add_epi64(iota, _mm512_set1_epi64(next)));
-      next += __builtin_popcount(refill);
-      zr[j] = _mm512_mask_mov_pd(zr[j], d, zero);
-      zi[j] = _mm512_mask_mov_pd(zi[j], d, zero);
-      t3[j] = _mm512_mask_mov_pd(t3[j], d, zero);
-      cnt[j] = _mm512_mask_mov_epi64(cnt[j], d, one);
-      live[j] = static_cast<__mmask8>(live[j] & ~dead);
-      active[j] = static_cast<__mmask8>(active[j] | r);
+      if (at[j] < 0 || (active[j] && block - began[j] < kAvx512BlocksToLimit)) continue;
+      store_avx512_counts(t3[j], cnt[j], active[j], at[j], n, counts);
+      --live;
+      start_avx512_run(c_re, c_im, n, next, zr[j], zi[j], t3[j], cr[j], ci[j], cnt[j], active[j], at[j]);
+      began[j] = block;
+      live += at[j] >= 0;
     }
   }
-  for (int i = 0; i < n; ++i) counts[i] = static_cast<std::uint8_t>(out[i]);
 }
 
 // The AVX2 kernel refills whole vectors: each vector iterates a run of four
@@ -434,7 +422,7 @@ void compute_counts_vec128(int chains, const double* c_re, const double* c_im, i
 }
 
 // Chains in flight for the production kernels (the benchmarks compare them).
-inline constexpr int kAvx512Chains = 3;
+inline constexpr int kAvx512Chains = 4;
 inline constexpr int kAvx2Chains = 4;
 inline constexpr int kVec128Chains = 3;
 
