@@ -122,4 +122,35 @@ TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
 }
 
+// --sound off is a silent window: no sound device is opened (SDL's disk
+// driver makes its file when one is); with the sound on it is.
+TEST_F(FirstRun, TheWindowOpensNoSoundDeviceWithTheSoundOff) {
+  if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const display_tests::XServer server("1280x1024x24");
+  const std::string& display = server.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  for (const char* sound : {"off", "on"}) {
+    const fs::path disk = dir_ / (std::string("disk-") + sound), speaker = dir_ / (std::string("speaker-") + sound);
+    fs::create_directories(disk);
+    const pid_t tr5 = fork();
+    if (tr5 == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", speaker.c_str(), 1);
+      const std::string bin = std::string(TR5_BIN_DIR) + "/tr5";
+      if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
+      execl(bin.c_str(), bin.c_str(), "--display", "window", "--sound", sound, "--disk", disk.c_str(), nullptr);
+      _exit(127);
+    }
+    const bool shown = wait_until([&] {
+      return !run_output("DISPLAY=" + display + " xdotool search --name '^TR 5 - menu' 2>/dev/null").empty();
+    });
+    EXPECT_TRUE(shown) << sound << ": " << read_file(dir_ / "stderr");
+    // The device is opened before the window shows the menu.
+    EXPECT_EQ(fs::exists(speaker), std::string(sound) == "on") << sound;
+    kill(tr5, SIGTERM);
+    waitpid(tr5, nullptr, 0);
+  }
+}
+
 }  // namespace
