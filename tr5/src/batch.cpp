@@ -28,6 +28,13 @@ bool is_plain_file_name(std::string_view name) {
   return name.find_first_of("/\\: \t") == std::string_view::npos;
 }
 
+std::string disk_program_names() {
+  std::string names;
+  for (std::size_t i = 0; i < kDiskPrograms.size(); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == kDiskPrograms.size() ? " or " : ", ") + std::string(kDiskPrograms[i]);
+  return names;
+}
+
 BatchCommand parse_batch_line(std::string_view raw) {
   std::string_view line = trim(raw);
   if (!line.empty() && line.front() == '@') line = trim(line.substr(1));

@@ -26,6 +26,9 @@ struct BatchCommand {
 
 BatchCommand parse_batch_line(std::string_view line);
 
+// The disk's programs as a sentence names them: "menu, prevo, ... or letfermo".
+std::string disk_program_names();
+
 // A plain file name of the disk folder: no path, no drive, no blanks.
 bool is_plain_file_name(std::string_view name);
 

@@ -87,7 +87,7 @@ std::string parse_command_line(const std::vector<std::string>& args, Options& op
     if (name == "--run") {
       const BatchCommand program = parse_batch_line(value);
       if (program.kind != CommandKind::program || program.text != lower(value))
-        return "--run takes a program of the disk: menu, prevo, elemquiz, plotfrac or letfermo, not '" + value + "'";
+        return "--run takes a program of the disk: " + disk_program_names() + ", not '" + value + "'";
       options.run = program.text;
       continue;
     }

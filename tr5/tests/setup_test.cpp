@@ -146,6 +146,13 @@ TEST(DiskPrograms, EachIsNamedInTheDocs) {
   }
 }
 
+// clinico is on the menu but not on the disk: --run names what is.
+TEST(DiskPrograms, RunRefusesAProgramNotOnTheDiskNamingThoseThatAre) {
+  tr5::Options options;
+  EXPECT_EQ(tr5::parse_command_line({"--run", "clinico"}, options),
+            "--run takes a program of the disk: menu, prevo, elemquiz, plotfrac or letfermo, not 'clinico'");
+}
+
 TEST(DiskFolder, UserFolderFollowsXdgThenHome) {
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
   const std::string saved_xdg = old_xdg ? old_xdg : "";
