@@ -55,7 +55,10 @@ std::unique_ptr<Display> make_monitored_display(Machine& machine, const Settings
 #endif
 
 #ifdef TR5_HAVE_WEB
-std::unique_ptr<Display> make_web_display(Machine& machine, const Settings&) { return web::make_page_display(machine); }
+// The page plays a key script (?play=) visibly, as the window does.
+std::unique_ptr<Display> make_web_display(Machine& machine, const Settings& settings) {
+  return web::make_page_display(machine, parse_key_script(key_script_text(settings)));
+}
 #endif
 
 struct DisplayEntry {

@@ -68,8 +68,27 @@ std::unique_ptr<SpeechEngine> open_speech_engine(DisplayKind display) {
 
 }  // namespace console
 #else
+#include <emscripten.h>
+
 namespace console {
-// The page speaks through the browser.
-std::unique_ptr<SpeechEngine> open_speech_engine(DisplayKind) { return nullptr; }
+namespace {
+
+// The page's voice: the browser's speech synthesis, when its Voce button is on.
+EM_JS(void, page_say, (const char* text), { Module.tr5Host.say(UTF8ToString(text)); });
+EM_JS(void, page_hush, (), { Module.tr5Host.hush(); });
+
+class PageVoice : public SpeechEngine {
+ public:
+  void say(const std::string& utf8) override { page_say(utf8.c_str()); }
+  void stop() override { page_hush(); }
+};
+
+}  // namespace
+
+std::unique_ptr<SpeechEngine> open_speech_engine(DisplayKind display) {
+  if (display != DisplayKind::web) return nullptr;
+  return std::make_unique<PageVoice>();
+}
+
 }  // namespace console
 #endif

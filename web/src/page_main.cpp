@@ -2,6 +2,7 @@
 // with every program of the disk run in this one module. The page's script
 // lays out the disk folder and the settings (TR5_* variables) first.
 #include <emscripten.h>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr const char* kDiskFolder = "/disk";
+constexpr const char* kSessionFile = "/session.txt";
 
 // Each program opens its own machine on tr5's state, as a program that tr5
 // starts attaches to its region.
@@ -46,6 +48,13 @@ int run_page(const std::string& first_program) {
   settings.disk_dir = kDiskFolder;
   // One thread: the figures are computed on the plotting thread.
   plotfrac::set_compute_workers(0);
+  if (settings.display == console::DisplayKind::web) {
+    // The session is recorded from its start, for the page's Registra
+    // button, and the reader's words go to the page, which speaks them when
+    // its Voce button is on.
+    settings.record_fd = ::open(kSessionFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    settings.speak = true;
+  }
   try {
     console::Machine machine(settings, "tr5");
     console::web::show_on_page(machine.state());

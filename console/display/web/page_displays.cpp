@@ -60,8 +60,10 @@ class PageRealtimeDisplay : public realtime::RealtimeDisplay {
 
 void show_on_page(MachineState& state) { page_monitor().show(state); }
 
-std::unique_ptr<Display> make_page_display(Machine& machine) {
-  return std::make_unique<PageRealtimeDisplay>(machine.state(), nullptr, &machine.screen());
+std::unique_ptr<Display> make_page_display(Machine& machine, KeyScript script) {
+  std::unique_ptr<realtime::ScriptPlayer> player;
+  if (!script.steps.empty()) player = std::make_unique<realtime::ScriptPlayer>(machine.state(), std::move(script));
+  return std::make_unique<PageRealtimeDisplay>(machine.state(), nullptr, &machine.screen(), std::move(player));
 }
 
 std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string) {

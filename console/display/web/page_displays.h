@@ -16,7 +16,8 @@ namespace console::web {
 
 // The page shows every machine of its cycle, as tr5 shows the programs it
 // starts: the display is the one of a program attached to a running tr5.
-std::unique_ptr<Display> make_page_display(Machine& machine);
+// A non-empty `script` plays at its own pace, the page's keys held meanwhile.
+std::unique_ptr<Display> make_page_display(Machine& machine, KeyScript script);
 
 // Test mode: the headless display on its virtual clock, which lets the page
 // look in now and then (to stay responsive) and hands it each snapshot as

@@ -71,7 +71,12 @@ int PageMonitor::ms_to_next_change(double seconds) const {
   return shared::ms_to_next_blink(seconds);
 }
 
-bool PageMonitor::key(Key key) { return state_ && state_->keys.push(key); }
+bool PageMonitor::key(Key key) {
+  if (!state_) return false;
+  // A script playing holds the page's keys: taken, and not the program's.
+  if (!user_key_passes(*state_, key)) return true;
+  return state_->keys.push(key);
+}
 
 PageMonitor& page_monitor() {
   static PageMonitor monitor;
@@ -140,6 +145,34 @@ EMSCRIPTEN_KEEPALIVE const char* tr5_page_screen() {
   if (!state) return nullptr;
   json = console::snapshot_json(console::take_snapshot(*state, "screen", 0));
   return json.c_str();
+}
+
+// The screen as a native snapshot's PNG holds it: 640 x 400 RGB bytes, or
+// null before the machine runs.
+EMSCRIPTEN_KEEPALIVE const unsigned char* tr5_page_picture() {
+  static std::vector<unsigned char> rgb;
+  auto* state = page_monitor().state();
+  if (!state) return nullptr;
+  int width = 0, height = 0;
+  rgb = console::render_rgb(*state, width, height);
+  return rgb.data();
+}
+
+// How many times the screen has changed, for a look that costs nothing.
+EMSCRIPTEN_KEEPALIVE unsigned tr5_page_screen_version() {
+  auto* state = page_monitor().state();
+  return state ? state->screen_version.load(std::memory_order_acquire) : 0;
+}
+
+// The characters shown, one row a line (UTF-8), for the page's live region.
+EMSCRIPTEN_KEEPALIVE const char* tr5_page_shown_text() {
+  static std::string text;
+  auto* state = page_monitor().state();
+  if (!state) return "";
+  const console::Snapshot snap = console::take_snapshot(*state, "text", 0);
+  text.clear();
+  for (const std::string& row : snap.text) text += row + "\n";
+  return text.c_str();
 }
 
 }  // extern "C"

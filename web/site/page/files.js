@@ -14,11 +14,9 @@ export function refreshFileList() {
   if (names.includes(chosen)) fileList.value = chosen;
 }
 
-document.getElementById('download').addEventListener('click', () => {
-  const name = fileList.value;
-  const bytes = readFile(name);
-  if (!bytes) return;
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+// Offers `blob` to the browser's downloads under `name`.
+export function offerDownload(blob, name) {
+  const url = URL.createObjectURL(blob);
   const a = document.createElement('a');
   a.href = url;
   a.download = name;
@@ -26,6 +24,12 @@ document.getElementById('download').addEventListener('click', () => {
   a.click();
   a.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+document.getElementById('download').addEventListener('click', () => {
+  const name = fileList.value;
+  const bytes = readFile(name);
+  if (bytes) offerDownload(new Blob([bytes], { type: 'application/octet-stream' }), name);
 });
 
 document.getElementById('upload').addEventListener('change', async (ev) => {

@@ -2,7 +2,7 @@
 // wake from the page (a key) or at its timeout, a yield at the browser's
 // next turn; while the module sleeps the page draws, plays and takes keys.
 // Each time the module lets the page run, `lookedIn` is called.
-export function makeHost({ lookedIn, woken, snapshot, ended }) {
+export function makeHost({ lookedIn, woken, snapshot, ended, say, hush }) {
   const sleepers = [];
   const yielded = [];
   const channel = new MessageChannel();
@@ -39,5 +39,8 @@ export function makeHost({ lookedIn, woken, snapshot, ended }) {
     // A snapshot of the headless display, as its JSON text.
     snapshot(name, json) { snapshot(name, json); },
     ended(status) { ended(status); },
+    // The reader's words, and a key that cuts them off.
+    say(text) { say(text); },
+    hush() { hush(); },
   };
 }

@@ -11,7 +11,9 @@ import { cString, loadModuleScript, missingFeature, moduleScript, page } from '.
 import { say } from './notes.js';
 import { disableSound, soundReport, startSound, tonesWaiting } from './sound.js';
 import { diskNames, layOut, onStored, openDisk, readFile, syncDisk, syncSoon, writeFile } from './storage.js';
-import { params, publishSnapshot, readKeyScript, setUpTestRun, testMode } from './test-mode.js';
+import { hush, mirrorText, screenPicture, sessionScript, setUpSession, speak } from './session.js';
+import { params, playFile, publishSnapshot, readKeyScript, readPageScript, setUpReplay, setUpTestRun,
+         testMode } from './test-mode.js';
 
 const freshDisk = params.get('disk') === 'fresh';
 // ?run=PROGRAM: the cycle starts at that program, as tr5 --run PROGRAM does.
@@ -35,6 +37,10 @@ const tr5 = (window.tr5 = {
   sound: () => soundReport(),
   // The module this browser runs: with the 128-bit vectors or without.
   module: '',
+  // What Registra and Fotografa offer: the session's key script, the
+  // screen's PNG (a Blob).
+  session: () => sessionScript(),
+  picture: () => screenPicture(),
 });
 Object.defineProperty(tr5, 'shownAt', { get: () => shownAt || undefined, enumerable: true });
 
@@ -50,6 +56,7 @@ function showProgram() {
 // The module has let the page run: show, store and play what changed.
 function lookedIn() {
   paintIfChanged();
+  mirrorText();
   showProgram();
   syncSoon();
   tonesWaiting();
@@ -66,6 +73,8 @@ const host = makeHost({
     // The status once what the run wrote is stored.
     syncDisk().finally(() => { tr5.exit = status; });
   },
+  say: speak,
+  hush,
 });
 
 // After the farewell, a key starts the disk again, as typing tr5 did.
@@ -84,12 +93,14 @@ async function start() {
     keysOff();
     disableSound();
   }
+  const replay = !testMode && playFile ? await readPageScript(playFile) : null;
   const M = await createTr5Module({
     tr5Host: host,
     arguments: firstProgram ? ['--run', firstProgram] : [],
     preRun: [(module) => {
       layOut(module.FS, files);
       if (testMode) setUpTestRun(module, script);
+      if (replay) setUpReplay(module, replay);
       page.M = module;
       page.running = true;
       runStartedAt = performance.now();
@@ -117,6 +128,7 @@ function failed(e) {
 }
 
 async function boot() {
+  setUpSession();
   controlsEnabled(false);
   const missing = missingFeature();
   if (missing) {

@@ -7,15 +7,26 @@ export const testMode = keysFile !== null;
 
 const SCRIPT = '/test/keys';
 
-// The key script, read from the page's own folder only.
-export async function readKeyScript() {
-  const url = new URL(keysFile, location.href);
+// A key script, read from the page's own folder only.
+export async function readPageScript(name) {
+  const url = new URL(name, location.href);
   const folder = new URL('.', location.href);
   if (url.origin !== folder.origin || !url.pathname.startsWith(folder.pathname))
     throw new Error('the key script must be in the page\'s folder');
   const response = await fetch(url);
-  if (!response.ok) throw new Error('cannot read the key script ' + keysFile);
+  if (!response.ok) throw new Error('cannot read the key script ' + name);
   return new Uint8Array(await response.arrayBuffer());
+}
+
+export function readKeyScript() { return readPageScript(keysFile); }
+
+// ?play=FILE: the script plays on the page itself, at its own pace.
+export const playFile = params.get('play');
+
+export function setUpReplay(module, script) {
+  module.FS.mkdir('/test');
+  module.FS.writeFile(SCRIPT, script);
+  module.ENV.TR5_KEYS = SCRIPT;
 }
 
 // Sets the module up to play `script` on the headless display.
@@ -24,6 +35,8 @@ export function setUpTestRun(module, script) {
   module.FS.writeFile(SCRIPT, script);
   module.ENV.TR5_DISPLAY = 'headless';
   module.ENV.TR5_KEYS = SCRIPT;
+  // &speak=1: each snapshot says what the reader would.
+  if (params.get('speak') === '1') module.ENV.TR5_SPEAK = '1';
 }
 
 export function publishSnapshot(tr5, name, json) {

@@ -1,0 +1,209 @@
+// A session kept and the screen read aloud, in the page as a user meets
+// them: Registra's key script replayed natively to the same files,
+// Fotografa's picture against the native snapshot's, ?play= replayed on the
+// page, Voce speaking in Italian and the live region holding the screen.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch, nativeBin, nativeRun, root, scratchFolder, serve, shown, site } from './harness.mjs';
+
+let browser;
+let server;
+before(async () => {
+  browser = await launch();
+  server = await serve(site, new Map([
+    // Down to Letfermo's entry, then a wait the user's keys cannot cut short.
+    ['/test-keys/play.keys', 'wait 0.3\nkey Down\nkey Down\nwait 600\nkey Down\n'],
+  ]));
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+async function openPage(query = '?disk=fresh') {
+  const page = await browser.newPage();
+  await page.goto(server.url + 'index.html' + query);
+  await shown(page);
+  return page;
+}
+
+async function screen(page) { return page.evaluate(() => window.tr5.screen()); }
+
+// The row (from 1) the menu's bar is on: the first of its entries in black on green.
+async function barRow(page) {
+  const s = await screen(page);
+  return s.attr.findIndex((a, r) => r >= 6 && r <= 12 && a.slice(18, 20) === '20') + 1;
+}
+
+// Downloads go to a folder of the test's; a file is read once it is whole there.
+async function downloadsTo(page, folder) {
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+}
+async function downloaded(folder, name) {
+  const file = join(folder, name);
+  const deadline = Date.now() + 15000;
+  while (!existsSync(file) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 50));
+  return readFileSync(file);
+}
+
+test('a session typed in the page, offered by Registra, replays natively to the same files and screen', async () => {
+  const folder = scratchFolder('session');
+  const page = await openPage();
+  try {
+    await downloadsTo(page, folder);
+    await page.click('canvas');
+    // Up and down the menu, its monochrome colours (kept in menu.ini), FINE.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowUp']) {
+      const was = await barRow(page);
+      await page.keyboard.press(key);
+      await page.waitForFunction((r) => {
+        const s = window.tr5.screen();
+        return s.attr.findIndex((a, i) => i >= 6 && i <= 12 && a.slice(18, 20) === '20') + 1 !== r;
+      }, { timeout: 10000, polling: 50 }, was);
+    }
+    await page.keyboard.type('m');
+    await page.waitForFunction(() => window.tr5.screen().attr[0].slice(0, 2) !== '1F', { timeout: 10000, polling: 50 });
+    for (let i = 0; i < 6; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Grazie per aver usato')),
+      { timeout: 10000, polling: 50 });
+    // The last screen of the session, which the key that ends it leaves.
+    const last = await screen(page);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 10000, polling: 50 });
+    const files = await page.evaluate(() => {
+      const all = {};
+      for (const name of window.tr5.files()) all[name] = Array.from(window.tr5.read(name));
+      return all;
+    });
+    await page.click('#record');
+    const script = (await downloaded(folder, 'sessione-tr5.txt')).toString('utf8');
+    assert.match(script, /^# a session recorded in the page/);
+    assert.match(script, /\nwait \d+\.\d{3}\nkey Down\n/);
+    assert.match(script, /\nkeys m\n/);
+
+    const native = nativeRun(script);
+    assert.equal(native.status, 0, native.stderr);
+    assert.deepEqual(Object.keys(native.files).sort(), Object.keys(files).sort());
+    for (const [name, bytes] of Object.entries(files)) assert.deepEqual(Array.from(native.files[name]), bytes, name);
+    assert.deepEqual(native.snapshots.final.text, last.text);
+    assert.deepEqual(native.snapshots.final.attr, last.attr);
+  } finally {
+    await page.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('Fotografa downloads the screen as the native snapshot\'s picture', async () => {
+  const folder = scratchFolder('photo');
+  const nativeFolder = scratchFolder('photo-native');
+  const page = await openPage();
+  try {
+    await downloadsTo(page, folder);
+    await page.click('#photo');
+    const png = await downloaded(folder, 'schermo-tr5.png');
+    // The menu's first screen, natively.
+    const disk = join(nativeFolder, 'disk');
+    cpSync(join(root, 'disk'), disk, { recursive: true });
+    mkdirSync(join(nativeFolder, 'snaps'));
+    writeFileSync(join(nativeFolder, 'keys'), 'snap menu\n');
+    const run = spawnSync(join(nativeBin, 'tr5'), ['--display', 'headless', '--disk', disk], {
+      env: { ...process.env, TR5_KEYS: join(nativeFolder, 'keys'), TR5_SNAPSHOTS: join(nativeFolder, 'snaps') },
+      timeout: 60000,
+    });
+    assert.equal(run.status, 3);
+    const nativePng = readFileSync(join(nativeFolder, 'snaps', 'menu.png'));
+    // Both decoded by the browser, pixel for pixel.
+    const same = await page.evaluate(async (a, b) => {
+      const pixels = async (base64) => {
+        const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const g = c.getContext('2d');
+        g.drawImage(bitmap, 0, 0);
+        return { w: bitmap.width, h: bitmap.height, data: Array.from(g.getImageData(0, 0, bitmap.width, bitmap.height).data) };
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      let differ = 0;
+      for (let i = 0; i < x.data.length; ++i) if (x.data[i] !== y.data[i]) ++differ;
+      return { size: `${x.w}x${x.h}`, nativeSize: `${y.w}x${y.h}`, differ };
+    }, png.toString('base64'), nativePng.toString('base64'));
+    assert.deepEqual(same, { size: '640x400', nativeSize: '640x400', differ: 0 });
+  } finally {
+    await page.close();
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(nativeFolder, { recursive: true, force: true });
+  }
+});
+
+test('?play= plays a script on the page at its pace, the user\'s keys held until Esc twice', async () => {
+  const page = await openPage('?disk=fresh&play=test-keys/play.keys');
+  try {
+    await page.waitForFunction(() => {
+      const s = window.tr5.screen();
+      return s.attr[8].slice(18, 20) === '20';  // the bar on Letfermo, the third entry
+    }, { timeout: 15000, polling: 50 });
+    await page.click('canvas');
+    // Held: the script is playing its long wait.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    // The keyboard is the user's now: this Down moves the bar on from Letfermo.
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.tr5.screen().attr[9].slice(18, 20) === '20', { timeout: 10000, polling: 50 });
+  } finally {
+    await page.close();
+  }
+});
+
+test('Voce says in Italian what a key changed, a new key cuts it off, and the live region holds the screen', async () => {
+  const page = await browser.newPage();
+  // A stand-in for the browser's speech synthesis that notes what it is given.
+  await page.evaluateOnNewDocument(() => {
+    const noted = { spoken: [], cancelled: 0 };
+    window.noted = noted;
+    window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; this.lang = ''; this.voice = null; } };
+    Object.defineProperty(window, 'speechSynthesis', {
+      value: {
+        speak(u) { noted.spoken.push({ text: u.text, lang: u.lang, voice: u.voice && u.voice.name }); },
+        cancel() { noted.cancelled += 1; },
+        getVoices() { return [{ name: 'English', lang: 'en-US' }, { name: 'Italiano', lang: 'it-IT' }]; },
+      },
+    });
+  });
+  try {
+    await page.goto(server.url + 'index.html?disk=fresh');
+    await shown(page);
+    // The live region holds the screen's text, row by row.
+    const rows = await page.$$eval('#screen-text > div', (divs) => divs.map((d) => d.textContent));
+    const text = (await screen(page)).text.map((t) => t.trimEnd());
+    assert.deepEqual(rows, text);
+    assert.equal(await page.$eval('#screen-text', (e) => e.getAttribute('aria-live')), 'polite');
+
+    await page.click('#voice');
+    assert.equal(await page.$eval('#voice', (b) => b.getAttribute('aria-pressed')), 'true');
+    await page.click('canvas');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.noted.spoken.length > 0, { timeout: 10000, polling: 50 });
+    const first = await page.evaluate(() => window.noted.spoken[0]);
+    assert.equal(first.text, 'Didattica: Elemquiz\nIl clinico\n');
+    assert.equal(first.lang, 'it-IT');
+    assert.equal(first.voice, 'Italiano');
+    const cutBefore = await page.evaluate(() => window.noted.cancelled);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => window.noted.spoken.length > 1, { timeout: 10000, polling: 50 });
+    const noted = await page.evaluate(() => window.noted);
+    assert.equal(noted.spoken[1].text, 'Letfermo\nDidattica: Elemquiz\n');
+    assert.ok(noted.cancelled > cutBefore, 'the new key cut off what was being said');
+    // The region follows: the rows the bar left and reached are the screen's.
+    await page.waitForFunction(() => {
+      const divs = [...document.querySelectorAll('#screen-text > div')].map((d) => d.textContent);
+      return divs.join('\n') === window.tr5.screen().text.map((t) => t.trimEnd()).join('\n');
+    }, { timeout: 10000, polling: 50 });
+  } finally {
+    await page.close();
+  }
+});
