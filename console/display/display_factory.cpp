@@ -57,7 +57,7 @@ std::unique_ptr<Display> make_monitored_display(Machine& machine, const Settings
 #ifdef TR5_HAVE_WEB
 // The page plays a key script (?play=) visibly, as the window does.
 std::unique_ptr<Display> make_web_display(Machine& machine, const Settings& settings) {
-  return web::make_page_display(machine, parse_key_script(key_script_text(settings)));
+  return web::make_page_display(machine, parse_key_script(key_script_text(machine, settings)));
 }
 #endif
 

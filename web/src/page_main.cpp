@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kDiskFolder = "/disk";
 constexpr const char* kSessionFile = "/session.txt";
+// Where every machine of the page's cycle records the session (-1: none).
+int session_fd = -1;
 
 // Each program opens its own machine on tr5's state, as a program that tr5
 // starts attaches to its region.
@@ -27,6 +29,7 @@ tr5::ChildResult run_in_page(console::Machine& tr5_machine, const std::string& n
     if (program.name != name) continue;
     console::Attachment attachment;
     attachment.running_state = &tr5_machine.state();
+    attachment.record_fd = session_fd;
     return {tr5::ChildResult::exited, console::run_program(name, tr5_machine.settings(), attachment, program.run)};
   }
   return {tr5::ChildResult::not_started, 0};
@@ -52,11 +55,13 @@ int run_page(const std::string& first_program) {
     // The session is recorded from its start, for the page's Registra
     // button, and the reader's words go to the page, which speaks them when
     // its Voce button is on.
-    settings.record_fd = ::open(kSessionFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    session_fd = ::open(kSessionFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     settings.speak = true;
   }
   try {
-    console::Machine machine(settings, "tr5");
+    console::Attachment attachment;
+    attachment.record_fd = session_fd;
+    console::Machine machine(settings, "tr5", attachment);
     console::web::show_on_page(machine.state());
     return tr5::run_disk(
         machine, [&](const std::string& name) { return run_in_page(machine, name); }, first_program);
