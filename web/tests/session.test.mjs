@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, nativeBin, nativeRun, root, scratchFolder, serve, shown, site } from './harness.mjs';
 
@@ -38,23 +38,25 @@ async function barRow(page) {
   return s.attr.findIndex((a, r) => r >= 6 && r <= 12 && a.slice(18, 20) === '20') + 1;
 }
 
-// Downloads go to a folder of the test's; a file is read once it is whole there.
-async function downloadsTo(page, folder) {
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-}
-async function downloaded(folder, name) {
-  const file = join(folder, name);
-  const deadline = Date.now() + 15000;
-  while (!existsSync(file) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 50));
-  return readFileSync(file);
+// What a button offers as a download, as the page hands it to the browser
+// (the link it clicks), in any browser: its bytes.
+async function offered(page, button, name) {
+  await page.evaluate(() => {
+    window.offered = {};
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      fetch(this.href).then((r) => r.arrayBuffer()).then((b) => { window.offered[this.download] = Array.from(new Uint8Array(b)); });
+    };
+  });
+  await page.click(button);
+  await page.waitForFunction((n) => window.offered[n], { timeout: 15000, polling: 50 }, name);
+  return Buffer.from(await page.evaluate((n) => window.offered[n], name));
 }
 
 test('a session typed in the page, offered by Registra, replays natively to the same files and screen', async () => {
-  const folder = scratchFolder('session');
   const page = await openPage();
   try {
-    await downloadsTo(page, folder);
     await page.click('canvas');
     // Up and down the menu, its monochrome colours (kept in menu.ini), FINE.
     for (const key of ['ArrowDown', 'ArrowDown', 'ArrowUp']) {
@@ -73,15 +75,14 @@ test('a session typed in the page, offered by Registra, replays natively to the 
       { timeout: 10000, polling: 50 });
     // The last screen of the session, which the key that ends it leaves.
     const last = await screen(page);
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 10000, polling: 50 });
     const files = await page.evaluate(() => {
       const all = {};
       for (const name of window.tr5.files()) all[name] = Array.from(window.tr5.read(name));
       return all;
     });
-    await page.click('#record');
-    const script = (await downloaded(folder, 'sessione-tr5.txt')).toString('utf8');
+    const script = (await offered(page, '#record', 'sessione-tr5.txt')).toString('utf8');
     assert.match(script, /^# a session recorded in the page/);
     assert.match(script, /\nwait \d+\.\d{3}\nkey Down\n/);
     assert.match(script, /\nkeys m\n/);
@@ -94,18 +95,14 @@ test('a session typed in the page, offered by Registra, replays natively to the 
     assert.deepEqual(native.snapshots.final.attr, last.attr);
   } finally {
     await page.close();
-    rmSync(folder, { recursive: true, force: true });
   }
 });
 
 test('Fotografa downloads the screen as the native snapshot\'s picture', async () => {
-  const folder = scratchFolder('photo');
   const nativeFolder = scratchFolder('photo-native');
   const page = await openPage();
   try {
-    await downloadsTo(page, folder);
-    await page.click('#photo');
-    const png = await downloaded(folder, 'schermo-tr5.png');
+    const png = await offered(page, '#photo', 'schermo-tr5.png');
     // The menu's first screen, natively.
     const disk = join(nativeFolder, 'disk');
     cpSync(join(root, 'disk'), disk, { recursive: true });
@@ -134,7 +131,6 @@ test('Fotografa downloads the screen as the native snapshot\'s picture', async (
     assert.deepEqual(same, { size: '640x400', nativeSize: '640x400', differ: 0 });
   } finally {
     await page.close();
-    rmSync(folder, { recursive: true, force: true });
     rmSync(nativeFolder, { recursive: true, force: true });
   }
 });
