@@ -3,7 +3,7 @@
 // keys play every program without the system keyboard.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromiumOnly, firefox, launch, serve, shown, site } from './harness.mjs';
+import { firefox, launch, serve, shown, site } from './harness.mjs';
 
 let browser;
 let server;
@@ -62,21 +62,33 @@ test('after a click on any control the keys go to the disk: Enter on the menu st
   }
 });
 
+// A phone in Chromium. Firefox has no phone emulation here: its page gets
+// the rows as a touch screen's first touch gives them, and a click stands
+// for a tap.
 const phone = { width: 412, height: 860, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+async function openPhone() {
+  if (!firefox) return openPage(phone);
+  const page = await openPage({ width: 412, height: 860 });
+  await page.evaluate(() => document.body.classList.add('touch'));
+  return page;
+}
+
+const tap = (page, selector) => (firefox ? page.click(selector) : page.tap(selector));
 
 async function tapKeys(page, keys) {
   for (const k of keys) {
     const selector = k.length === 1 || k === ' ' ? `#keys button[data-text="${k}"]` : `#keys button[data-key="${k}"]`;
-    await page.tap(selector);
+    await tap(page, selector);
   }
 }
 
 async function openRow(page, row) {
-  if (await page.$eval('#keys', (e) => e.dataset.row) !== row) await page.tap(`#keys button[data-row="${row}"]`);
+  if (await page.$eval('#keys', (e) => e.dataset.row) !== row) await tap(page, `#keys button[data-row="${row}"]`);
 }
 
-test('on a phone the rows of digits and letters play elemquiz', { skip: chromiumOnly }, async () => {
-  const page = await openPage(phone);
+test('on a phone the rows of digits and letters play elemquiz', async () => {
+  const page = await openPhone();
   try {
     await tapKeys(page, ['ArrowDown', 'Enter']);
     await page.waitForFunction(() => window.tr5.screen().mode === 'graphics', { timeout: 20000, polling: 100 });
@@ -91,8 +103,8 @@ test('on a phone the rows of digits and letters play elemquiz', { skip: chromium
   }
 });
 
-test('on a phone the rows of digits and letters play letfermo', { skip: chromiumOnly }, async () => {
-  const page = await openPage(phone);
+test('on a phone the rows of digits and letters play letfermo', async () => {
+  const page = await openPhone();
   try {
     await tapKeys(page, ['ArrowDown', 'ArrowDown', 'Enter']);
     await onScreen(page, 'LETFERMO: GIOCO DI ABILITA');
@@ -117,8 +129,8 @@ test('on a phone the rows of digits and letters play letfermo', { skip: chromium
   }
 });
 
-test('on a phone the row of digits types a prevo amount', { skip: chromiumOnly }, async () => {
-  const page = await openPage(phone);
+test('on a phone the row of digits types a prevo amount', async () => {
+  const page = await openPhone();
   try {
     await tapKeys(page, ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']);
     await onScreen(page, 'CON O SENZA COLORE');
@@ -139,8 +151,8 @@ test('on a phone the row of digits types a prevo amount', { skip: chromiumOnly }
   }
 });
 
-test('the letter row types capitals after its shift key, and the accented letters', { skip: chromiumOnly }, async () => {
-  const page = await openPage(phone);
+test('the letter row types capitals after its shift key, and the accented letters', async () => {
+  const page = await openPhone();
   try {
     // The subscription form asks for a name.
     await tapKeys(page, ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']);
@@ -150,7 +162,7 @@ test('the letter row types capitals after its shift key, and the accented letter
     await openRow(page, 'letters');
     await tapKeys(page, ['n']);
     await onScreen(page, 'Cognome');
-    await page.tap('#keys button[data-shift]');
+    await tap(page, '#keys button[data-shift]');
     await tapKeys(page, ['n', 'i', 'c', 'c', 'o', 'l', 'ò', ' ', 'è', 'à', 'ù', 'ì']);
     await onScreen(page, 'Niccolò èàùì');
   } finally {
