@@ -101,6 +101,8 @@ test('a key script that cannot be played ends the run with status 2, as natively
       await page.goto(`${server.url}index.html?keys=${encodeURIComponent(script)}&disk=fresh`);
       await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 30000, polling: 100 });
       assert.equal(await page.evaluate(() => window.tr5.exit), 2, script);
+      // A page that could not start still lets the disk be put back as shipped.
+      assert.equal(await page.$eval('#reset', (b) => b.disabled), false, script);
       await page.close();
     }
     assert.equal(nativeRun('key Nowhere\n').status, 2);

@@ -123,6 +123,8 @@ document.addEventListener('visibilitychange', () => { if (document.hidden) syncD
 function failed(e) {
   say('La pagina non è partita: ' + e.message);
   console.error(e);
+  // The disk can still be put back as shipped, which may mend it.
+  controlsEnabled(true);
   // As tr5 ends when it cannot start: a test learns it at once.
   if (testMode) tr5.exit = 2;
 }
