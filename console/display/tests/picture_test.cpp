@@ -67,7 +67,7 @@ TEST(SnapshotPicture, NativePixelsAreWholeBlocks) {
   }
 }
 
-TEST(WindowFrame, NativeSizesAreFourByThreePictures) {
+TEST(Picture, NativeSizesAreFourByThreePictures) {
   Settings s;
   Machine m(s, "t");
   Frame f;
@@ -80,7 +80,7 @@ TEST(WindowFrame, NativeSizesAreFourByThreePictures) {
   EXPECT_EQ(f.height, 200);
 }
 
-TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
+TEST(Picture, BlinkingTextHidesInTheOffPhase) {
   Settings s;
   Machine m(s, "t");
   m.screen().color(31, 4);  // blinking white on red
@@ -102,7 +102,7 @@ TEST(WindowFrame, BlinkingTextHidesInTheOffPhase) {
 
 // The text's phase matters only where a character blinks; the cursor's
 // blink is a matter of the cursor alone.
-TEST(WindowFrame, TextBlinksOnlyWithABlinkingCharacter) {
+TEST(Picture, TextBlinksOnlyWithABlinkingCharacter) {
   struct Case {
     const char* name;
     int colour;
@@ -128,7 +128,7 @@ TEST(WindowFrame, TextBlinksOnlyWithABlinkingCharacter) {
   }
 }
 
-TEST(WindowFrame, CursorCoversItsScanLines) {
+TEST(Picture, CursorCoversItsScanLines) {
   Settings s;
   Machine m(s, "t");
   m.screen().color(14, 1);
@@ -155,7 +155,7 @@ TEST(WindowFrame, CursorCoversItsScanLines) {
   }
 }
 
-TEST(WindowFrame, BlinkRates) {
+TEST(Picture, BlinkRates) {
   // Text about 1.9 Hz, cursor about 3.75 Hz.
   int text_changes = 0, cursor_changes = 0;
   BlinkPhase last = shared::blink_phase(0);
@@ -169,7 +169,7 @@ TEST(WindowFrame, BlinkRates) {
   EXPECT_NEAR(cursor_changes / 2.0 / 8.0, 3.75, 0.15);
 }
 
-TEST(WindowFrame, LayoutKeepsFourByThreeInsideTheBand) {
+TEST(Picture, LayoutKeepsFourByThreeInsideTheBand) {
   for (auto [w, h] : {std::pair{1333, 1000}, std::pair{1920, 1080}, std::pair{800, 1200}, std::pair{640, 480}}) {
     const auto l = shared::fit_layout(w, h);
     EXPECT_NEAR(static_cast<double>(l.picture.w) / l.picture.h, 4.0 / 3.0, 0.01) << w << "x" << h;
@@ -188,7 +188,7 @@ TEST(WindowFrame, LayoutKeepsFourByThreeInsideTheBand) {
   EXPECT_NEAR((l.picture.h / 200.0) / (l.picture.w / 320.0), 1.2, 0.01);
 }
 
-TEST(WindowFrame, PrescaleIsTheWholeFactor) {
+TEST(Picture, PrescaleIsTheWholeFactor) {
   int sx = 0, sy = 0;
   shared::prescale(640, 200, 1280, 960, sx, sy);
   EXPECT_EQ(sx, 2);
@@ -201,7 +201,7 @@ TEST(WindowFrame, PrescaleIsTheWholeFactor) {
   EXPECT_EQ(sy, 1);
 }
 
-TEST(WindowFrame, BorderIsTheBorderColourOrTheGraphicsBackground) {
+TEST(Picture, BorderIsTheBorderColourOrTheGraphicsBackground) {
   Settings s;
   Machine m(s, "t");
   m.screen().border(4);
@@ -228,7 +228,7 @@ shared::Target target_of(std::vector<std::uint32_t>& px, int w, int h) {
 }
 
 // Painting only what changed leaves the same window as painting it all.
-TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
+TEST(Painter, PartialRepaintEqualsAFullOne) {
   Settings s;
   Machine m(s, "t");
   display_tests::draw_scene(m, "text");
@@ -255,7 +255,7 @@ TEST(WindowPainter, PartialRepaintEqualsAFullOne) {
 
 // A cursor blink painted from its cell alone leaves the same window as a
 // full paint, and what was painted stays known to the next full comparison.
-TEST(WindowPainter, ACursorBlinkPaintedFromItsCellEqualsAFullPaint) {
+TEST(Painter, ACursorBlinkPaintedFromItsCellEqualsAFullPaint) {
   Settings s;
   Machine m(s, "t");
   display_tests::draw_scene(m, "text");
