@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../display/headless/key_script.h"
+#include "../display/shared/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "../display/headless/key_script.h"
+#include "shared/key_script.h"
 #include "console/machine.h"
 #include "console/recording.h"
 #include "private/whole_file.h"

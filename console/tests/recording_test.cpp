@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../display/headless/key_script.h"
+#include "../display/shared/key_script.h"
 #include "console/headless.h"
 #include "console/machine.h"
 #include "console/recording.h"

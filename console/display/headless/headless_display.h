@@ -4,7 +4,7 @@
 // a script runs on across the programs of one tr5 cycle.
 #include "console/display.h"
 #include "console/headless.h"
-#include "key_script.h"
+#include "shared/key_script.h"
 
 namespace console {
 

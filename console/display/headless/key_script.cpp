@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
-#include "shared/pc_keys.h"
+#include "pc_keys.h"
 
 namespace console {
 namespace {

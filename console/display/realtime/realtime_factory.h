@@ -6,7 +6,7 @@
 #include "console/screen.h"
 #include "console/settings.h"
 #include "console/state.h"
-#include "../headless/key_script.h"
+#include "shared/key_script.h"
 
 namespace console::realtime {
 

@@ -3,7 +3,7 @@
 // keys come as the headless display gives them, each wait on the wall
 // clock. Its place in the script is kept in the machine state, so that it
 // plays on across the programs of a tr5 cycle.
-#include "../headless/key_script.h"
+#include "shared/key_script.h"
 #include "console/state.h"
 
 namespace console::realtime {

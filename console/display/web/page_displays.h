@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "headless/key_script.h"
+#include "shared/key_script.h"
 #include "console/display.h"
 #include "console/state.h"
 
