@@ -230,4 +230,17 @@ TEST_F(RecordedSession, AnInterruptedSessionLeavesItsRecordingWhole) {
     EXPECT_EQ(entry.path().filename().string().find(".session.txt"), std::string::npos) << "left beside it";
 }
 
+// Without speech-dispatcher the reader cannot speak, and tr5 says so
+// instead of starting silent.
+TEST_F(RecordedSession, TheReaderWithoutSpeechDispatcherSaysWhatIsMissing) {
+  if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (std::system("ldconfig -p 2>/dev/null | grep -q libspeechd.so.2") == 0)
+    GTEST_SKIP() << "speech-dispatcher is installed here";
+  fs::create_directories(disk_);
+  start_terminal("--speak");
+  EXPECT_EQ(status(), "2\n");
+  EXPECT_NE(read_file(dir_ / "stderr").find("the reader needs speech-dispatcher (libspeechd.so.2)"), std::string::npos)
+      << read_file(dir_ / "stderr");
+}
+
 }  // namespace

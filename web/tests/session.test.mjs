@@ -16,6 +16,7 @@ before(async () => {
   server = await serve(site, new Map([
     // Down to Letfermo's entry, then a wait the user's keys cannot cut short.
     ['/test-keys/play.keys', 'wait 0.3\nkey Down\nkey Down\nwait 600\nkey Down\n'],
+    ['/test-keys/speak.keys', 'snap menu\nkey Down\nsnap down\nkey Down\nkey Up\nsnap back\n'],
   ]));
 });
 after(async () => {
@@ -199,6 +200,22 @@ test('Voce says in Italian what a key changed, a new key cuts it off, and the li
       const divs = [...document.querySelectorAll('#screen-text > div')].map((d) => d.textContent);
       return divs.join('\n') === window.tr5.screen().text.map((t) => t.trimEnd()).join('\n');
     }, { timeout: 10000, polling: 50 });
+  } finally {
+    await page.close();
+  }
+});
+
+test('in test mode &speak=1 each snapshot carries the reader\'s words, as TR5_SPEAK=1 natively', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(server.url + 'index.html?keys=test-keys/speak.keys&disk=fresh&speak=1');
+    await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout: 60000, polling: 100 });
+    const snapshots = await page.evaluate(() => window.tr5.snapshots);
+    process.env.TR5_SPEAK = '1';
+    const native = nativeRun('snap menu\nkey Down\nsnap down\nkey Down\nkey Up\nsnap back\n');
+    delete process.env.TR5_SPEAK;
+    for (const name of ['menu', 'down', 'back']) assert.equal(snapshots[name].speech, native.snapshots[name].speech, name);
+    assert.equal(snapshots.down.speech, 'Didattica: Elemquiz\nIl clinico\n');
   } finally {
     await page.close();
   }
