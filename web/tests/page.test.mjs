@@ -183,7 +183,7 @@ test('a second tab waits for the first to close, says so on its screen, and its 
   }
 });
 
-test('the page\'s buttons download a disk file whole and put the disk back as shipped, asking first', { skip: chromiumOnly }, async () => {
+test('the page\'s download button gives a disk file whole', { skip: chromiumOnly }, async () => {
   const folder = scratchFolder('downloads');
   const page = await openPage();
   try {
@@ -195,7 +195,15 @@ test('the page\'s buttons download a disk file whole and put the disk back as sh
     const deadline = Date.now() + 10000;
     while (!existsSync(file) && Date.now() < deadline) await new Promise((ok) => setTimeout(ok, 50));
     assert.deepEqual(readFileSync(file), readFileSync(join(root, 'disk', 'GRAFICO')));
+  } finally {
+    await page.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
 
+test('the page\'s reset button puts the disk back as shipped, asking first', async () => {
+  const page = await openPage();
+  try {
     // From the stored disk, which the reset must replace.
     await page.goto(server.url + 'index.html');
     await shown(page);
@@ -211,7 +219,6 @@ test('the page\'s buttons download a disk file whole and put the disk back as sh
     assert.ok(!(await page.evaluate(() => window.tr5.files())).includes('appunti.txt'));
   } finally {
     await page.close();
-    rmSync(folder, { recursive: true, force: true });
   }
 });
 
@@ -349,7 +356,7 @@ test('no request leaves the site\'s folder', async () => {
   }
 });
 
-test('once loaded, the page works without the network', { skip: chromiumOnly }, async () => {
+test('once loaded, the page works without the network', async () => {
   const own = await serve();
   const page = await browser.newPage();
   try {
@@ -360,8 +367,9 @@ test('once loaded, the page works without the network', { skip: chromiumOnly }, 
       const r = await navigator.serviceWorker.ready;
       return r.active && (await caches.open('tr5-site').then((c) => c.match('tr5-module.wasm'))) !== undefined;
     }, { timeout: 20000, polling: 200 });
+    // The site's server is gone; Chromium is also told it is offline.
     await own.close();
-    await page.setOfflineMode(true);
+    if (!firefox) await page.setOfflineMode(true);
     await page.reload();
     await shown(page);
     await page.click('canvas');
