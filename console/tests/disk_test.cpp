@@ -165,7 +165,9 @@ TEST_F(Disk, FifosFoldersAndLinksAreThereAndOnlyFilesOfTheFolderAreReplaced) {
     EXPECT_EQ(read.get(), c.read_fails ? std::to_string(c.read_fails) : "dati") << c.what;
     EXPECT_EQ(failure_of([&] { disk.write_bytes("letfermo.res", "nuovi"); }).code, c.write_fails) << c.what;
     EXPECT_EQ(fs::symlink_status(name).type(), before.type()) << c.what << ": kept as it was";
-    if (!c.written.empty()) EXPECT_EQ(read_file(c.written), "nuovi") << c.what;
+    if (!c.written.empty()) {
+      EXPECT_EQ(read_file(c.written), "nuovi") << c.what;
+    }
     EXPECT_EQ(read_file(outside / "altrove.txt"), "fuori") << c.what;
     for (const auto& e : fs::directory_iterator(dir.path()))
       EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path() << " left beside";

@@ -54,7 +54,7 @@ class RecordedSession : public ::testing::Test {
                                 shell_word((dir_ / "status").string()) + "; sleep 30";
     std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color " + shell_word(command)).c_str());
   }
-  std::string tmux() const { return "tmux -S " + shell_word(socket_) + " -f /dev/null"; }
+  std::string tmux() const { return display_tests::tmux_on(socket_); }
   std::string screen() { return run_output(tmux() + " capture-pane -p"); }
   bool shows(const std::string& text) {
     return wait_until([&] { return screen().find(text) != std::string::npos; });
