@@ -66,6 +66,30 @@ class RecordedSession : public ::testing::Test {
     return read_file(dir_ / "status");
   }
 
+  // tr5 in a window on the X server `display`, with `args`; its process.
+  pid_t start_window(const std::string& display, std::vector<std::string> args) {
+    args.insert(args.begin(), {tr5_bin(), "--display", "window", "--disk", disk_.string()});
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  // The window whose title starts as `title` says, or empty.
+  static std::string window(const std::string& display, const std::string& title) {
+    std::string id = run_output("DISPLAY=" + display + " xdotool search --name " + shell_word(title) +
+                                " 2>/dev/null | head -1");
+    id.erase(id.find_last_not_of("\n ") + 1);
+    return id;
+  }
+
   // Plays `script` headless on a fresh disk folder; its final snapshot.
   console::Snapshot replay(const fs::path& script) {
     const fs::path shots = dir_ / "shots";
@@ -135,27 +159,12 @@ TEST_F(RecordedSession, TypedInATerminalItReplaysToTheSameDiskAndScreen) {
 TEST_F(RecordedSession, TypedInAWindowItReplaysToTheSameDiskAndScreen) {
   if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   const display_tests::XServer server("1280x1024x24");
-  const std::string& display = server.display();
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  const std::string x = "DISPLAY=" + display + " ";
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   fs::create_directories(disk_);
-  const pid_t tr5 = fork();
-  if (tr5 == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string bin = tr5_bin(), disk = disk_.string(), recording = recording_.string();
-    if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
-    execl(bin.c_str(), bin.c_str(), "--display", "window", "--disk", disk.c_str(), "--record", recording.c_str(),
-          nullptr);
-    _exit(127);
-  }
-  auto window = [&](const std::string& title) {
-    std::string id = run_output(x + "xdotool search --name " + shell_word(title) + " 2>/dev/null | head -1");
-    id.erase(id.find_last_not_of("\n ") + 1);
-    return id;
-  };
+  const pid_t tr5 = start_window(server.display(), {"--record", recording_.string()});
+  const std::string x = "DISPLAY=" + server.display() + " ";
   std::string id;
-  wait_until([&] { return !(id = window("^TR 5 - menu")).empty(); });
+  wait_until([&] { return !(id = window(server.display(), "^TR 5 - menu")).empty(); });
   EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
@@ -241,6 +250,23 @@ TEST_F(RecordedSession, TheReaderWithoutSpeechDispatcherSaysWhatIsMissing) {
   EXPECT_EQ(status(), "2\n");
   EXPECT_NE(read_file(dir_ / "stderr").find("the reader needs speech-dispatcher (libspeechd.so.2)"), std::string::npos)
       << read_file(dir_ / "stderr");
+}
+
+// A script played in a window drives the disk there, at its own pace.
+TEST_F(RecordedSession, PlayedInAWindowTheScriptDrivesTheDisk) {
+  if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  const display_tests::XServer server("1280x1024x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  fs::create_directories(disk_);
+  const fs::path script = dir_ / "script.txt";
+  console::testing::write_file(script, "wait 0.2\nkey Down\nkey Down\nkey Enter\n");
+  const pid_t tr5 = start_window(server.display(), {"--keys", script.string()});
+  EXPECT_TRUE(wait_until([&] { return !window(server.display(), "^TR 5 - letfermo").empty(); }))
+      << read_file(dir_ / "stderr");
+  kill(tr5, SIGTERM);
+  int status = 0;
+  waitpid(tr5, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
 }
 
 }  // namespace
