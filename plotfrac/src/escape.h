@@ -1,5 +1,6 @@
 #pragma once
 // The escape iteration of a point and the colour its count gives.
+#include <cstdint>
 
 namespace plotfrac {
 
@@ -16,5 +17,8 @@ int iterate_point(double c_re, double c_im);
 // Colour 0-3 of an escape count: bands of five counts cycling 1, 2, 3;
 // counts above 200 give 0.
 int colour_of_count(int escape_count);
+
+// colours[i] = colour_of_count(counts[i]) for i < n, eight at a time.
+void colours_of_counts(const std::uint8_t* counts, int n, std::uint8_t* colours);
 
 }  // namespace plotfrac

@@ -86,7 +86,7 @@ Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
     figure.row = static_cast<float>(py);
     const std::uint8_t* counts = computer.row_counts(py);
     if (keyboard.pass_quiet_polls(kFigureSize)) {
-      for (int px = 1; px <= kFigureSize; ++px) row_colours[px - 1] = colours[counts[px - 1]];
+      colours_of_counts(counts, kFigureSize, row_colours.data());
       screen.print_at(24, 27, status.text(kFigureSize, py));
       screen.pset_row(3, py + 2, row_colours.data(), kFigureSize);
     } else {

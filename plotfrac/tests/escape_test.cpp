@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "escape.h"
 
@@ -24,6 +26,18 @@ TEST(EscapeTest, ColourBands) {
                                        {16, 1},  {20, 1},  {21, 2},  {196, 1}, {200, 1}, {201, 0},
                                        {210, 0}, {13, 3},  {3, 1},   {2, 1}};
   for (auto [count, colour] : cases) EXPECT_EQ(colour_of_count(count), colour) << count;
+}
+
+// Every count, in rows of every length the vector code and its tail meet.
+TEST(EscapeTest, RowsOfCountsGiveEachCountsColour) {
+  std::vector<std::uint8_t> counts(256);
+  for (int c = 0; c < 256; ++c) counts[c] = static_cast<std::uint8_t>((c * 37) % 256);
+  for (int n : {0, 1, 7, 8, 9, 195, 256}) {
+    std::vector<std::uint8_t> colours(n + 1, 99);
+    colours_of_counts(counts.data(), n, colours.data());
+    for (int i = 0; i < n; ++i) ASSERT_EQ(colours[i], colour_of_count(counts[i])) << "count " << int(counts[i]);
+    EXPECT_EQ(colours[n], 99) << "wrote past the end";
+  }
 }
 
 // A point whose z grows without bound while the escape quantity stays
