@@ -48,6 +48,7 @@ struct ComputeJob {
   int chunks = 0;
   int max_helpers = 0;
   std::vector<std::uint8_t> counts;
+  std::vector<double> chunk_im;  // the imaginary parts of a chunk's points
   std::unique_ptr<std::atomic<int>[]> ready;  // per chunk: 1 once computed
   std::atomic<int> next_chunk{0};
   std::atomic<int> helpers{0};
@@ -83,22 +84,16 @@ struct ComputeJob {
   int chunk_begin(int c) const { return c * chunk_pixels; }
   int chunk_end(int c) const { return std::min(pixels, (c + 1) * chunk_pixels); }
 
-  // The counts of chunk c into out[0, its size).
+  // The counts of chunk c into out[0, its size). Chunks are whole rows, and
+  // every row has the same imaginary parts: those of the first chunk's.
   void compute_chunk(int c, std::uint8_t* out) const {
-    thread_local std::vector<double> re, im;
+    thread_local std::vector<double> re;
     const int begin = chunk_begin(c);
     const int end = chunk_end(c);
     re.resize(end - begin);
-    im.resize(end - begin);
-    // Chunks are whole rows.
-    for (int p = begin; p < end; p += kColumns) {
-      const double row_re = pixel_re(grid, first_row + p / kColumns);
-      for (int col = 1; col <= kColumns; ++col) {
-        re[p - begin + col - 1] = row_re;
-        im[p - begin + col - 1] = pixel_im(grid, col);
-      }
-    }
-    compute_counts(best_kernel(), re.data(), im.data(), end - begin, out);
+    for (int p = begin; p < end; p += kColumns)
+      std::fill_n(re.begin() + (p - begin), kColumns, pixel_re(grid, first_row + p / kColumns));
+    compute_counts(best_kernel(), re.data(), chunk_im.data(), end - begin, out);
   }
 };
 
@@ -219,6 +214,8 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   job.chunk_pixels = (job.max_helpers > 0 ? kHelpedChunkRows : 8) * kColumns;
   job.chunks = (job.pixels + job.chunk_pixels - 1) / job.chunk_pixels;
   job.counts.assign(job.pixels, 0);
+  job.chunk_im.resize(job.chunk_pixels);
+  for (int p = 0; p < job.chunk_pixels; ++p) job.chunk_im[p] = pixel_im(grid, 1 + p % kColumns);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
   counts_ = job.counts.data();
   patience_ = std::min(patience_, g_patience.load());
