@@ -76,10 +76,12 @@ function firefoxPath() {
 export async function launch({ profile } = {}) {
   const own = !profile;
   const folder = profile || mkdtempSync(join(tmpdir(), `tr5-${browserName}-`));
+  // What the browser would keep in the user's cache folder stays in the profile.
+  const env = { ...process.env, XDG_CACHE_HOME: join(folder, 'cache') };
   let browser;
   if (firefox) {
     browser = await puppeteer.launch({
-      browser: 'firefox', executablePath: firefoxPath(), headless: true, userDataDir: folder,
+      browser: 'firefox', executablePath: firefoxPath(), headless: true, userDataDir: folder, env,
       extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
     });
   } else {
@@ -89,7 +91,7 @@ export async function launch({ profile } = {}) {
       '--autoplay-policy=no-user-gesture-required',
     ];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
-    browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: folder });
+    browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, userDataDir: folder, env });
   }
   const close = browser.close.bind(browser);
   browser.close = async () => {
