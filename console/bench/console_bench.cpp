@@ -10,6 +10,7 @@
 #include "console/machine.h"
 #include "console/numbers.h"
 #include "console/snapshot.h"
+#include "console/speaker.h"
 
 extern char** environ;
 
@@ -61,6 +62,24 @@ void StatusLineInGraphics(benchmark::State& state) {
   }
 }
 BENCHMARK(StatusLineInGraphics);
+
+// A mask read afresh each time: more masks than its cache keeps.
+void MaskReadAfresh(benchmark::State& state) {
+  static const char* const kMasks[] = {"X=###  Y=###", "##,###.## ##", "L. ##,###,### #", "_### ###", ".#### ##",
+                                       "##.## % ##",   "Livello ## #", "#### ####",       "P =### ##", "##.# ##.#"};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(console::format_using(kMasks[i++ % 10], {1234.5, 7}));
+}
+BENCHMARK(MaskReadAfresh);
+
+// A tune of elemquiz's kind read into its tones.
+void MusicParse(benchmark::State& state) {
+  for (auto _ : state) {
+    console::MusicState music;
+    benchmark::DoNotOptimize(console::parse_music("T120 L8 O3 MLC D E F G4 A B > C2 < MN P8 N40 N0 E-8. F#16 MS G+", music));
+  }
+}
+BENCHMARK(MusicParse);
 
 // The snapshot PNG's pixels (before compression), of a text and a graphics screen.
 void SnapshotPicture(benchmark::State& state) {
