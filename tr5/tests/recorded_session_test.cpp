@@ -269,4 +269,18 @@ TEST_F(RecordedSession, PlayedInAWindowTheScriptDrivesTheDisk) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
 }
 
+// A program started by itself records its session as tr5 does.
+TEST_F(RecordedSession, AProgramAloneRecordsWithTr5Record) {
+  fs::create_directories(disk_);
+  const fs::path keys = dir_ / "keys.txt";
+  console::testing::write_file(keys, "wait 1.5\nkey Down\nwait 0.25\nkey Down\nkey Up\n");
+  const std::string command = "cd " + shell_word(disk_.string()) + " && TR5_DISPLAY=headless TR5_KEYS=" +
+                              shell_word(keys.string()) + " TR5_RECORD=" + shell_word(recording_.string()) +
+                              " TR5_SNAPSHOTS=" + shell_word(dir_.string()) + " " +
+                              shell_word(std::string(TR5_BIN_DIR) + "/menu") + " 2>/dev/null";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 3);
+  const std::string script = read_file(recording_);
+  EXPECT_NE(script.find("\nwait 1.500\nkey Down\nwait 0.250\nkey Down\nkey Up\n"), std::string::npos) << script;
+}
+
 }  // namespace
