@@ -1,5 +1,6 @@
 // plotfrac's main pages, whole, on the shipped disk, against their golden
-// snapshots: the title menu, the overview with its cursor, a zoom window.
+// snapshots: the title menu, the overview with its cursor, a zoom window,
+// and a figure drawn to its end.
 #include <gtest/gtest.h>
 
 #include "script_fixture.h"
@@ -12,6 +13,9 @@ TEST(Golden, MainPages) {
   run.disk().install_shipped_disk();
   console::testing::expect_golden_run(
       run, "snap title\n" + kToOverview + "snap overview\nkeys B\nkeys E\nkeys E\nsnap zoom_window\n", TR5_GOLDEN_DIR);
+  PlotfracRun figure;
+  figure.disk().install_shipped_disk();
+  console::testing::expect_golden_run(figure, kToOverview + kSmallWindow + "wait 60\nsnap figure_done\n", TR5_GOLDEN_DIR);
 }
 
 }  // namespace
