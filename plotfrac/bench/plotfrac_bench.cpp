@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "console/machine.h"
@@ -163,11 +166,38 @@ std::unique_ptr<console::Machine> plotting_machine() {
   return m;
 }
 
+// Busy threads, one per processor, for as long as it lives: a machine loaded
+// by other programs (a build on every core).
+class BusyMachine {
+ public:
+  BusyMachine() {
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+      threads_.emplace_back([this] {
+        double x = 1;
+        while (!stop_.load(std::memory_order_relaxed)) {
+          for (int k = 0; k < 1000; ++k) x = x * 1.0000001 + 1e-9;
+          benchmark::DoNotOptimize(x);
+        }
+      });
+  }
+  ~BusyMachine() {
+    stop_.store(true);
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
 // A whole figure through plot_figure; Esc acknowledges the finished figure.
-// range(1): worker threads (0: the plotting thread alone).
+// range(1): worker threads (0: the plotting thread alone); range(2): 1 on a
+// machine kept busy on every core meanwhile.
 void BM_PlotFigure(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const int workers = static_cast<int>(state.range(1));
+  std::optional<BusyMachine> busy;
+  if (state.range(2)) busy.emplace();
   const int saved = compute_workers();
   set_compute_workers(workers);
   {  // start the worker threads before timing: they live as long as the program
@@ -190,19 +220,31 @@ void BM_PlotFigure(benchmark::State& state) {
   }
   set_compute_workers(saved);
   state.SetLabel(std::string(grid_name(which)) +
-                 (workers == 0 ? std::string(" one core") : " workers " + std::to_string(workers)));
+                 (workers == 0 ? std::string(" one core") : " workers " + std::to_string(workers)) +
+                 (busy ? " busy machine" : ""));
   per_figure(state, points(which));
 }
 // Worker counts: a few, and the program's own (one less than the processors).
-void worker_counts(benchmark::internal::Benchmark* b) {
+std::vector<std::int64_t> some_worker_counts() {
   std::vector<std::int64_t> counts{0, 1, 2, 4, 8};
   const int own = compute_workers();
   if (std::find(counts.begin(), counts.end(), own) == counts.end()) counts.push_back(own);
+  return counts;
+}
+void worker_counts(benchmark::internal::Benchmark* b) {
   for (int which : {0, 1})
-    for (std::int64_t w : counts) b->Args({which, w});
+    for (std::int64_t w : some_worker_counts()) b->Args({which, w});
+}
+// The same on a quiet machine, and the overview on a busy one, alone and
+// with every worker.
+void plotting_cases(benchmark::internal::Benchmark* b) {
+  for (int which : {0, 1})
+    for (std::int64_t w : some_worker_counts()) b->Args({which, w, 0});
+  b->Args({0, 0, 1});
+  b->Args({0, compute_workers(), 1});
 }
 BENCHMARK(BM_PlotFigure)
-    ->Apply(worker_counts)
+    ->Apply(plotting_cases)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

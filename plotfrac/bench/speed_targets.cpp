@@ -2,8 +2,9 @@
 // targets speak of, side by side from the same run, each beside its target
 // and marked met or MISSED: the best kernel (and the AVX2 one) against the
 // reference suite's best AVX2 kernel, a figure through plot_figure on one
-// core against the kernel, and with the worker threads against one core and
-// against the reference suite's thread pool.
+// core against the kernel, and with the worker threads against one core (also
+// on a machine kept busy on every core) and against the reference suite's
+// thread pool.
 //
 // Own flags (the rest are Google Benchmark's):
 //   --kernel=avx2|sse2|scalar  the widest kernel figures use (default: the processor's)
@@ -66,12 +67,12 @@ class SpeedTargets : public benchmark::BenchmarkReporter {
     shown_->Finalize();
     if (!summary_) return;
     const int workers = plotfrac::compute_workers();
-    const std::string all_cores = "BM_PlotFigure/0/" + std::to_string(workers);
+    const std::string all_cores = "BM_PlotFigure/0/" + std::to_string(workers) + "/0";
     const std::string best = std::string(plotfrac::kernel_name(plotfrac::best_kernel()));
     std::printf("\nSpeed targets, overview figure (ms per figure; the median of the repetitions):\n");
     const double kernel = find("BM_BestKernel/0");
     const double avx2 = find("BM_Kernel/0/" + std::to_string(static_cast<int>(Kernel::avx2)));
-    const double one = find("BM_PlotFigure/0/0");
+    const double one = find("BM_PlotFigure/0/0/0");
     const double many = find(all_cores);
     against_reference("best kernel, one core (" + best + ")", kernel, options_.reference_kernel_ms, 1.1,
                       "the reference's best AVX2 kernel", "--reference_kernel_ms");
@@ -83,6 +84,13 @@ class SpeedTargets : public benchmark::BenchmarkReporter {
                       "the reference's thread pool", "--reference_pool_ms");
     if (one > 0 && many > 0)
       line("  the same against one core", many, one / many >= 3, "at least 3x faster than one core", one / many);
+    // A busy machine: the workers may get little, but never make the figure slower.
+    const double busy_one = find("BM_PlotFigure/0/0/1");
+    const double busy_many = find("BM_PlotFigure/0/" + std::to_string(workers) + "/1");
+    if (busy_one > 0 && busy_many > 0)
+      line("plot_figure, all workers, busy machine", busy_many, busy_many <= busy_one,
+           "at most 1x one core on the busy machine (" + std::to_string(busy_one).substr(0, 6) + ")",
+           busy_many / busy_one);
     std::printf(
         "Measure the reference suite and this bench in the same period, repetitions shuffled "
         "(--benchmark_repetitions=N --benchmark_enable_random_interleaving=true), and give its medians "
@@ -96,7 +104,7 @@ class SpeedTargets : public benchmark::BenchmarkReporter {
     return -1;
   }
   static void line(const std::string& what, double ms, bool met, const std::string& target, double ratio) {
-    std::printf("  %-36s %9.4f  %5.2fx, target %s: %s\n", what.c_str(), ms, ratio, target.c_str(),
+    std::printf("  %-40s %9.4f  %5.2fx, target %s: %s\n", what.c_str(), ms, ratio, target.c_str(),
                 met ? "met" : "MISSED");
   }
   static void against_reference(const std::string& what, double ms, double reference, double most,
@@ -105,7 +113,7 @@ class SpeedTargets : public benchmark::BenchmarkReporter {
     char target[160];
     std::snprintf(target, sizeof target, "at most %.1fx %s", most, whose.c_str());
     if (reference <= 0) {
-      std::printf("  %-36s %9.4f  target %s: not measured (%s)\n", what.c_str(), ms, target, flag);
+      std::printf("  %-40s %9.4f  target %s: not measured (%s)\n", what.c_str(), ms, target, flag);
       return;
     }
     std::snprintf(target, sizeof target, "at most %.1fx %s (%.4f)", most, whose.c_str(), reference);
