@@ -55,6 +55,21 @@ test('a key typed on the canvas reaches the menu', async () => {
   }
 });
 
+test('a link with ?run=elemquiz opens the chemistry test, and leaving it brings the menu', async () => {
+  const page = await openPage('?run=elemquiz&disk=fresh');
+  try {
+    await page.waitForFunction(() => document.title === 'TR 5 - elemquiz' && window.tr5.screen().mode === 'graphics',
+                               { timeout: 20000, polling: 50 });
+    await page.click('canvas');
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => window.tr5.screen().text.some((t) => t.includes('Didattica: Elemquiz')),
+                               { timeout: 20000, polling: 50 });
+    assert.equal(await page.evaluate(() => document.title), 'TR 5 - menu');
+  } finally {
+    await page.close();
+  }
+});
+
 test('the menu\'s cursor blinks on the canvas, and its cell is all that blinks', async () => {
   const page = await openPage();
   try {
