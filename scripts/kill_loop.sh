@@ -4,6 +4,10 @@
 # LETFERMO.RES, plotfrac's figure pairs), starts a program again after each
 # kill, and checks what that start leaves: every file whole, every figure's
 # picture with its own parameters, nothing left beside the files.
+# LETFERMO.RES is a link to another file of the folder, which must stay a
+# link. Every other kill is left a zombie while the next start runs: its
+# process number still answers, so only the writers' locks can tell the
+# start that its leftovers are nobody's.
 #
 #   scripts/kill_loop.sh [KILLS_DURING_SAVES] [BIN_DIR]
 #
@@ -46,11 +50,18 @@ scenario_name=(hand-over letter bookmark high-scores figures figures)
 for i in "${!scenario_keys[@]}"; do printf '%b' "${scenario_keys[$i]}" > "$work/keys$i.txt"; done
 : > "$work/empty.txt"
 
-fresh_disk() {  # folder
+fresh_disk() {  # folder [linked]: with LETFERMO.RES a link to LETFERMO.DAT
   rm -rf "$1"
   mkdir -p "$1"
   cp disk/* "$1/"
+  if [[ -n "${2:-}" ]]; then
+    mv "$1/LETFERMO.RES" "$1/LETFERMO.DAT"
+    ln -s LETFERMO.DAT "$1/LETFERMO.RES"
+  fi
 }
+
+# A process's state letter (Z: ended, not yet reaped), or nothing once gone.
+state_of() { sed -n 's/^[0-9]* (.*) \([A-Z]\).*/\1/p' "/proc/$1/stat" 2>/dev/null || true; }
 
 run_in() {  # folder keys-file program: runs it in the foreground
   (cd "$1" && TR5_DISPLAY=headless TR5_KEYS="$2" TR5_SNAPSHOTS="$work/snaps" exec "$bin/$3") >/dev/null 2>&1 || true
@@ -114,27 +125,35 @@ check_disk() {  # folder
   [[ ! -e "$d/program.bat" ]] || lines_ending_crlf "$d/program.bat" 0 || fail "program.bat not whole"
   [[ ! -e "$d/indice.liv" ]] || lines_ending_crlf "$d/indice.liv" 5 || fail "indice.liv not whole"
   lines_ending_crlf "$d/LETFERMO.RES" 30 || fail "LETFERMO.RES not whole"
+  [[ -L "$d/LETFERMO.RES" && "$(readlink "$d/LETFERMO.RES")" == LETFERMO.DAT ]] || fail "LETFERMO.RES is no longer the link"
   [[ ! -e "$d/stampante.txt" ]] || lines_ending_crlf "$d/stampante.txt" 0 || fail "a printed line torn"
 }
 
 disk="$work/disk"
-fresh_disk "$disk"
-kills=0 in_saves=0 after_record=0 writing=0 outside=0 ended=0 mixed=0
+fresh_disk "$disk" linked
+kills=0 in_saves=0 after_record=0 writing=0 outside=0 ended=0 mixed=0 zombies=0 zombie_saves=0
 declare -A per_scenario
 started=$(now_ms)
 while ((in_saves < target)); do
   scenario=$((RANDOM % ${#scenario_keys[@]}))
   delay_us=$(((RANDOM * 32768 + RANDOM) % (duration_ms[$scenario] * 1000)))
+  # The program's parent never reaps it: once killed it stays a zombie until
+  # that parent is ended, after the next start.
+  rm -f "$work/pid"
   (cd "$disk" && TR5_DISPLAY=headless TR5_KEYS="$work/keys$scenario.txt" TR5_SNAPSHOTS="$work/snaps" \
-    exec "$bin/${scenario_program[$scenario]}") >/dev/null 2>&1 &
-  pid=$!
+    exec sh -c '"$@" >/dev/null 2>&1 & echo $! > "$0.part" && mv "$0.part" "$0"; exec sleep 600' \
+    "$work/pid" "$bin/${scenario_program[$scenario]}") &
+  holder=$!
+  until [[ -s "$work/pid" ]]; do sleep 0.01; done
+  pid=$(cat "$work/pid")
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
-  kill -9 "$pid" 2>/dev/null || true
-  status=0
-  wait "$pid" 2>/dev/null || status=$?
-  if ((status != 137)); then
+  zombie=$((kills % 2))
+  if [[ "$(state_of "$pid")" == Z ]]; then
     ended=$((ended + 1))
+    zombie=0
   else
+    kill -9 "$pid" 2>/dev/null || true
+    until [[ "$(state_of "$pid")" == Z ]]; do sleep 0.01; done
     kills=$((kills + 1))
     left=$(ls -A "$disk" | grep -E "^\..+\.(tmp|pair)$pid-[0-9]+\$" || true)
     if grep -q "\.pair$pid-" <<<"$left"; then
@@ -147,12 +166,17 @@ while ((in_saves < target)); do
     if [[ -n "$left" ]]; then
       in_saves=$((in_saves + 1))
       per_scenario[${scenario_name[$scenario]}]=$((${per_scenario[${scenario_name[$scenario]}]:-0} + 1))
+      ((zombie == 0)) || zombie_saves=$((zombie_saves + 1))
     fi
   fi
-  run_in "$disk" "$work/empty.txt" prevo  # the next start
+  # The next start: with the killed program's number still answering, or reaped.
+  if ((zombie)) && [[ "$(state_of "$pid")" == Z ]]; then zombies=$((zombies + 1)); else kill "$holder"; wait "$holder" 2>/dev/null || true; fi
+  run_in "$disk" "$work/empty.txt" prevo
   check_disk "$disk"
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
   # A folder that has grown a long letter starts again from the shipped disk.
-  if [[ -e "$disk/stampante.txt" ]] && (($(stat -c %s "$disk/stampante.txt") > 1000000)); then fresh_disk "$disk"; fi
+  if [[ -e "$disk/stampante.txt" ]] && (($(stat -c %s "$disk/stampante.txt") > 1000000)); then fresh_disk "$disk" linked; fi
 done
 seconds=$((($(now_ms) - started) / 1000))
 
@@ -162,6 +186,7 @@ echo "  while files were written beside the old ones: $writing"
 echo "  after a figure's record, before its renames were all done: $after_record"
 for name in "${!per_scenario[@]}"; do echo "  $name: ${per_scenario[$name]}"; done
 echo "kills elsewhere (starting, computing, printing, between saves): $outside"
+echo "next starts while the killed program was a zombie: $zombies ($zombie_saves after a kill in a save)"
 echo "mixed figures after the next start: $mixed"
 echo "failed checks: $failures"
 ((failures == 0))
