@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <deque>
 #include <vector>
 
@@ -188,10 +189,20 @@ void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
 }
 
 StartupInput::StartupInput(std::string_view bytes) {
+  // The device attributes come last: once they are in, nothing is begun.
+  bool attributes_in = false;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\033' || i + 1 == bytes.size()) {
+    if (bytes[i] != '\033') {
       typed_ += bytes[i];
       continue;
+    }
+    if (i + 1 == bytes.size()) {
+      if (attributes_in) {
+        typed_ += bytes[i];
+      } else {
+        waiting_after_esc_ = true;
+      }
+      return;
     }
     // An answer from here? Whole: dropped; running to the end: begun.
     std::vector<TerminalRead> answer;
@@ -202,6 +213,7 @@ StartupInput::StartupInput(std::string_view bytes) {
       if ((seen = answer_so_far(answer)) != Answer::partial) break;
     }
     if (seen == Answer::whole) {
+      attributes_in = attributes_in || is_char(answer.back(), 'c');
       i = j;
     } else if (seen == Answer::partial) {
       begun_ = std::move(answer);
@@ -212,46 +224,39 @@ StartupInput::StartupInput(std::string_view bytes) {
   }
 }
 
-void StartupInput::start() {
-  if (begun_.empty()) give_back_typed();
-}
-
-void StartupInput::give_back_typed() {
-  // What curses reads back is not matched against the terminal's keys
-  // again: a key's sequence goes back as its key code.
+std::vector<TerminalKey> StartupInput::typed_keys() const {
   constexpr std::size_t kLongestKeySequence = 8;
-  std::vector<int> reads;
+  std::vector<TerminalKey> keys;
+  std::mbstate_t shift{};
   for (std::size_t i = 0; i < typed_.size(); ++i) {
     int code = 0;
     std::size_t length = typed_[i] == '\033' ? std::min(kLongestKeySequence, typed_.size() - i) : 0;
     for (; length >= 2 && code <= 0; --length) code = ::key_defined(typed_.substr(i, length).c_str());
     if (code > 0) {
-      reads.push_back(code);
+      keys.push_back(key_from_curses(code, false));
       i += length;  // the loop stopped one below the sequence's length
-    } else {
-      reads.push_back(static_cast<unsigned char>(typed_[i]));
+      continue;
     }
+    wchar_t ch = 0;
+    const std::size_t used = std::mbrtowc(&ch, typed_.data() + i, typed_.size() - i, &shift);
+    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+      shift = {};  // a broken character gives no key, as curses gives none
+      continue;
+    }
+    keys.push_back(key_from_char(static_cast<char32_t>(ch)));
+    if (used > 1) i += used - 1;
   }
-  // curses gives back the last one put back first.
-  for (auto r = reads.rbegin(); r != reads.rend(); ++r) ::ungetch(*r);
-  typed_.clear();
+  return keys;
 }
 
 bool StartupInput::swallows(TerminalRead r) {
-  if (begun_.empty() || r.result == ERR) return false;
+  if ((begun_.empty() && !waiting_after_esc_) || r.result == ERR) return false;
+  waiting_after_esc_ = false;
   begun_.push_back(r);
   const Answer seen = answer_so_far(begun_);
   if (seen == Answer::partial) return true;
   begun_.clear();
-  if (seen == Answer::no) {
-    // A key typed after the wait: read again, after those typed during it.
-    if (r.result == KEY_CODE_YES)
-      ::ungetch(static_cast<int>(r.code));
-    else
-      ::unget_wch(static_cast<wchar_t>(r.code));
-  }
-  give_back_typed();
-  return true;
+  return seen == Answer::whole;
 }
 
 }  // namespace console::terminal

@@ -36,26 +36,23 @@ struct TerminalRead {
 void keys_of_read(TerminalRead read, const std::function<TerminalRead()>& next,
                   const std::function<void(const TerminalKey&)>& emit);
 
-// What the wait for the start-up answers read besides them. Keys typed
-// during the wait go back to curses, to be read before anything newer; an
-// answer that the wait cut short is finished by the reads that follow it,
-// however late they come, and those are dropped (the typed keys wait for
-// its end, as they came before any key typed after it).
+// What the wait for the start-up answers read besides them: keys typed
+// during the wait, which come before anything read later, and an answer
+// the wait cut short, finished by the reads that follow it however late
+// they come, and dropped.
 class StartupInput {
  public:
   explicit StartupInput(std::string_view read_during_wait);
-  // Once curses has started: the typed keys go back into its input, unless
-  // an answer is still to be finished.
-  void start();
-  // Whether curses' read `r` is no key for the program now: part of the
-  // answer begun during the wait, or put back behind the typed keys.
+  // The keys typed during the wait, in order (once curses has started: a
+  // key's sequence is told by the terminal's description).
+  std::vector<TerminalKey> typed_keys() const;
+  // Whether curses' read `r` is the rest of the answer begun during the wait.
   bool swallows(TerminalRead r);
-  const std::string& typed() const { return typed_; }
 
  private:
-  void give_back_typed();
   std::string typed_;
   std::vector<TerminalRead> begun_;  // after its Esc; empty once finished
+  bool waiting_after_esc_ = false;   // the wait ended on an answer's Esc
 };
 
 }  // namespace console::terminal

@@ -206,7 +206,6 @@ class TerminalMonitor : public realtime::MonitorThread {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     wtimeout(stdscr, kFrameMs);
-    startup_input_.start();
     curs_set(0);
     setup_colours();
     cursor_shape_cap_ = tigetstr(const_cast<char*>("Ss"));
@@ -311,6 +310,9 @@ class TerminalMonitor : public realtime::MonitorThread {
     double changed_at = 0;
     const auto begin = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    // Keys typed during the start-up wait came at once, before anything since.
+    burst_ = true;
+    for (const TerminalKey& k : startup_input_.typed_keys()) take_key(k);
     while (!stop_requested()) {
       release_held_keys();
       wint_t ch = 0;
@@ -359,14 +361,16 @@ class TerminalMonitor : public realtime::MonitorThread {
       const int result = wget_wch(stdscr, &after);
       return TerminalRead{result, static_cast<std::uint32_t>(after)};
     };
-    keys_of_read({r, static_cast<std::uint32_t>(ch)}, next, [this](const TerminalKey& k) {
-      if (k.kind == TerminalKey::Kind::switch_off) {
-        note_interrupt(SIGINT);  // Ctrl+C, read as a key: the process ends as interrupted
-        switch_off();
-      } else if (k.kind == TerminalKey::Kind::key) {
-        push(k.key);
-      }
-    });
+    keys_of_read({r, static_cast<std::uint32_t>(ch)}, next, [this](const TerminalKey& k) { take_key(k); });
+  }
+
+  void take_key(const TerminalKey& k) {
+    if (k.kind == TerminalKey::Kind::switch_off) {
+      note_interrupt(SIGINT);  // Ctrl+C, read as a key: the process ends as interrupted
+      switch_off();
+    } else if (k.kind == TerminalKey::Kind::key) {
+      push(k.key);
+    }
   }
 
   void push(Key key) {

@@ -120,12 +120,16 @@ TEST(TerminalKeys, AnAnswerSplitAcrossTheStartUpWaitIsDroppedWholeAndTypedKeysAr
       {"keys typed during the wait, then the rest of an answer", "ab\033[6;17;9t\033OA\033[?62;", "4cm",
        "97:0 98:0 0:72 109:0 "},
       {"not an answer after all", "è\033[?62;", "x", "138:0 120:0 "},
+      {"a broken character typed", "\xc3(", "", "40:0 "},
       {"a typed Esc", "\033x", "", "27:0 120:0 "},
+      {"an Esc typed after the answers", "\033[?62c\033", "", "27:0 "},
   };
   for (const auto& c : cases) {
     StartupInput startup(c.during_wait);
-    startup.start();
-    EXPECT_EQ(t.keys(c.after_wait, &startup), c.keys) << c.what;
+    std::string keys;
+    for (const TerminalKey& k : startup.typed_keys())
+      if (k.kind == TerminalKey::Kind::key) keys += std::to_string(k.key.code) + ":" + std::to_string(k.key.scan) + " ";
+    EXPECT_EQ(keys + t.keys(c.after_wait, &startup), c.keys) << c.what;
   }
 }
 
