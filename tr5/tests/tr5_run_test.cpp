@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <string_view>
 
 #include "console/cp437.h"
 #include "console/testing.h"
@@ -108,7 +107,6 @@ struct Scratch {
   // and extra variables.
   Started start(std::vector<std::string> args, const std::optional<std::string>& script,
                 std::map<std::string, std::string> vars = {}) {
-    const int n = ++runs;
     if (script) {
       write_file(path / "keys.txt", *script);
       vars["TR5_KEYS"] = (path / "keys.txt").string();
@@ -116,15 +114,21 @@ struct Scratch {
     if (!vars.count("TR5_SNAPSHOTS")) vars["TR5_SNAPSHOTS"] = (path / "snaps").string();
     if (!vars.count("TR5_PRINTER")) vars["TR5_PRINTER"] = (path / "printer.txt").string();
     vars["TMPDIR"] = tmp().string();
+    return spawn((bin / "tr5").string(), std::move(args), vars);
+  }
+  // Starts `exe` with the arguments, in `folder` when given, its output in
+  // files of this scratch; `vars` replace the inherited variables (getenv
+  // takes the first) and the TR5_ ones.
+  Started spawn(const std::string& exe, std::vector<std::string> args, const std::map<std::string, std::string>& vars,
+                const fs::path& folder = {}) {
+    const int n = ++runs;
     std::vector<std::string> env;
-    // the variables given here replace the inherited ones: getenv takes the first
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
       if (entry.rfind("TR5_", 0) != 0 && !vars.count(name)) env.push_back(entry);
     }
     for (const auto& [k, v] : vars) env.push_back(k + "=" + v);
-    const std::string exe = (bin / "tr5").string();
     args.insert(args.begin(), exe);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
@@ -136,6 +140,7 @@ struct Scratch {
     started.err = path / ("stderr" + std::to_string(n) + ".txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawn(&started.pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
@@ -157,31 +162,12 @@ struct Scratch {
   // A program of the disk started by hand in the disk folder, headless, on
   // an empty key script: its status and what it said.
   Tr5Run run_by_hand(const std::string& program) {
-    const int n = ++runs;
     write_file(path / "hand.keys", "");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string_view(*e).rfind("TR5_", 0) != 0) env.emplace_back(*e);
-    for (const std::string& v : std::vector<std::string>{"TR5_DISPLAY=headless", "TR5_KEYS=" + (path / "hand.keys").string(),
-                                "TR5_SNAPSHOTS=" + (path / "snaps").string()})
-      env.push_back(v);
-    const std::string exe = (fs::path(TR5_BIN_DIR) / program).string();
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string arg0 = program;
-    char* argv[] = {arg0.data(), nullptr};
-    Started started;
-    started.out = path / ("stdout" + std::to_string(n) + ".txt");
-    started.err = path / ("stderr" + std::to_string(n) + ".txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, disk().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&started.pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) started.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return finish(started);
+    return finish(spawn((fs::path(TR5_BIN_DIR) / program).string(), {},
+                        {{"TR5_DISPLAY", "headless"},
+                         {"TR5_KEYS", (path / "hand.keys").string()},
+                         {"TR5_SNAPSHOTS", (path / "snaps").string()}},
+                        disk()));
   }
   Tr5Run run(std::vector<std::string> args, const std::optional<std::string>& script,
              std::map<std::string, std::string> vars = {}) {
