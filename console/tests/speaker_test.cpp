@@ -24,6 +24,19 @@ TEST(Speaker, ATonePassesItsTicksAndReachesTheLog) {
   EXPECT_EQ(console::headless_record(m).sound_log(), (std::vector<std::string>{"294 3", "32767 1"}));
 }
 
+// The sound setting is the host's audio; the machine's tones are logged
+// whether it is on or off.
+TEST(Speaker, TheSoundLogRecordsTheTonesWithTheSoundOff) {
+  const console::testing::TempDir dir;
+  console::Settings s;
+  s.sound = false;
+  s.sound_log = (dir / "tones.txt").string();
+  console::Machine m(s, "test");
+  m.speaker().tone(294, 3);
+  EXPECT_EQ(console::testing::read_file(dir / "tones.txt"), "294 3\n");
+  EXPECT_EQ(console::headless_record(m).sound_log(), (std::vector<std::string>{"294 3"}));
+}
+
 TEST(Speaker, MusicLengthsFollowTempoLengthAndDots) {
   console::MusicState st{120, 4, 4, 1, 0};  // legato: notes sound their full length
   auto tones = console::parse_music("T120 L4 C C8 C. P2 L16 N0", st);
