@@ -1,6 +1,7 @@
 #include "pc_keys.h"
 
-#include <string>
+#include <cstddef>
+#include <iterator>
 
 #include "console/keyboard.h"
 
@@ -50,6 +51,14 @@ constexpr PcKeyRow kPcKeys[] = {
     {PcKey::f9, "F9", ext(67), ext(67), ext(92), ext(102), ext(112)},
     {PcKey::f10, "F10", ext(68), ext(68), ext(93), ext(103), ext(keys::alt_f10)},
 };
+
+// A key's row is found by its number.
+constexpr bool rows_in_key_order() {
+  for (std::size_t i = 0; i < std::size(kPcKeys); ++i)
+    if (static_cast<std::size_t>(kPcKeys[i].key) != i) return false;
+  return std::size(kPcKeys) == static_cast<std::size_t>(PcKey::f10) + 1;
+}
+static_assert(rows_in_key_order());
 
 bool same(Key k) { return k.code == 0 && k.scan == 0; }
 
