@@ -36,7 +36,12 @@ std::unique_ptr<Display> make_realtime_display(MachineState& state, const Screen
         throw std::invalid_argument(t.what());
       }
     }
-    throw std::invalid_argument(std::string(e.what()) + "; TR5_DISPLAY=headless runs without one");
+    // Each reason says what to do; for a window that cannot open, the way
+    // out is the terminal.
+    std::string why = e.what();
+    if (settings.display == DisplayKind::window && monitor_built(DisplayKind::terminal))
+      why += "; started from a terminal, it shows there (--display terminal)";
+    throw std::invalid_argument(why);
   }
 }
 

@@ -32,7 +32,8 @@ const SdlModule& sdl_module() {
     module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module.handle) {
       const char* why = dlerror();
-      module.error = "cannot load the window and sound module " + path + ": " + (why ? why : "unknown error");
+      module.error = "cannot load the window and sound module " + path + ": " + (why ? why : "unknown error") +
+                     " (the window comes with the package tr5-window: install it)";
       return;
     }
     module.open_window = reinterpret_cast<OpenWindowEntry>(dlsym(module.handle, kOpenWindowEntry));

@@ -338,6 +338,23 @@ TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, doub
   return t;
 }
 
+MonoLook mono_look(const TermCell& cell, std::uint8_t page_background) {
+  MonoLook look;
+  const bool lit_fg = cell.fg != page_background, lit_bg = cell.bg != page_background;
+  // On a lit background the letter shows dark, whatever its colour.
+  look.hidden = cell.ch != U' ' && (cell.fg == cell.bg || (!lit_fg && !lit_bg));
+  look.reverse = lit_bg;
+  look.bold = (cell.fg & 8) != 0 && !look.hidden;
+  look.underline = (cell.fg & 7) == 1 && cell.bg == 0 && !look.hidden;
+  return look;
+}
+
+std::uint8_t page_background(const TermScreen& t) {
+  std::array<int, 16> count{};
+  for (const TermCell& c : t.cells) ++count[c.bg & 15];
+  return static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
 TermScreen compose(const MachineState& state, int cols, int rows, CellSymbols symbols) {
   return TerminalView(2.0, symbols).compose(state, cols, rows);
 }

@@ -96,6 +96,18 @@ class TerminalView {
 // one-pixel line or cursor stays in view however many pixels a cell covers.
 void paint_picture(const MachineState& state, TermScreen& t, const CellRect& area, CellSymbols symbols);
 
+// How a terminal without colours shows a cell, as the monochrome adapter
+// shows attributes: a colour other than the page's background is lit; a
+// lit background is reverse video (the highlight, inverse), intensity is
+// bold, blue on black is underlined, and a cell with nothing lit is blank.
+struct MonoLook {
+  bool bold = false, reverse = false, underline = false, hidden = false;
+  bool operator==(const MonoLook&) const = default;
+};
+MonoLook mono_look(const TermCell& cell, std::uint8_t page_background);
+// The background most cells of `t` have.
+std::uint8_t page_background(const TermScreen& t);
+
 // The picture in a fresh view (tests).
 TermScreen compose(const MachineState& state, int cols, int rows, CellSymbols symbols = CellSymbols::quadrant);
 

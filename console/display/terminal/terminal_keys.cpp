@@ -95,6 +95,7 @@ TerminalKey key_from_char(char32_t ch) {
     case 127: return typed(PcKey::backspace);
     case U'\t': return typed(PcKey::tab);
     case 3: return TerminalKey{TerminalKey::Kind::switch_off, {}};  // Ctrl+C
+    case 26: return TerminalKey{TerminalKey::Kind::suspend, {}};    // Ctrl+Z, as the shell has it
     default: break;
   }
   if (auto k = shared::key_from_character(ch)) return TerminalKey{TerminalKey::Kind::key, *k};

@@ -13,7 +13,7 @@
 namespace console::terminal {
 
 struct TerminalKey {
-  enum class Kind { none, key, switch_off } kind = Kind::none;
+  enum class Kind { none, key, switch_off, suspend } kind = Kind::none;
   Key key{};
 };
 

@@ -20,6 +20,7 @@
 #include <curses.h>
 #include <term.h>
 #include <langinfo.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ struct EmergencyRestore {
   std::size_t length = 0;
   std::atomic<MachineState*> state{nullptr};
   std::atomic<int> signal{0};
+  std::atomic<bool> suspend{false};  // a stop asked for from outside (kill -TSTP)
 };
 EmergencyRestore g_restore;
 
@@ -84,6 +86,9 @@ void on_stop_signal(int sig) {
   if (MachineState* s = g_restore.state.load()) s->switch_off();
   note_interrupt(sig);  // the process's exit status and tr5's wait
 }
+
+// The monitor stops the job itself, once it has given the terminal back.
+void on_terminal_stop(int) { g_restore.suspend.store(true); }
 
 void at_exit_restore() { restore_now(); }
 
@@ -128,7 +133,9 @@ class TerminalMonitor : public realtime::MonitorThread {
  public:
   TerminalMonitor(MachineState& state, const MonitorOptions& options) : MonitorThread(state), options_(options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-      throw MonitorUnavailable("the terminal display needs a terminal on standard input and output");
+      throw MonitorUnavailable(
+          "the terminal display needs a terminal on standard input and output: start it from a terminal "
+          "(a script without one runs with TR5_DISPLAY=headless)");
     if (g_restore.state.load()) throw MonitorUnavailable("a terminal display is already open");
     check_cursor_addressing();
     // Only the character type: number formats stay those of the C locale.
@@ -143,14 +150,20 @@ class TerminalMonitor : public realtime::MonitorThread {
     const char* term = std::getenv("TERM");
     const std::string name = term && *term ? term : "";
     int err = 0;
-    if (name.empty() || setupterm(name.c_str(), STDOUT_FILENO, &err) != OK)
-      throw MonitorUnavailable("the terminal display does not know this terminal (TERM=" + name + ")");
+    if (name.empty())
+      throw MonitorUnavailable("the terminal display does not know this terminal (TERM is not set): set TERM to "
+                               "the terminal's name, e.g. TERM=xterm-256color");
+    if (setupterm(name.c_str(), STDOUT_FILENO, &err) != OK)
+      throw MonitorUnavailable("the terminal display does not know this terminal (TERM=" + name +
+                               "): set TERM to a name this system knows (infocmp lists it), e.g. "
+                               "TERM=xterm-256color, or install its description (Debian: ncurses-term)");
     const char* cup = tigetstr(const_cast<char*>("cup"));
     const bool addressable = cup && cup != reinterpret_cast<char*>(-1) && !tigetflag(const_cast<char*>("hc"));
     del_curterm(cur_term);
     if (!addressable)
       throw MonitorUnavailable("the terminal display needs a terminal that can move the cursor, and TERM=" + name +
-                               " cannot");
+                               " cannot: run it in a terminal window or on the console, with TERM naming it "
+                               "(e.g. TERM=xterm-256color)");
   }
 
   ~TerminalMonitor() override {
@@ -243,13 +256,16 @@ class TerminalMonitor : public realtime::MonitorThread {
     for (int i = 0; i < 5; ++i) sigaction(kFatalSignals[i], &sa, &old_fatal_[i]);
     sa.sa_handler = on_stop_signal;
     for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &sa, &old_stop_[i]);
+    sa.sa_handler = on_terminal_stop;
+    sigaction(SIGTSTP, &sa, &old_terminal_stop_);
     return true;
   }
 
   void stop_curses() {
     for (int i = 0; i < 5; ++i) sigaction(kFatalSignals[i], &old_fatal_[i], nullptr);
     for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &old_stop_[i], nullptr);
-    if (cursor_shape_cap_) putp(tiparm(cursor_shape_cap_, 0));
+    sigaction(SIGTSTP, &old_terminal_stop_, nullptr);
+    if (cursor_shape_cap_) write_out(tiparm(cursor_shape_cap_, 0));
     curs_set(1);
     endwin();
     g_restore.armed.store(false);
@@ -273,8 +289,12 @@ class TerminalMonitor : public realtime::MonitorThread {
     }
   }
 
+  // A terminal without colours (or fewer than eight, or none it can be
+  // told of) shows the attributes as the monochrome adapter does.
   void setup_colours() {
-    if (!has_colors()) return;
+    const char* setaf = tigetstr(const_cast<char*>("setaf"));
+    if (!has_colors() || tigetnum(const_cast<char*>("colors")) < 8 || !setaf || setaf == reinterpret_cast<char*>(-1))
+      return;
     start_color();
     for (int i = 0; i < 16; ++i) {
       const Rgb c = cga_colour(i);
@@ -334,6 +354,11 @@ class TerminalMonitor : public realtime::MonitorThread {
       wtimeout(stdscr, seconds() - changed_at < 1.0 || !pasted_.empty() ? kFrameMs : kRestingFrameMs);
       if (host_clock::monotonic() >= std::min(view_.changes_at(), image_due_)) dirty = true;
       play_bells();
+      if (suspend_ || g_restore.suspend.exchange(false)) {
+        suspend_ = false;
+        suspend();
+        dirty = true;
+      }
       if (const int sig = g_restore.signal.load()) {
         switched_off_.store(true);
         if (signalled_at < 0) signalled_at = seconds();
@@ -354,6 +379,32 @@ class TerminalMonitor : public realtime::MonitorThread {
     }
   }
 
+  // Ctrl+Z: the terminal is given back while the job is stopped, and the
+  // screen drawn anew when the shell's fg continues it.
+  void suspend() {
+    if (cursor_shape_cap_) write_out(tiparm(cursor_shape_cap_, 0));
+    curs_set(1);
+    endwin();
+    std::string modes;
+    append(modes, "rmkx");
+    write_out(modes);
+    struct sigaction stop {}, ours {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, &ours);
+    // The whole job, the program tr5 runs with it, as the terminal's own
+    // Ctrl+Z would; a job without a shell to continue it goes on at once.
+    // The signal to this thread stops it before the call returns, so the
+    // handler is put back only once the job goes on (which drops the
+    // stops still pending).
+    kill(0, SIGTSTP);
+    pthread_kill(pthread_self(), SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    g_restore.suspend.store(false);
+    last_ = TermScreen{};  // nothing of ours is on the terminal now
+    cursor_shape_ = -1;
+  }
+
   void handle_key(int r, wint_t ch) {
     auto next = [] {
       wtimeout(stdscr, 0);
@@ -368,6 +419,8 @@ class TerminalMonitor : public realtime::MonitorThread {
     if (k.kind == TerminalKey::Kind::switch_off) {
       note_interrupt(SIGINT);  // Ctrl+C, read as a key: the process ends as interrupted
       switch_off();
+    } else if (k.kind == TerminalKey::Kind::suspend) {
+      suspend_ = true;
     } else if (k.kind == TerminalKey::Kind::key) {
       push(k.key);
     }
@@ -404,6 +457,10 @@ class TerminalMonitor : public realtime::MonitorThread {
     // A change of size, or an image come or gone: the terminal is cleared,
     // which takes any image away with it.
     const bool full = t.cols != last_.cols || t.rows != last_.rows || !(t.image == last_.image);
+    // Without colours every cell's look depends on the page's background.
+    const std::uint8_t page = colours_ ? 0 : page_background(t);
+    const bool every_cell = full || page != page_background_;
+    page_background_ = page;
     if (full) {
       wattrset(stdscr, A_NORMAL);
       werase(stdscr);
@@ -415,14 +472,16 @@ class TerminalMonitor : public realtime::MonitorThread {
     for (int r = 0; r < t.rows; ++r)
       for (int c = 0; c < t.cols; ++c) {
         const TermCell& cell = t.at(r, c);
-        if (!full && cell == last_.at(r, c)) continue;
+        if (!every_cell && cell == last_.at(r, c)) continue;
         put_cell(r, c, cell);
       }
     last_ = t;
     if (t.cursor_shown && t.message.empty()) {
-      if (cursor_shape_cap_ && t.cursor_block != cursor_block_) {
-        putp(tiparm(cursor_shape_cap_, t.cursor_block ? 1 : 3));
-        cursor_block_ = t.cursor_block;
+      // Sent the first time too: the terminal's own default may be either.
+      if (cursor_shape_cap_ && static_cast<int>(t.cursor_block) != cursor_shape_) {
+        // Written at once: putp's stdio buffer would hold it back.
+        write_out(tiparm(cursor_shape_cap_, t.cursor_block ? 1 : 3));
+        cursor_shape_ = t.cursor_block;
       }
       curs_set(t.cursor_block ? 2 : 1);
       wmove(stdscr, t.cursor_row, t.cursor_col);
@@ -480,6 +539,12 @@ class TerminalMonitor : public realtime::MonitorThread {
     if (colours_) {
       pair = pair_for(cell.fg, cell.bg);
       if (bold_for_bright_ && (cell.fg & 8)) attrs |= A_BOLD;
+    } else {
+      const MonoLook look = mono_look(cell, page_background_);
+      if (look.bold) attrs |= A_BOLD;
+      if (look.reverse) attrs |= A_REVERSE;
+      if (look.underline) attrs |= A_UNDERLINE;
+      if (look.hidden) text[0] = L' ';
     }
     cchar_t cc;
     setcchar(&cc, text, attrs, 0, &pair);
@@ -492,12 +557,15 @@ class TerminalMonitor : public realtime::MonitorThread {
   std::FILE* stderr_file_ = nullptr;
   struct sigaction old_fatal_[5] {};
   struct sigaction old_stop_[4] {};
+  struct sigaction old_terminal_stop_ {};
   bool colours_ = false;
   bool bold_for_bright_ = false;
+  std::uint8_t page_background_ = 0;  // without colours: what shows as unlit
   int colour_[16] = {};
   std::map<int, int> pairs_;
   char* cursor_shape_cap_ = nullptr;
-  bool cursor_block_ = false;
+  int cursor_shape_ = -1;  // 1 block, 0 underline, -1 not sent yet
+  bool suspend_ = false;
   TerminalView view_;
   TermScreen last_;
   static constexpr double kNever = std::numeric_limits<double>::infinity();

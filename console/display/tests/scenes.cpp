@@ -24,6 +24,15 @@ void draw_scene(console::Machine& m, const std::string& name) {
     s.show_cursor(false);
     return;
   }
+  if (name == "underline") {
+    // The cursor a program leaves as the adapter starts: an underline.
+    s.set_mode(console::VideoMode::text80);
+    s.color(7, 0);
+    s.clear();
+    s.locate(3, 5);
+    s.show_cursor(true);
+    return;
+  }
   if (name == "cursor") {
     // The tall cursor a program asks for with lines 0 to 9.
     s.set_mode(console::VideoMode::text80);

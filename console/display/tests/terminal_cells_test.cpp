@@ -363,6 +363,7 @@ TEST(TerminalKeys, CursesKeysAndCharactersGiveBiosCodes) {
     EXPECT_EQ(k.key.scan, c.scan) << c.curses << " " << static_cast<int>(c.ch);
   }
   EXPECT_EQ(key_from_char(3).kind, TerminalKey::Kind::switch_off);  // Ctrl+C
+  EXPECT_EQ(key_from_char(26).kind, TerminalKey::Kind::suspend);     // Ctrl+Z
 }
 
 // The keys of one read, where an Esc may begin Alt+F1-F10: each read is a

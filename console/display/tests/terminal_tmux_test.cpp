@@ -2,7 +2,9 @@
 // capture-pane and compared cell by cell with the headless snapshot; keys
 // typed with send-keys.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,6 +18,7 @@
 #include "console/testing.h"
 #include "probe_support.h"
 #include "scenes.h"
+#include "tmux_capture.h"
 #include "terminal/terminal_cells.h"
 
 namespace {
@@ -23,104 +26,7 @@ namespace {
 using namespace display_tests;
 namespace fs = std::filesystem;
 
-struct Rgb {
-  int r = -1, g = -1, b = -1;
-};
-
-// The xterm palette that 256-colour terminals use.
-Rgb xterm_rgb(int n) {
-  static const int levels[6] = {0, 95, 135, 175, 215, 255};
-  if (n >= 232) {
-    const int v = 8 + 10 * (n - 232);
-    return {v, v, v};
-  }
-  if (n >= 16) {
-    n -= 16;
-    return {levels[n / 36], levels[(n / 6) % 6], levels[n % 6]};
-  }
-  static const Rgb basic[16] = {{0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
-                                {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
-                                {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-  return basic[n];
-}
-
-struct Seen {
-  std::string ch;
-  Rgb fg{229, 229, 229}, bg{0, 0, 0};
-  bool blink = false;
-};
-
-// Parses capture-pane -e output: characters with SGR colour changes.
-std::vector<std::vector<Seen>> parse_capture(const std::string& text) {
-  std::vector<std::vector<Seen>> rows(1);
-  Seen pen;
-  pen.fg = {-1, -1, -1};  // default colours
-  pen.bg = {-1, -1, -1};
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-      std::size_t j = i + 2;
-      while (j < text.size() && !std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
-      if (j < text.size() && text[j] == 'm') {
-        std::vector<int> args;
-        std::string num;
-        for (std::size_t k = i + 2; k <= j; ++k) {
-          if (text[k] == ';' || text[k] == 'm') {
-            args.push_back(num.empty() ? 0 : std::stoi(num));
-            num.clear();
-          } else {
-            num += text[k];
-          }
-        }
-        for (std::size_t a = 0; a < args.size(); ++a) {
-          const int v = args[a];
-          if (v == 0) {
-            pen.fg = pen.bg = {-1, -1, -1};
-            pen.blink = false;
-          } else if (v == 5) {
-            pen.blink = true;
-          } else if (v == 25) {
-            pen.blink = false;
-          } else if ((v == 38 || v == 48) && a + 2 < args.size() && args[a + 1] == 5) {
-            (v == 38 ? pen.fg : pen.bg) = xterm_rgb(args[a + 2]);
-            a += 2;
-          } else if ((v == 38 || v == 48) && a + 4 < args.size() && args[a + 1] == 2) {
-            (v == 38 ? pen.fg : pen.bg) = Rgb{args[a + 2], args[a + 3], args[a + 4]};
-            a += 4;
-          } else if (v >= 30 && v <= 37) {
-            pen.fg = xterm_rgb(v - 30);
-          } else if (v >= 40 && v <= 47) {
-            pen.bg = xterm_rgb(v - 40);
-          } else if (v >= 90 && v <= 97) {
-            pen.fg = xterm_rgb(v - 90 + 8);
-          } else if (v >= 100 && v <= 107) {
-            pen.bg = xterm_rgb(v - 100 + 8);
-          } else if (v == 39) {
-            pen.fg = {-1, -1, -1};
-          } else if (v == 49) {
-            pen.bg = {-1, -1, -1};
-          }
-        }
-      }
-      i = j + 1;
-      continue;
-    }
-    if (c == '\n') {
-      rows.emplace_back();
-      ++i;
-      continue;
-    }
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    Seen cell = pen;
-    cell.ch = text.substr(i, static_cast<std::size_t>(len));
-    rows.back().push_back(cell);
-    i += static_cast<std::size_t>(len);
-  }
-  return rows;
-}
-
-bool close_to(Rgb seen, console::Rgb want) {
+bool close_to(SeenRgb seen, console::Rgb want) {
   // 256-colour terminals show the nearest colour of their palette.
   return std::abs(seen.r - want.r) <= 30 && std::abs(seen.g - want.g) <= 30 && std::abs(seen.b - want.b) <= 30;
 }
@@ -144,15 +50,31 @@ class TmuxTest : public ::testing::Test {
   // of its own each time; its pane stays when it ends, so the terminal it
   // left can be looked at.
   // `settings`: machine settings for the probe ("TR5_TERMINAL_CELLS=sextant").
+  // `bytes`: every byte the probe writes is kept in the folder's file "bytes".
   bool start(const std::string& scene, int cols = 80, int rows = 25, const std::string& term = "tmux-256color",
-             const std::string& settings = "") {
+             const std::string& settings = "", bool bytes = false) {
     stop();
     scratch_ = std::make_unique<console::testing::TempDir>();
     dir_ = scratch_->path();
-    const std::string command = "TERM=" + term + " " + settings + " " + shell_word(TR5_DISPLAY_PROBE) + " terminal " + scene +
-                                " " + shell_word(dir_.string()) + "; echo status $? > " + shell_word((dir_ / "status").string());
+    std::string command = "TERM=" + term + " " + settings + " " + shell_word(TR5_DISPLAY_PROBE) + " terminal " + scene +
+                          " " + shell_word(dir_.string()) + "; echo status $? > " + shell_word((dir_ / "status").string());
+    // The probe waits for the pipe to be in place, so nothing it writes is missed.
+    const fs::path gate = dir_ / "gate";
+    if (bytes) {
+      mkfifo(gate.c_str(), 0600);
+      command = "read go < " + shell_word(gate.string()) + "; " + command;
+    }
     tmux("start-server \\; set -g remain-on-exit on \\; set -g default-terminal tmux-256color \\; new-session -d -x " +
          std::to_string(cols) + " -y " + std::to_string(rows) + " -e TERM=tmux-256color " + shell_word(command));
+    if (bytes) {
+      tmux("pipe-pane -O " + shell_word("cat > " + shell_word((dir_ / "bytes").string())));
+      int fd = -1;
+      wait_until([&] { return (fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; });
+      if (fd < 0) return false;
+      const bool opened = write(fd, "\n", 1) == 1;
+      close(fd);
+      if (!opened) return false;
+    }
     if (!wait_for_file(dir_ / "ready", dir_ / "status")) return false;
     probe_pid_ = std::stoi(read_file(dir_ / "pid"));
     return true;
@@ -256,6 +178,17 @@ TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
     };
     report(differences_once_drawn([this] { return capture(); }, k.cols, k.rows, cell_wrong),
            std::to_string(k.cols) + " x " + std::to_string(k.rows) + " " + k.cells);
+  }
+}
+
+// The cursor takes the screen's shape from the first picture on, whatever
+// the terminal's own (a block in kitty and plain xterm).
+TEST_F(TmuxTest, CursorShapeIsSetAtStart) {
+  for (const auto& [scene, shape] : {std::pair{"underline", "\033[3 q"}, std::pair{"cursor", "\033[1 q"}}) {
+    ASSERT_TRUE(start(scene, 80, 25, "tmux-256color", "", true)) << read_file(dir_ / "unavailable");
+    std::string sent;
+    wait_until([&] { return (sent = read_file(dir_ / "bytes")).find(shape) != std::string::npos; });
+    EXPECT_NE(sent.find(shape), std::string::npos) << scene;
   }
 }
 

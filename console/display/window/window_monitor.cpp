@@ -117,7 +117,9 @@ class WindowMonitor : public realtime::MonitorThread {
       failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (failed != 0) {
-      report_started(std::string("no window can be opened: ") + SDL_GetError());
+      const char* x = std::getenv("DISPLAY");
+      report_started(std::string("no window can be opened: ") + SDL_GetError() +
+                     (x && *x ? std::string(" (is the X server of DISPLAY=") + x + " running?)" : std::string()));
       if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
       return;
     }
