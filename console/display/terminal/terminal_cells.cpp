@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "shared/cursor_shape.h"
 #include "console/cp437.h"
@@ -83,90 +85,199 @@ void compose_text(const MachineState& s, TermScreen& t) {
 
 }  // namespace
 
-// Each cell two colours in a grid of `symbols`' parts. A value that is rare
-// in the cell wins a tie in a part, so a line or the cursor crossing a part
-// is kept, whichever its value.
+namespace {
+
+// Pixels [p0, p1) of part q of `count` across `pixels`: those whose middle
+// it covers, or the one under its own middle when it is smaller.
+void part_span(int q, int count, int pixels, int& p0, int& p1) {
+  p0 = (2 * q * pixels + count - 1) / (2 * count);
+  p1 = (2 * (q + 1) * pixels + count - 1) / (2 * count);
+  if (p1 <= p0) {
+    p0 = (2 * q + 1) * pixels / (2 * count);
+    p1 = p0 + 1;
+  }
+}
+
+// How many pixels of each value lie under each part of one terminal cell.
+struct PartCounts {
+  int parts = 0;
+  int part[8][4] = {};
+  int cell[4] = {};
+};
+
+PartCounts count_parts(const MachineState& s, const CellRect& area, int r, int c, int down) {
+  constexpr int across = 2;
+  PartCounts k;
+  k.parts = across * down;
+  for (int i = 0; i < k.parts; ++i) {
+    int x0, x1, y0, y1;
+    part_span(across * c + i % across, across * area.cols, kGraphicsWidth, x0, x1);
+    part_span(down * r + i / across, down * area.rows, kGraphicsHeight, y0, y1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++k.part[i][pixel_value(s.graphics, x, y)];
+    for (int v = 0; v < 4; ++v) k.cell[v] += k.part[i][v];
+  }
+  return k;
+}
+
+// The value a part shows: the rarest under it, so a line or the cursor
+// crossing it is kept, whichever its value; on a tie the one rarer in the
+// whole cell, and then the background gives way.
+int rarest_value(const int count[4], const int in_cell[4]) {
+  int rarest = -1;
+  for (int v = 3; v >= 0; --v)
+    if (count[v] && (rarest < 0 || count[v] < count[rarest] ||
+                     (count[v] == count[rarest] && in_cell[v] < in_cell[rarest])))
+      rarest = v;
+  return rarest;
+}
+
+// Two colours a cell: the one of most parts as background, the next as
+// foreground, the one of fewer pixels first; a rare third takes the nearer
+// of the two.
+TermCell two_colour_cell(const std::uint8_t* px, int parts, const int pixels_by_colour[16], CellSymbols symbols) {
+  int parts_of[16] = {};
+  for (int i = 0; i < parts; ++i) ++parts_of[px[i]];
+  std::uint8_t bg = px[0];
+  for (int i = 0; i < parts; ++i)
+    if (parts_of[px[i]] > parts_of[bg] ||
+        (parts_of[px[i]] == parts_of[bg] && pixels_by_colour[px[i]] > pixels_by_colour[bg]))
+      bg = px[i];
+  auto more = [&](std::uint8_t a, std::uint8_t b) {
+    return parts_of[a] > parts_of[b] || (parts_of[a] == parts_of[b] && pixels_by_colour[a] < pixels_by_colour[b]);
+  };
+  std::uint8_t fg = bg;
+  for (int i = 0; i < parts; ++i)
+    if (px[i] != bg && (fg == bg || more(px[i], fg))) fg = px[i];
+  int mask = 0;
+  for (int i = 0; i < parts; ++i)
+    if (px[i] != bg && (px[i] == fg || distance(px[i], fg) < distance(px[i], bg))) mask |= 1 << i;
+  return mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{block_character(symbols, mask), fg, bg, false};
+}
+
+}  // namespace
+
 void paint_picture(const MachineState& s, TermScreen& t, const CellRect& area, CellSymbols symbols) {
   const auto colours = graphics_colours(s);
-  const int across = 2, down = symbols == CellSymbols::quadrant ? 2 : symbols == CellSymbols::sextant ? 3 : 4;
-  const int parts = across * down;
-  // Pixels [p0, p1) of part q of `count` across the screen: those whose
-  // middle it covers, or the one under its own middle when it is smaller.
-  auto span = [](int q, int count, int pixels, int& p0, int& p1) {
-    p0 = (2 * q * pixels + count - 1) / (2 * count);
-    p1 = (2 * (q + 1) * pixels + count - 1) / (2 * count);
-    if (p1 <= p0) {
-      p0 = (2 * q + 1) * pixels / (2 * count);
-      p1 = p0 + 1;
-    }
-  };
+  const int down = symbols == CellSymbols::quadrant ? 2 : symbols == CellSymbols::sextant ? 3 : 4;
   for (int r = 0; r < area.rows; ++r)
     for (int c = 0; c < area.cols; ++c) {
-      int part_count[8][4] = {};
-      int in_cell[4] = {};
-      for (int i = 0; i < parts; ++i) {
-        int x0, x1, y0, y1;
-        span(across * c + i % across, across * area.cols, kGraphicsWidth, x0, x1);
-        span(down * r + i / across, down * area.rows, kGraphicsHeight, y0, y1);
-        for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x) ++part_count[i][pixel_value(s.graphics, x, y)];
-        for (int v = 0; v < 4; ++v) in_cell[v] += part_count[i][v];
-      }
+      const PartCounts k = count_parts(s, area, r, c, down);
       std::uint8_t px[8];
-      for (int i = 0; i < parts; ++i) {
-        const int* count = part_count[i];
-        int rarest = -1;
-        for (int v = 3; v >= 0; --v)  // on a tie in the cell too the background gives way
-          if (count[v] && (rarest < 0 || count[v] < count[rarest] ||
-                           (count[v] == count[rarest] && in_cell[v] < in_cell[rarest])))
-            rarest = v;
-        px[i] = colours[rarest];
-      }
-      // Two colours a cell: the one of most parts as background, the next as
-      // foreground, the one of fewer pixels first; a rare third takes the
-      // nearer of the two.
-      int parts_of[16] = {}, pixels_of[16] = {};
-      for (int i = 0; i < parts; ++i) ++parts_of[px[i]];
-      for (int v = 0; v < 4; ++v) pixels_of[colours[v]] += in_cell[v];
-      auto more = [&](std::uint8_t a, std::uint8_t b) {
-        return parts_of[a] > parts_of[b] || (parts_of[a] == parts_of[b] && pixels_of[a] < pixels_of[b]);
-      };
-      std::uint8_t bg = px[0];
-      for (int i = 0; i < parts; ++i)
-        if (parts_of[px[i]] > parts_of[bg] || (parts_of[px[i]] == parts_of[bg] && pixels_of[px[i]] > pixels_of[bg]))
-          bg = px[i];
-      std::uint8_t fg = bg;
-      for (int i = 0; i < parts; ++i)
-        if (px[i] != bg && (fg == bg || more(px[i], fg))) fg = px[i];
-      int mask = 0;
-      for (int i = 0; i < parts; ++i)
-        if (px[i] != bg && (px[i] == fg || distance(px[i], fg) < distance(px[i], bg))) mask |= 1 << i;
-      t.at(area.row + r, area.col + c) =
-          mask == 0 ? TermCell{U' ', bg, bg, false} : TermCell{block_character(symbols, mask), fg, bg, false};
+      for (int i = 0; i < k.parts; ++i) px[i] = colours[static_cast<std::size_t>(rarest_value(k.part[i], k.cell))];
+      int pixels_by_colour[16] = {};
+      for (int v = 0; v < 4; ++v) pixels_by_colour[colours[static_cast<std::size_t>(v)]] += k.cell[v];
+      t.at(area.row + r, area.col + c) = two_colour_cell(px, k.parts, pixels_by_colour, symbols);
     }
 }
 
 namespace {
 
-// The characters printed on the graphics screen, as characters over the
-// picture in `area`.
+// A character cell of the graphics screen shown as a letter.
+struct Letter {
+  std::uint8_t code = 0;
+  std::uint8_t fg = 0, bg = 0;  // pixel values 0-3
+};
+
+// The characters whose glyph a picture may hold, by their eight rows of
+// pixels; blanks and the line and block characters, which the blocks show
+// as well, are left out.
+const std::unordered_map<std::uint64_t, std::uint8_t>& glyph_codes() {
+  static const auto codes = [] {
+    std::unordered_map<std::uint64_t, std::uint8_t> m;
+    for (int code = 1; code < 255; ++code) {
+      if (code == ' ' || line_character(static_cast<std::uint8_t>(code))) continue;
+      std::uint64_t rows = 0;
+      for (unsigned char row : glyph(static_cast<unsigned char>(code))) rows = rows << 8 | row;
+      if (rows != 0 && rows != ~0ull) m.emplace(rows, static_cast<std::uint8_t>(code));  // the first code of a glyph
+    }
+    return m;
+  }();
+  return codes;
+}
+
+// The letter a cell of the picture is: its 8 x 8 pixels exactly one glyph
+// in two values, the rarer as the letter's.
+std::optional<Letter> picture_letter(const MachineState& s, int row, int col) {
+  int first = -1, second = -1, count_first = 0;
+  std::uint64_t rows = 0;
+  for (int y = 8 * row; y < 8 * row + 8; ++y)
+    for (int x = 8 * col; x < 8 * col + 8; ++x) {
+      const int v = pixel_value(s.graphics, x, y);
+      if (first < 0) first = v;
+      if (v != first && second < 0) second = v;
+      if (v != first && v != second) return std::nullopt;
+      count_first += v == first;
+      rows = rows << 1 | (v == first);
+    }
+  if (second < 0) return std::nullopt;
+  const auto& codes = glyph_codes();
+  auto as = [&](std::uint64_t pattern, int fg, int bg) -> std::optional<Letter> {
+    const auto it = codes.find(pattern);
+    if (it == codes.end()) return std::nullopt;
+    return Letter{it->second, static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)};
+  };
+  const bool first_rarer = count_first < 32;
+  auto letter = first_rarer ? as(rows, first, second) : as(~rows, second, first);
+  return letter ? letter : first_rarer ? as(~rows, second, first) : as(rows, first, second);
+}
+
+// What a character cell of the graphics screen shows as a character: the
+// one printed there while its pixels are intact, else a glyph the picture
+// holds there.
+std::optional<Letter> cell_letter(const MachineState& s, int row, int col) {
+  if (s.glyph_intact[row][col] != detail::glyph_lost) {
+    const Cell cell = s.graphics_text[row][col];
+    return Letter{cell.ch, static_cast<std::uint8_t>(cell.attr & 3), 0};
+  }
+  return picture_letter(s, row, col);
+}
+
+// The terminal cells [first, last) that machine cell `i` of `count` takes
+// of `cells`, and the one its letter goes in.
+struct CellSpan {
+  int first, last, letter;
+};
+CellSpan cell_span(int i, int count, int cells) {
+  const int first = i * cells / count, last = std::max(first + 1, (i + 1) * cells / count);
+  return {first, last, std::min(cells - 1, (2 * i * cells + count) / (2 * count))};
+}
+
+// The characters on the graphics screen, as characters over the picture in
+// `area`. The letters of a word go side by side from where the word
+// begins, so it reads however many terminal cells a character cell takes;
+// lines and blocks run on through their cells.
 void compose_letters(const MachineState& s, TermScreen& t, const CellRect& area) {
   const auto colours = graphics_colours(s);
-  // Each character cell of the screen is `wide` x `high` terminal cells: the
-  // character in the first, lines running on through the rest.
-  const int wide = area.cols / kGraphicsColumns, high = area.rows / kTextRows;
-  for (int r = 0; r < kTextRows; ++r)
+  for (int r = 0; r < kTextRows; ++r) {
+    const CellSpan rows = cell_span(r, kTextRows, area.rows);
+    const int top = std::min(rows.first, rows.letter), bottom = std::max(rows.last, rows.letter + 1);
+    int next = -1;  // where the word's next letter goes; -1: no word
     for (int c = 0; c < kGraphicsColumns; ++c) {
-      if (s.glyph_intact[r][c] == detail::glyph_lost) continue;
-      const Cell cell = s.graphics_text[r][c];
-      const bool right = reaches_right_edge(cell.ch), down = reaches_bottom_edge(cell.ch);
-      for (int dy = 0; dy < high; ++dy)
-        for (int dx = 0; dx < wide; ++dx) {
-          const bool shown = (dx == 0 || right) && (dy == 0 || down);
-          t.at(area.row + r * high + dy, area.col + c * wide + dx) =
-              TermCell{shown ? cell_character(cell.ch) : U' ', colours[cell.attr & 3], colours[0], false};
+      const std::optional<Letter> letter = cell_letter(s, r, c);
+      if (!letter) {
+        next = -1;
+        continue;
+      }
+      const CellSpan cols = cell_span(c, kGraphicsColumns, area.cols);
+      const std::uint8_t fg = colours[letter->fg], bg = colours[letter->bg];
+      const char32_t ch = cell_character(letter->code);
+      const bool line = line_character(letter->code);
+      const bool right = reaches_right_edge(letter->code), down = reaches_bottom_edge(letter->code);
+      for (int y = top; y < bottom; ++y)
+        for (int x = cols.first; x < cols.last; ++x) {
+          const bool shown = line && (x == cols.first || right) && (y == rows.letter || (down && y > rows.letter));
+          t.at(area.row + y, area.col + x) = TermCell{shown ? ch : U' ', fg, bg, false};
         }
+      if (line) {
+        next = -1;
+        continue;
+      }
+      const int x = next >= 0 ? next : cols.first;
+      t.at(area.row + rows.letter, area.col + x) = TermCell{ch, fg, bg, false};
+      next = x + 1;
     }
+  }
 }
 
 void compose_image_area(const MachineState& s, TermScreen& t, const CellRect& image) {
@@ -260,19 +371,13 @@ char32_t block_character(CellSymbols symbols, int mask) {
 }
 
 CellRect graphics_cells(int cols, int rows, double cell_aspect) {
-  // A 4:3 picture is this many times as wide as high in cells.
-  const double wanted = 4.0 / 3.0 * cell_aspect;
-  int best_w = 2 * kGraphicsColumns, best_h = kTextRows;
-  for (int high = 1; high * kTextRows <= rows; ++high)
-    for (int wide = 2; wide * kGraphicsColumns <= cols; ++wide) {
-      const int w = wide * kGraphicsColumns, h = high * kTextRows;
-      const double off = std::abs(std::log(static_cast<double>(w) / h / wanted));
-      if (off <= std::log(1.25) && w * h > best_w * best_h) {
-        best_w = w;
-        best_h = h;
-      }
-    }
-  return CellRect{(rows - best_h) / 2, (cols - best_w) / 2, best_h, best_w};
+  // A 4:3 picture is this many times as wide as high in cells; it may come
+  // out a quarter wider or narrower to take the whole terminal.
+  const double wanted = 4.0 / 3.0 * cell_aspect, leeway = 1.25, eps = 1e-9;
+  int high = rows;
+  int wide = std::min(cols, static_cast<int>(high * wanted * leeway + eps));
+  if (wide < high * wanted / leeway - eps) high = std::min(rows, static_cast<int>(wide / wanted * leeway + eps));
+  return CellRect{(rows - high) / 2, (cols - wide) / 2, high, wide};
 }
 
 void TerminalView::follow_changes(const MachineState& s) {
@@ -306,11 +411,12 @@ TermScreen TerminalView::compose(const MachineState& s, int cols, int rows, doub
     compose_image_area(s, t, image);
     return t;
   }
-  if (rows >= kTextRows) {
+  // A graphics screen is scaled into 24 rows as into any other number.
+  if (rows >= kTextRows || s.mode == VideoMode::graphics) {
     compose_screen(s, t);
     return t;
   }
-  // 24 rows: the screen is composed whole and shown from row top_ + 1.
+  // 24 rows of text: the screen is composed whole and shown from row top_ + 1.
   follow_changes(s);
   TermScreen whole;
   whole.cols = t.cols;

@@ -51,14 +51,15 @@ inline constexpr int kMinColumns = 80;
 inline constexpr int kMinRows = kTextRows - 1;
 
 // The cells the graphics screen takes in a terminal of `cols` x `rows`
-// (at least 80 x 25): a whole number of cells per character cell each way,
-// as large as fits with the picture near 4:3 on cells `cell_aspect` times
-// as high as wide.
+// (at least 80 x 24): as many as fit with the picture within a quarter of
+// 4:3 on cells `cell_aspect` times as high as wide, so a larger terminal
+// shows a finer picture.
 CellRect graphics_cells(int cols, int rows, double cell_aspect = 2.0);
 
 // How the monitor shows the screen, kept from one picture to the next: a
-// terminal of 24 rows shows 24 of the 25, following the cursor or the
-// latest change, and says once that row 25 is out of view.
+// terminal of 24 rows shows a text screen's 24 of 25 rows, following the
+// cursor or the latest change, and says once that row 25 is out of view;
+// a graphics screen it shows whole.
 class TerminalView {
  public:
   // `cell_aspect`: height / width of the terminal's cells (2 when unknown).
@@ -90,10 +91,12 @@ class TerminalView {
   double note_until_ = 0;
 };
 
-// The picture of the graphics screen in the cells `area` of `t`, the
-// printed characters left out: each part of a cell (2 x 2 quadrants, 2 x 3
+// The picture of the graphics screen in the cells `area` of `t`, its
+// characters left out: each part of a cell (2 x 2 quadrants, 2 x 3
 // sextants, 2 x 4 dots) takes the rarest pixel value under it, so a
 // one-pixel line or cursor stays in view however many pixels a cell covers.
+// Characters (those printed, and a character cell whose 8 x 8 pixels are
+// exactly one glyph in two colours) come over it as letters.
 void paint_picture(const MachineState& state, TermScreen& t, const CellRect& area, CellSymbols symbols);
 
 // How a terminal without colours shows a cell, as the monochrome adapter

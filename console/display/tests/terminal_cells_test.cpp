@@ -181,9 +181,11 @@ TEST_F(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
     int cols, rows;
     CellRect cells;
   };
-  for (const Case& c : {Case{80, 24, {0, 0, 25, 80}}, Case{80, 25, {0, 0, 25, 80}}, Case{100, 30, {2, 10, 25, 80}},
-                        Case{159, 50, {0, 19, 50, 120}}, Case{160, 50, {0, 0, 50, 160}},
-                        Case{200, 60, {5, 20, 50, 160}}, Case{319, 100, {0, 19, 100, 280}},
+  // Every cell of a larger terminal is used, within a quarter of 4:3.
+  for (const Case& c : {Case{80, 24, {0, 0, 24, 80}}, Case{80, 25, {0, 0, 25, 80}}, Case{100, 30, {0, 0, 30, 100}},
+                        Case{120, 40, {0, 0, 40, 120}}, Case{159, 50, {0, 0, 50, 159}},
+                        Case{160, 50, {0, 0, 50, 160}}, Case{200, 60, {0, 0, 60, 200}},
+                        Case{300, 60, {0, 50, 60, 200}}, Case{80, 60, {11, 0, 37, 80}},
                         Case{320, 100, {0, 0, 100, 320}}}) {
     const CellRect got = graphics_cells(c.cols, c.rows);
     EXPECT_EQ(got, c.cells) << c.cols << " x " << c.rows << ": " << got.row << "," << got.col << " " << got.rows
@@ -191,8 +193,8 @@ TEST_F(TerminalCells, GraphicsCellsFollowTheTerminalSize) {
   }
   // Cells as high as wide (a square font) keep the picture near 4:3 all the same.
   const CellRect square = graphics_cells(200, 120, 1.0);
-  EXPECT_EQ(square.rows, 100);
-  EXPECT_NEAR(static_cast<double>(square.cols) / square.rows, 4.0 / 3.0, 4.0 / 3.0 * 0.25);
+  EXPECT_EQ(square.rows, 120);
+  EXPECT_LE(static_cast<double>(square.cols) / square.rows, 4.0 / 3.0 * 1.25 + 1e-9);
 }
 
 // Whatever the size, the picture is whole: its first and its last lines.
@@ -203,7 +205,7 @@ TEST_F(TerminalCells, EveryTerminalSizeShowsTheWholePicture) {
       scr.pset(x, y, 2);
       scr.pset(x, 199 - y, 3);
     }
-  for (auto [cols, rows] : {std::pair{80, 25}, std::pair{100, 30}, std::pair{160, 50}, std::pair{200, 60},
+  for (auto [cols, rows] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{100, 30}, std::pair{160, 50}, std::pair{200, 60},
                             std::pair{240, 75}, std::pair{319, 99}, std::pair{320, 100}, std::pair{400, 130}}) {
     const TermScreen t = compose(m.state(), cols, rows);
     const CellRect area = graphics_cells(cols, rows);
@@ -263,18 +265,91 @@ TEST_F(TerminalCells, CoarseGraphicsKeepsLinesCursorAndText) {
     EXPECT_EQ(colour(204, 150), 1) << where;   // and beside it
     for (int x = 160; x < 320; x += 2) ASSERT_EQ(colour(x, 10), 15) << where << " " << x;
     EXPECT_EQ(colour(200, 14), 1) << where;    // under the line
-    // The letters on top, in the first cell of each character's cells.
-    const int wide = area.cols / 40, high = area.rows / 25;
-    for (auto [col, ch] : {std::pair{29, U'V'}, std::pair{30, U'a'}, std::pair{31, U'i'}}) {
-      const TermCell& cell = t.at(area.row + 19 * high, area.col + col * wide);
+    // The letters on top, side by side from the word's first cell, in the
+    // row under the middle of its character row.
+    const int row = (2 * 19 * area.rows + 25) / 50, col = 29 * area.cols / 40;
+    for (auto [i, ch] : {std::pair{0, U'V'}, std::pair{1, U'a'}, std::pair{2, U'i'}}) {
+      const TermCell& cell = t.at(area.row + row, area.col + col + i);
       EXPECT_EQ(cell.ch, ch) << where;
       EXPECT_EQ(cell.fg, 15) << where;
       EXPECT_EQ(cell.bg, 1) << where;
     }
   }
-  // Centred in a larger terminal that still cannot take the quadrants.
-  const TermScreen wide = compose(m.state(), 100, 30);
-  EXPECT_EQ(wide.at(2 + 19, 10 + 58).ch, U'V');
+  // Centred in a terminal wider than the picture may be.
+  const TermScreen wide = compose(m.state(), 300, 60);
+  EXPECT_EQ(wide.at(46, 50 + 145).ch, U'V');
+  EXPECT_EQ(wide.at(46, 50 + 146).ch, U'a');
+}
+
+// A glyph drawn into the picture (not printed) on a character cell, in two
+// colours, is that character; anything less exact stays picture.
+TEST_F(TerminalCells, GlyphsInThePictureShowAsLetters) {
+  auto& scr = graphics_screen();
+  // Draws `code` with its top left at pixel (x, y): `fg` where the glyph
+  // is set, `bg` elsewhere.
+  auto draw = [&](int x, int y, unsigned char code, int fg, int bg) {
+    for (int dy = 0; dy < 8; ++dy)
+      for (int dx = 0; dx < 8; ++dx) scr.pset(x + dx, y + dy, (glyph(code)[dy] >> (7 - dx)) & 1 ? fg : bg);
+  };
+  for (int x = 0; x < 320; ++x)
+    for (int y = 8; y < 16; ++y) scr.pset(x, y, 2);  // row 2 magenta
+  draw(8, 0, 'H', 3, 2);                              // white on magenta, beside ...
+  draw(16, 0, 'e', 3, 0);                             // ... white on black
+  draw(24, 0, 'l', 3, 0);
+  draw(32, 0, 'p', 3, 0);
+  draw(80, 0, 'F', 0, 3);                             // black on white, more white than black
+  draw(120, 8, 'x', 3, 2);                            // on the magenta row
+  draw(161, 0, 'Q', 3, 0);                            // a pixel off the cell grid
+  draw(200, 0, 'W', 3, 0);
+  scr.pset(207, 7, 1);                                // a third colour in the cell
+  const TermScreen t = compose(m.state(), 80, 25);
+  auto row_text = [&](int row, int from, int count) {
+    std::string out;
+    for (int c = from; c < from + count; ++c) out += utf8(t.at(row, c).ch);
+    return out;
+  };
+  EXPECT_EQ(row_text(0, 2, 4), "Help");
+  EXPECT_EQ(t.at(0, 2).bg, 13);
+  EXPECT_EQ(t.at(0, 3).bg, 1);
+  EXPECT_EQ(t.at(0, 3).fg, 15);
+  EXPECT_EQ(t.at(0, 20).ch, U'F');
+  EXPECT_EQ(t.at(0, 20).fg, 1);
+  EXPECT_EQ(t.at(0, 20).bg, 15);
+  EXPECT_EQ(t.at(1, 30).ch, U'x');
+  EXPECT_EQ(row_text(0, 40, 2).find('Q'), std::string::npos);
+  EXPECT_EQ(row_text(0, 50, 2).find('W'), std::string::npos);
+  // At 120 x 40 a character cell is three cells wide: the word keeps together.
+  const TermScreen big = compose(m.state(), 120, 40);
+  std::string word;
+  for (int c = 3; c < 7; ++c) word += utf8(big.at(0, c).ch);
+  EXPECT_EQ(word, "Help");
+}
+
+// Without colours: what is unlike the page's background is lit, a lit
+// background in reverse video.
+TEST(TerminalMono, AttributesAsTheMonochromeAdapterShowsThem) {
+  struct Case {
+    int fg, bg, page;
+    MonoLook look;  // bold, reverse, underline, hidden
+  };
+  for (const Case& c : {Case{7, 0, 0, {false, false, false, false}},   // normal
+                        Case{15, 0, 0, {true, false, false, false}},   // intense
+                        Case{0, 7, 0, {false, true, false, false}},    // inverse
+                        Case{1, 0, 0, {false, false, true, false}},    // underline
+                        Case{0, 0, 0, {false, false, false, true}},    // nothing lit
+                        Case{14, 1, 1, {true, false, false, false}},   // the menu's entries on blue
+                        Case{0, 2, 1, {false, true, false, false}},    // its highlight
+                        Case{7, 4, 7, {false, true, false, false}},    // letfermo's bars on its grey field
+                        Case{7, 7, 7, {false, false, false, true}}}) {  // the field itself
+    const MonoLook got = mono_look(TermCell{U'A', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg)},
+                                   static_cast<std::uint8_t>(c.page));
+    EXPECT_EQ(got, c.look) << c.fg << " on " << c.bg << " page " << c.page;
+  }
+  TermScreen t;
+  t.cols = 3;
+  t.rows = 1;
+  t.cells = {TermCell{U' ', 7, 1}, TermCell{U' ', 7, 2}, TermCell{U' ', 7, 1}};
+  EXPECT_EQ(page_background(t), 1);
 }
 
 TEST_F(TerminalCells, QuadrantsKeepTwoColourBlocksExact) {

@@ -279,13 +279,16 @@ TEST_F(TmuxTest, TwentyFourRowsShowTheScreenAndSaySoOnce) {
 // run together as one line of text.
 TEST_F(TmuxTest, TerminalsThatCannotMoveTheCursorAreRefused) {
   struct Case {
-    std::string term, says;
+    std::string term, says, what_to_do;
   };
-  for (const Case& c : {Case{"dumb", "TERM=dumb cannot"}, Case{"no-such-terminal", "does not know this terminal"}}) {
+  for (const Case& c : {Case{"dumb", "TERM=dumb cannot", "with TERM naming it"},
+                        Case{"no-such-terminal", "does not know this terminal", "set TERM to a name this system knows"}}) {
     EXPECT_FALSE(start("text", 80, 25, c.term));
     ASSERT_TRUE(wait_for_file(dir_ / "status")) << c.term;
     EXPECT_EQ(read_file(dir_ / "status"), "status 4\n") << c.term;
     EXPECT_NE(read_file(dir_ / "unavailable").find(c.says), std::string::npos) << read_file(dir_ / "unavailable");
+    EXPECT_NE(read_file(dir_ / "unavailable").find(c.what_to_do), std::string::npos) << read_file(dir_ / "unavailable");
+    EXPECT_EQ(read_file(dir_ / "unavailable").find("headless"), std::string::npos) << "no script is meant here";
     // Nothing of the screen was written to the terminal.
     EXPECT_EQ(capture().find("TR 5 prova"), std::string::npos) << c.term;
   }

@@ -107,19 +107,21 @@ void elements(Canvas& c) {
   }
 }
 
-// A choice of the title menu, its key letter white on magenta.
+// A choice of the title menu, its key letter white on magenta. The words
+// lie on the 8 x 8 character cells, so a terminal without images can show
+// them as letters.
 void choice(Canvas& c, int x, int y, std::string_view key, std::string_view rest) {
-  c.fill(x - 2, y - 2, x + 8, y + 8, kMagenta);
+  c.fill(x - 1, y - 1, x + 7, y + 7, kMagenta);
   c.text(x, y, key, kWhite);
-  c.text(x + 10, y, rest, kWhite);
+  c.text(x + 8, y, rest, kWhite);
 }
 
 void menu(Canvas& c) {
   c.line(24, 152, 295, 152, kMagenta);
-  choice(c, 72, 163, "H", "elp");
-  choice(c, 176, 163, "S", "egnalibro");
-  choice(c, 72, 180, "I", "nizio");
-  choice(c, 176, 180, "F", "ine");
+  choice(c, 72, 160, "H", "elp");
+  choice(c, 176, 160, "S", "egnalibro");
+  choice(c, 72, 176, "I", "nizio");
+  choice(c, 176, 176, "F", "ine");
 }
 
 }  // namespace

@@ -37,9 +37,10 @@ TEST(TitlePicture, IsAWholeScreenInThePictureLayout) {
 TEST(TitlePicture, MarksTheFourKeyLetters) {
   console::GraphicsBuffer b{};
   console::decode_picture(elemquiz_picture::title_picture_file(), b);
-  for (auto [x, y] : {std::pair{72, 163}, {176, 163}, {72, 180}, {176, 180}}) {
-    EXPECT_EQ(pixel(b, x - 2, y - 2), 2) << x << "," << y;
-    EXPECT_EQ(pixel(b, x + 8, y + 8), 2) << x << "," << y;
+  for (auto [x, y] : {std::pair{72, 160}, {176, 160}, {72, 176}, {176, 176}}) {
+    EXPECT_EQ(pixel(b, x - 1, y - 1), 2) << x << "," << y;
+    EXPECT_EQ(pixel(b, x + 7, y + 7), 2) << x << "," << y;
+    EXPECT_EQ(pixel(b, x + 8, y + 7), 0) << x << "," << y << ": the word's next cell is its own";
   }
 }
 
