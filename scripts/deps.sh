@@ -3,8 +3,8 @@
 # Usage: scripts/deps.sh run|test|web|package
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev libchafa-dev nlohmann-json3-dev)
-test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool xterm sox tmux)
+build_packages=(cmake g++ make pkg-config libpng-dev libgtest-dev libbenchmark-dev libsdl2-dev libncurses-dev zlib1g-dev libchafa-dev nlohmann-json3-dev)
+test_packages=(clang libclang-rt-14-dev libx11-dev xvfb xauth xdotool xterm kitty mlterm x11-apps sox tmux)
 # The disk in a browser: the compiler to WebAssembly, and the browser and
 # Node.js that its tests drive (Chromium and Firefox ESR).
 web_packages=(emscripten chromium firefox-esr nodejs python3)

@@ -49,10 +49,10 @@ class Tr5TerminalPages : public ::testing::Test {
                     .c_str());
     return shows("Il clinico");
   }
-  // An interactive shell in the pane, with job control.
+  // An interactive shell in the pane, with job control, that keeps no history.
   void start_shell() {
     open_server();
-    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color 'bash --norc --noprofile -i'")
+    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color 'HISTFILE=/dev/null bash --norc --noprofile -i'")
                     .c_str());
   }
   void open_server() {

@@ -1,10 +1,11 @@
 #include "terminal_image.h"
 
-#include <chafa.h>
+#include <zlib.h>
 
 #include <algorithm>
 
-#include "shared/picture.h"
+#include "console/picture.h"
+#include "console/snapshot.h"
 
 namespace console::terminal {
 
@@ -12,7 +13,144 @@ namespace {
 // xterm shows sixel images up to 1000 x 1000 pixels and cuts larger ones.
 constexpr int kMaxSixelWidth = 1000;
 constexpr int kMaxSixelHeight = 750;
+// Bytes of base64 a kitty command carries at most.
+constexpr std::size_t kKittyChunk = 4096;
+
+std::string move_to(int row, int col) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H"; }
+
+// Saved and restored around it, curses finds the cursor where it left it.
+std::string at_cursor_kept(const std::string& body) { return body.empty() ? body : "\0337" + body + "\0338"; }
+
+// A run of one sixel character: repeated with !N where that is shorter.
+void put_run(std::string& out, char ch, int count) {
+  if (count >= 4) {
+    out += '!';
+    out += std::to_string(count);
+    out += ch;
+  } else {
+    out.append(static_cast<std::size_t>(count), ch);
+  }
+}
+
+int percent(int v) { return (v * 100 + 127) / 255; }
+
+// One band of six pixel rows, each register in turn from the band's start.
+void put_band(std::string& out, int width, int rows, const std::uint8_t* registers) {
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * 4);
+  bool present[4] = {};
+  for (int dy = 0; dy < rows; ++dy)
+    for (int x = 0; x < width; ++x) {
+      const int v = registers[static_cast<std::size_t>(dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] & 3;
+      bits[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(v)] |= static_cast<std::uint8_t>(1 << dy);
+      present[v] = true;
+    }
+  bool first = true;
+  for (int v = 0; v < 4; ++v) {
+    if (!present[v]) continue;
+    if (!first) out += '$';
+    first = false;
+    out += '#' + std::to_string(v);
+    auto sixel = [&](int x) { return bits[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(v)]; };
+    int end = width;
+    while (end > 0 && sixel(end - 1) == 0) --end;  // trailing empty sixels say nothing
+    char run = 0;
+    int count = 0;
+    for (int x = 0; x < end; ++x) {
+      const char ch = static_cast<char>(63 + sixel(x));
+      if (ch == run) {
+        ++count;
+        continue;
+      }
+      if (count) put_run(out, run, count);
+      run = ch;
+      count = 1;
+    }
+    if (count) put_run(out, run, count);
+  }
+}
+
+std::string base64(const std::uint8_t* bytes, std::size_t size) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  for (std::size_t i = 0; i < size; i += 3) {
+    const std::uint32_t b = static_cast<std::uint32_t>(bytes[i]) << 16 |
+                            (i + 1 < size ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0) |
+                            (i + 2 < size ? bytes[i + 2] : 0);
+    out += kDigits[b >> 18 & 63];
+    out += kDigits[b >> 12 & 63];
+    out += i + 1 < size ? kDigits[b >> 6 & 63] : '=';
+    out += i + 2 < size ? kDigits[b & 63] : '=';
+  }
+  return out;
+}
+
+// The kitty graphics command `keys` with the pixels `data`, compressed
+// where that makes them shorter, in chunks.
+std::string kitty_command(std::string keys, const std::vector<std::uint8_t>& data) {
+  std::string payload = zlib_base64(data);
+  if (payload.empty() || payload.size() >= (data.size() + 2) / 3 * 4)
+    payload = base64(data.data(), data.size());
+  else
+    keys += ",o=z";
+  std::string out;
+  for (std::size_t at = 0; at == 0 || at < payload.size(); at += kKittyChunk) {
+    const bool more = at + kKittyChunk < payload.size();
+    out += "\033_G";
+    out += at == 0 ? keys + "," : std::string("q=2,");
+    out += more ? "m=1;" : "m=0;";
+    out += payload.substr(at, kKittyChunk);
+    out += "\033\\";
+  }
+  return out;
+}
+
+// The pixels [x0, x1) x [y0, y1) of the screen as RGB bytes.
+std::vector<std::uint8_t> rgb_of(const std::uint8_t* values, const std::array<int, 4>& colours, int x0, int y0, int x1,
+                                 int y1) {
+  Rgb rgb[4];
+  for (int i = 0; i < 4; ++i) rgb[i] = cga_colour(colours[static_cast<std::size_t>(i)]);
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>((x1 - x0) * (y1 - y0) * 3));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgb c = rgb[values[static_cast<std::size_t>(y) * kGraphicsWidth + static_cast<std::size_t>(x)]];
+      out.push_back(static_cast<std::uint8_t>(c.r));
+      out.push_back(static_cast<std::uint8_t>(c.g));
+      out.push_back(static_cast<std::uint8_t>(c.b));
+    }
+  return out;
+}
+
 }  // namespace
+
+std::string sixel_image(int width, int height, const std::array<int, 4>& colours,
+                        const std::vector<std::uint8_t>& registers) {
+  // P2 = 1: what no register is given for keeps what lies under it. Only
+  // the registers the image uses are set.
+  std::string out = "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  bool used[4] = {};
+  for (std::uint8_t r : registers) used[r & 3] = true;
+  for (int i = 0; i < 4; ++i) {
+    if (!used[i]) continue;
+    const Rgb c = cga_colour(colours[static_cast<std::size_t>(i)]);
+    out += "#" + std::to_string(i) + ";2;" + std::to_string(percent(c.r)) + ";" + std::to_string(percent(c.g)) + ";" +
+           std::to_string(percent(c.b));
+  }
+  for (int band = 0; band < height; band += 6) {
+    if (band > 0) out += '-';
+    put_band(out, width, std::min(6, height - band), &registers[static_cast<std::size_t>(band) * static_cast<std::size_t>(width)]);
+  }
+  out += "\033\\";
+  return out;
+}
+
+std::string zlib_base64(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> packed(size);
+  if (compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK) return {};
+  return base64(packed.data(), size);
+}
 
 CellRect image_cells(const TerminalGraphics& g, int cols, int rows) {
   if (g.protocol == ImageProtocol::none || g.cell_width <= 0 || g.cell_height <= 0) return {};
@@ -29,51 +167,129 @@ CellRect image_cells(const TerminalGraphics& g, int cols, int rows) {
   return CellRect{(rows - 1 - high) / 2, (cols - wide) / 2, high, wide};
 }
 
-ImageWriter::ImageWriter(const TerminalGraphics& g) : g_(g) {
-  info_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-  // An image of the kitty protocol that answers nothing and leaves the
-  // cursor where it is; the one before is forgotten first.
-  chafa_term_info_set_seq(info_, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1,
-                          "\033_Ga=T,q=2,C=1,f=%1,s=%2,v=%3,c=%4,r=%5,m=1\033\\", nullptr);
+ImageWriter::ImageWriter(const TerminalGraphics& g) : g_(g) {}
+
+std::string ImageWriter::forget() {
+  const bool shown = sent_cells_.rows > 0;
+  sent_cells_ = {};
+  if (!shown || g_.protocol != ImageProtocol::kitty) return {};
+  return "\033_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\033\\";
 }
 
-ImageWriter::~ImageWriter() {
-  if (canvas_) chafa_canvas_unref(canvas_);
-  if (config_) chafa_canvas_config_unref(config_);
-  if (info_) chafa_term_info_unref(info_);
-}
-
-std::string ImageWriter::forget() const {
-  return g_.protocol == ImageProtocol::kitty ? "\033_Ga=d,d=A,q=2\033\\" : "";
-}
-
-std::string ImageWriter::image(const MachineState& s, const CellRect& cells) {
+std::string ImageWriter::update(const MachineState& s, const CellRect& cells) {
   if (g_.protocol == ImageProtocol::none || cells.rows <= 0 || cells.cols <= 0) return {};
-  const int width = cells.cols * g_.cell_width;
-  int height = cells.rows * g_.cell_height;
-  // Sixels come in bands of six pixel rows: chafa keeps whole bands, and
-  // scaled to them here the picture is not scaled again.
-  if (g_.protocol == ImageProtocol::sixel) height -= height % 6;
-  if (!canvas_ || !(cells == canvas_cells_)) {
-    if (canvas_) chafa_canvas_unref(canvas_);
-    if (!config_) config_ = chafa_canvas_config_new();
-    chafa_canvas_config_set_pixel_mode(
-        config_, g_.protocol == ImageProtocol::kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_SIXELS);
-    chafa_canvas_config_set_geometry(config_, cells.cols, cells.rows);
-    chafa_canvas_config_set_cell_geometry(config_, g_.cell_width, g_.cell_height);
-    chafa_canvas_config_set_dither_mode(config_, CHAFA_DITHER_MODE_NONE);
-    canvas_ = chafa_canvas_new(config_);
-    canvas_cells_ = cells;
+  const Values before = values_;
+  const std::array<int, 4> colours_before = colours_;
+  for (int y = 0; y < kGraphicsHeight; ++y)
+    for (int x = 0; x < kGraphicsWidth; ++x)
+      values_[static_cast<std::size_t>(y) * kGraphicsWidth + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(pixel_value(s.graphics, x, y));
+  colours_ = pixel_colours(s);
+  if (!(cells == sent_cells_) || colours_ != colours_before) {
+    sent_cells_ = cells;
+    return whole(cells);
   }
-  // Scaled here, each pixel to the nearest: the image keeps the screen's
-  // four colours and sharp letters, however large.
-  shared::render_frame(s, shared::kStillPhase, frame_);
-  shared::scale_nearest(frame_, width, height, 4, pixels_);
-  chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels_.data(), width, height, width * 4);
-  GString* out = chafa_canvas_print(canvas_, info_);
-  std::string seq = forget() + std::string(out->str, out->len);
-  g_string_free(out, TRUE);
-  return seq;
+  return changed_parts(before, cells);
+}
+
+std::string ImageWriter::whole(const CellRect& cells) {
+  if (g_.protocol == ImageProtocol::kitty) {
+    // At the machine's resolution, for the terminal to scale into the
+    // cells; an image of the same id is replaced, never first taken away.
+    const std::string keys = "a=T,i=" + std::to_string(kImageId) + ",q=2,C=1,f=24,s=" +
+                             std::to_string(kGraphicsWidth) + ",v=" + std::to_string(kGraphicsHeight) +
+                             ",c=" + std::to_string(cells.cols) + ",r=" + std::to_string(cells.rows);
+    return at_cursor_kept(move_to(cells.row, cells.col) +
+                          kitty_command(keys, rgb_of(values_.data(), colours_, 0, 0, kGraphicsWidth, kGraphicsHeight)));
+  }
+  const int width = cells.cols * g_.cell_width, height = cells.rows * g_.cell_height;
+  std::vector<std::uint8_t> registers(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      registers[static_cast<std::size_t>(y) * width + x] =
+          values_[static_cast<std::size_t>(y * kGraphicsHeight / height) * kGraphicsWidth +
+                  static_cast<std::size_t>(x * kGraphicsWidth / width)];
+  return at_cursor_kept(move_to(cells.row, cells.col) + sixel_image(width, height, colours_, registers));
+}
+
+std::string ImageWriter::changed_parts(const Values& before, const CellRect& cells) {
+  return g_.protocol == ImageProtocol::kitty ? kitty_rectangle(before) : sixel_tiles(before, cells);
+}
+
+// The changed pixels written into the image's frame: in each row of
+// character cells, a rectangle round each run of cells with changes, so a
+// cursor and a status line far apart cost what they changed.
+std::string ImageWriter::kitty_rectangle(const Values& before) {
+  std::string out;
+  for (int y0 = 0; y0 < kGraphicsHeight; y0 += 8) {
+    int x0 = kGraphicsWidth, x1 = -1, top = y0 + 8, bottom = -1;
+    auto send = [&] {
+      if (x1 < 0) return;
+      const std::string keys = "a=f,i=" + std::to_string(kImageId) + ",r=1,q=2,f=24,x=" + std::to_string(x0) +
+                               ",y=" + std::to_string(top) + ",s=" + std::to_string(x1 - x0 + 1) +
+                               ",v=" + std::to_string(bottom - top + 1);
+      out += kitty_command(keys, rgb_of(values_.data(), colours_, x0, top, x1 + 1, bottom + 1));
+      x0 = kGraphicsWidth, x1 = -1, top = y0 + 8, bottom = -1;
+    };
+    for (int cell = 0; cell < kGraphicsWidth / 8; ++cell) {
+      bool changed = false;
+      for (int y = y0; y < y0 + 8; ++y)
+        for (int x = 8 * cell; x < 8 * cell + 8; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kGraphicsWidth + static_cast<std::size_t>(x);
+          if (values_[i] == before[i]) continue;
+          changed = true;
+          x0 = std::min(x0, x), x1 = std::max(x1, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      if (!changed && x1 >= 0 && x1 < 8 * cell - 8) send();  // a gap of a cell ends the run
+    }
+    send();
+  }
+  return out;
+}
+
+// The cells whose pixels changed, as small images at their cells: each
+// run of changed cells in a row of cells, runs alike in the rows below
+// taken with it.
+std::string ImageWriter::sixel_tiles(const Values& before, const CellRect& cells) {
+  const int width = cells.cols * g_.cell_width, height = cells.rows * g_.cell_height;
+  std::vector<char> changed(static_cast<std::size_t>(cells.rows) * static_cast<std::size_t>(cells.cols), 0);
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y * kGraphicsHeight / height) * kGraphicsWidth;
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = row + static_cast<std::size_t>(x * kGraphicsWidth / width);
+      if (values_[i] != before[i])
+        changed[static_cast<std::size_t>(y / g_.cell_height) * cells.cols + static_cast<std::size_t>(x / g_.cell_width)] = 1;
+    }
+  }
+  auto is_changed = [&](int r, int c) { return changed[static_cast<std::size_t>(r) * cells.cols + c] != 0; };
+  std::string out;
+  for (int r = 0; r < cells.rows; ++r)
+    for (int c = 0; c < cells.cols; ++c) {
+      if (!is_changed(r, c)) continue;
+      int c1 = c;
+      while (c1 < cells.cols && is_changed(r, c1)) ++c1;
+      // The rows below with the same run come along.
+      int r1 = r + 1;
+      auto same_run = [&](int rr) {
+        for (int cc = c; cc < c1; ++cc)
+          if (!is_changed(rr, cc)) return false;
+        return (c == 0 || !is_changed(rr, c - 1)) && (c1 == cells.cols || !is_changed(rr, c1));
+      };
+      while (r1 < cells.rows && same_run(r1)) ++r1;
+      for (int rr = r; rr < r1; ++rr)
+        for (int cc = c; cc < c1; ++cc) changed[static_cast<std::size_t>(rr) * cells.cols + cc] = 0;
+      const int px0 = c * g_.cell_width, py0 = r * g_.cell_height;
+      const int w = (c1 - c) * g_.cell_width, h = (r1 - r) * g_.cell_height;
+      std::vector<std::uint8_t> registers(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          registers[static_cast<std::size_t>(y) * w + x] =
+              values_[static_cast<std::size_t>((py0 + y) * kGraphicsHeight / height) * kGraphicsWidth +
+                      static_cast<std::size_t>((px0 + x) * kGraphicsWidth / width)];
+      out += move_to(cells.row + r, cells.col + c) + sixel_image(w, h, colours_, registers);
+      c = c1 - 1;
+    }
+  return at_cursor_kept(out);
 }
 
 }  // namespace console::terminal

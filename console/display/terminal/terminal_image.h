@@ -1,17 +1,17 @@
 #pragma once
 // The graphics screen as an image in a terminal that shows images (sixel or
-// the kitty protocol), at the terminal's own pixels: written by chafa.
+// the kitty protocol), in the machine's own colours exactly. Once the
+// picture is there, only what changed is sent: for sixel the cells whose
+// pixels changed, as small images placed at their cells; for kitty the
+// changed rectangle written into the image, which the terminal keeps at the
+// machine's resolution and scales itself.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "shared/picture.h"
 #include "terminal_cells.h"
 #include "terminal_probe.h"
-
-typedef struct ChafaCanvas ChafaCanvas;
-typedef struct ChafaCanvasConfig ChafaCanvasConfig;
-typedef struct ChafaTermInfo ChafaTermInfo;
 
 namespace console::terminal {
 
@@ -25,24 +25,39 @@ CellRect image_cells(const TerminalGraphics& g, int cols, int rows);
 class ImageWriter {
  public:
   explicit ImageWriter(const TerminalGraphics& g);
-  ~ImageWriter();
-  ImageWriter(const ImageWriter&) = delete;
-  ImageWriter& operator=(const ImageWriter&) = delete;
 
   // What the terminal is sent to show the graphics screen of `state` in
-  // `cells`, starting at the cursor; the cursor is left where it was.
-  std::string image(const MachineState& state, const CellRect& cells);
-  // What the terminal is sent to forget the images it was sent.
-  std::string forget() const;
+  // `cells` (0-based): the whole picture the first time, after `forget` or
+  // when the cells move, else only what changed since the last call
+  // (nothing when nothing did). The cursor is left where it was.
+  std::string update(const MachineState& state, const CellRect& cells);
+  // What the terminal is sent to take the picture away; the next update
+  // sends it whole.
+  std::string forget();
+
+  // The kitty image's id.
+  static constexpr int kImageId = 5;
 
  private:
+  using Values = std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight>;
+  std::string whole(const CellRect& cells);
+  std::string changed_parts(const Values& before, const CellRect& cells);
+  std::string sixel_tiles(const Values& before, const CellRect& cells);
+  std::string kitty_rectangle(const Values& before);
+
   TerminalGraphics g_;
-  ChafaTermInfo* info_ = nullptr;
-  ChafaCanvasConfig* config_ = nullptr;
-  ChafaCanvas* canvas_ = nullptr;
-  CellRect canvas_cells_;
-  shared::Frame frame_;
-  std::vector<std::uint8_t> pixels_;
+  Values values_{};                 // pixel values 0-3 of the picture sent
+  std::array<int, 4> colours_{};    // and the CGA colours they stood for
+  CellRect sent_cells_;             // empty: nothing of ours is there
 };
+
+// A sixel image of `width` x `height` pixels, row by row the register
+// (0-3) of each, the registers set to `colours` exactly: the four of the
+// graphics mode, never a palette sampled from the picture.
+std::string sixel_image(int width, int height, const std::array<int, 4>& colours,
+                        const std::vector<std::uint8_t>& registers);
+
+// `bytes` compressed with zlib (the kitty protocol's o=z), as base64.
+std::string zlib_base64(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace console::terminal

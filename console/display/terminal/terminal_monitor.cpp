@@ -9,7 +9,7 @@
 #include "paste_queue.h"
 #include "terminal_keys.h"
 #include "terminal_probe.h"
-#ifdef TR5_HAVE_CHAFA
+#ifdef TR5_HAVE_TERMINAL_IMAGES
 #include "terminal_image.h"
 #endif
 #include "realtime/sound_output.h"
@@ -195,7 +195,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     g_restore.have_saved = tcgetattr(STDIN_FILENO, &saved) == 0;
     g_restore.saved = saved;
     double cell_aspect = 2.0;
-#ifdef TR5_HAVE_CHAFA
+#ifdef TR5_HAVE_TERMINAL_IMAGES
     std::string read_during_probe;
     graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds, &read_during_probe);
     startup_input_ = StartupInput(read_during_probe);
@@ -450,7 +450,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     getmaxyx(stdscr, rows, cols);
     const double now = host_clock::monotonic();
     CellRect image;
-#ifdef TR5_HAVE_CHAFA
+#ifdef TR5_HAVE_TERMINAL_IMAGES
     if (images_ && state_.mode == VideoMode::graphics) image = image_cells(graphics_, cols, rows);
 #endif
     const TermScreen t = view_.compose(state_, cols, rows, now, image);
@@ -465,8 +465,8 @@ class TerminalMonitor : public realtime::MonitorThread {
       wattrset(stdscr, A_NORMAL);
       werase(stdscr);
       clearok(stdscr, TRUE);
-#ifdef TR5_HAVE_CHAFA
-      if (images_ && last_.image.rows > 0) write_out(images_->forget());
+#ifdef TR5_HAVE_TERMINAL_IMAGES
+      if (images_) write_out(images_->forget());
 #endif
     }
     for (int r = 0; r < t.rows; ++r)
@@ -493,10 +493,11 @@ class TerminalMonitor : public realtime::MonitorThread {
   }
 
   // The graphics screen as an image over the blank cells curses keeps for
-  // it, sent again when the screen changes, at most every kImageGap seconds
-  // (a figure plotted pixel by pixel would keep the terminal busy).
+  // it: what changed is sent at most every kImageGap seconds (a figure
+  // plotted pixel by pixel would keep the terminal busy), all that changed
+  // meanwhile at once, so the picture is at most one send behind.
   void draw_image(const CellRect& image, bool full, double now) {
-#ifdef TR5_HAVE_CHAFA
+#ifdef TR5_HAVE_TERMINAL_IMAGES
     if (!images_ || image.rows <= 0) {
       image_due_ = kNever;
       return;
@@ -507,14 +508,7 @@ class TerminalMonitor : public realtime::MonitorThread {
     }
     image_due_ = kNever;
     image_sent_at_ = now;
-    const char* cup = tigetstr(const_cast<char*>("cup"));
-    if (!cup || cup == reinterpret_cast<char*>(-1)) return;
-    // Saved and restored around it, curses finds the cursor where it left it.
-    std::string out = "\0337";
-    out += tiparm(cup, image.row, image.col);
-    out += images_->image(state_, image);
-    out += "\0338";
-    write_out(out);
+    write_out(images_->update(state_, image));
 #else
     (void)image, (void)full, (void)now;
 #endif
@@ -572,7 +566,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   static constexpr double kImageGap = 0.1;
   double image_due_ = kNever;  // a changed image waits for its turn
   double image_sent_at_ = -1e9;
-#ifdef TR5_HAVE_CHAFA
+#ifdef TR5_HAVE_TERMINAL_IMAGES
   TerminalGraphics graphics_;
   StartupInput startup_input_{""};
   std::unique_ptr<ImageWriter> images_;

@@ -3,7 +3,8 @@
 // writes OUT_DIR/scene.json and .png (the headless snapshot), then
 // OUT_DIR/ready once the display shows the scene, appends every key the
 // display delivers to OUT_DIR/keys.txt ("code scan" lines), and with
-// OUT_DIR/dump present writes the window's picture to OUT_DIR/frame.ppm.
+// OUT_DIR/dump present writes the window's picture to OUT_DIR/frame.ppm;
+// a scene named in OUT_DIR/next is drawn then.
 // Ends when OUT_DIR/stop appears, the display is switched off, or after 60 s;
 // SIGUSR1 ends it at once the way a process's own signal handler would, with
 // console::restore_terminal_now().
@@ -80,6 +81,13 @@ int main(int argc, char** argv) {
       const auto k = ring.slots[ring.head.load() % (console::kKeyBufferSize + 1)];
       ring.head.fetch_add(1);
       std::ofstream(out / "keys.txt", std::ios::app) << int(k.code) << " " << int(k.scan) << "\n";
+    }
+    // A scene written into OUT_DIR/next is drawn next, as a program would.
+    if (fs::exists(out / "next")) {
+      std::string next;
+      std::ifstream(out / "next") >> next;
+      fs::remove(out / "next");
+      display_tests::draw_scene(m, next);
     }
     if (fs::exists(out / "dump")) {
       std::vector<std::uint32_t> px;

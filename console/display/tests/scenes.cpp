@@ -14,6 +14,23 @@ void draw_scene(console::Machine& m, const std::string& name) {
     s.print_at(12, 5, "Grafica");
     return;
   }
+  if (name == "rare") {
+    // A figure's end: mostly one colour, 19 pixels of another, on blue.
+    s.set_mode(console::VideoMode::graphics);
+    s.graphics_color(1, 1);
+    for (int y = 20; y < 180; ++y)
+      for (int x = 40; x < 280; ++x) s.pset(x, y, (x + y) % 97 == 0 ? 3 : 1);
+    for (int i = 0; i < 19; ++i) s.pset(100 + 7 * i, 90 + i % 5, 2);
+    return;
+  }
+  if (name == "rare-moved") {
+    // Drawn over "rare": a cursor's move, a few pixels changed.
+    s.pset(150, 60, 3);
+    s.pset(151, 60, 3);
+    s.pset(150, 61, 0);
+    s.pset(200, 150, 2);
+    return;
+  }
   if (name == "text40") {
     s.set_mode(console::VideoMode::text40);
     s.color(14, 1);

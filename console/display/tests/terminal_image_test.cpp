@@ -1,9 +1,13 @@
-// The graphics screen as the kitty protocol's image, on bytes: no kitty
-// terminal is at hand, so the sequences written are read back here as a
-// kitty terminal reads them, and the image they carry is the screen's.
+// The graphics screen as a sixel or kitty image, on bytes: the sequences
+// written are read back here as the terminal reads them, and the picture
+// they leave is the screen's, in its own colours, after every change.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <array>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,60 +76,249 @@ std::vector<KittyCommand> kitty_commands(const std::string& bytes, std::string& 
   return out;
 }
 
-TEST(TerminalImage, KittyImageCarriesTheScreensPixels) {
+std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& packed, std::size_t size) {
+  std::vector<std::uint8_t> out(size);
+  uLongf got = static_cast<uLongf>(size);
+  if (uncompress(out.data(), &got, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || got != size) return {};
+  return out;
+}
+
+// A kitty terminal's image of that id: its pixels, as RGB.
+struct KittyImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// Plays the commands on `image` as kitty does: a=T replaces the image, a=f
+// writes a rectangle into it. Returns what is wrong, or nothing.
+std::string play(const std::vector<KittyCommand>& commands, KittyImage& image) {
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const KittyCommand& c = commands[i];
+    std::string payload = c.payload;
+    std::size_t j = i;
+    while (commands[j].keys.count("m") && commands[j].keys.at("m") == "1" && j + 1 < commands.size())
+      payload += commands[++j].payload;
+    i = j;
+    const std::string action = c.keys.count("a") ? c.keys.at("a") : "";
+    if (c.keys.count("i") == 0 || c.keys.at("i") != std::to_string(ImageWriter::kImageId)) return "no image id";
+    if (c.keys.at("q") != "2") return "an answer is asked for";
+    if (c.keys.at("f") != "24") return "not RGB";
+    // Compressed where that is shorter.
+    const bool packed = c.keys.count("o") && c.keys.at("o") == "z";
+    const int w = std::stoi(c.keys.at("s")), h = std::stoi(c.keys.at("v"));
+    const std::size_t size = static_cast<std::size_t>(w) * h * 3;
+    const auto rgb = packed ? inflated(base64(payload), size) : base64(payload);
+    if (rgb.size() != size) return "the data is not " + std::to_string(w) + " x " + std::to_string(h);
+    if (action == "T") {
+      image = {w, h, rgb};
+    } else if (action == "f") {
+      if (c.keys.at("r") != "1") return "not the image's own frame";
+      const int x0 = std::stoi(c.keys.at("x")), y0 = std::stoi(c.keys.at("y"));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          for (int k = 0; k < 3; ++k)
+            image.rgb[(static_cast<std::size_t>(y0 + y) * image.width + x0 + x) * 3 + k] =
+                rgb[(static_cast<std::size_t>(y) * w + x) * 3 + k];
+    } else {
+      return "action " + action;
+    }
+  }
+  return {};
+}
+
+// The pixels of `image` that are not the screen's, and the first of them.
+int wrong_pixels(const MachineState& s, const std::uint8_t* rgb, int width, int height, std::string& first,
+                 int tolerance = 0) {
+  const auto colours = pixel_colours(s);
+  int wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      const Rgb want = cga_colour(colours[static_cast<std::size_t>(
+          pixel_value(s.graphics, x * kGraphicsWidth / width, y * kGraphicsHeight / height))]);
+      if (std::abs(p[0] - want.r) > tolerance || std::abs(p[1] - want.g) > tolerance ||
+          std::abs(p[2] - want.b) > tolerance)
+        if (++wrong == 1) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  return wrong;
+}
+
+// A figure's end as plotfrac leaves it: mostly one colour, a few pixels of
+// another (which a palette sampled from the picture would lose).
+void draw_rare_colours(Machine& m) {
+  Screen& s = m.screen();
+  s.set_mode(VideoMode::graphics);
+  s.graphics_color(0, 1);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) s.pset(x, y, (x + y) % 97 == 0 ? 3 : 1);
+  for (int i = 0; i < 19; ++i) s.pset(100 + 7 * i, 90 + i % 5, 2);
+}
+
+TEST(TerminalImage, KittyImageIsTheScreenAtItsOwnResolutionThenItsChanges) {
   Settings settings;
   Machine m(settings, "t");
-  display_tests::draw_scene(m, "graphics");
+  draw_rare_colours(m);
   const TerminalGraphics kitty{ImageProtocol::kitty, 10, 20};
   const CellRect cells = image_cells(kitty, 100, 30);
   ASSERT_GT(cells.rows, 0);
   ImageWriter writer(kitty);
   std::string other;
-  const std::vector<KittyCommand> commands = kitty_commands(writer.image(m.state(), cells), other);
-  // Nothing but graphics commands: no text that would show in the cells.
-  EXPECT_EQ(other, "");
-  ASSERT_GE(commands.size(), 2u);
-  // First the images sent before are forgotten, quietly.
-  EXPECT_EQ(commands[0].keys, (std::map<std::string, std::string>{{"a", "d"}, {"d", "A"}, {"q", "2"}}));
-  // Then one image shown at the cursor over the cells, the cursor staying,
-  // no answer asked for; its data in chunks, every one but the last saying
-  // more follow.
-  const KittyCommand& first = commands[1];
-  EXPECT_EQ(first.keys.at("a"), "T");
-  EXPECT_EQ(first.keys.at("q"), "2");
-  EXPECT_EQ(first.keys.at("C"), "1");
-  EXPECT_EQ(first.keys.at("c"), std::to_string(cells.cols));
-  EXPECT_EQ(first.keys.at("r"), std::to_string(cells.rows));
-  // Each chunk is base64 of its own, as the terminal decodes it.
-  std::vector<std::uint8_t> pixels;
-  for (std::size_t i = 1; i < commands.size(); ++i) {
-    EXPECT_EQ(commands[i].keys.at("m"), i + 1 < commands.size() ? "1" : "0") << "chunk " << i;
-    const auto part = base64(commands[i].payload);
-    pixels.insert(pixels.end(), part.begin(), part.end());
-  }
-  const int width = std::stoi(first.keys.at("s")), height = std::stoi(first.keys.at("v"));
-  const std::string format = first.keys.at("f");
-  ASSERT_TRUE(format == "32" || format == "24") << format;
-  const std::size_t channels = format == "32" ? 4 : 3;
-  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * height * channels);
-  // At least the screen's own pixels, at 4:3, each of them its colour.
-  EXPECT_GE(width, kGraphicsWidth);
-  EXPECT_GE(height, kGraphicsHeight);
-  EXPECT_NEAR(static_cast<double>(width) / height, 4.0 / 3.0, 0.05);
-  const auto colours = pixel_colours(m.state());
-  int wrong = 0;
-  std::string first_wrong;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
-      const Rgb want = cga_colour(colours[static_cast<std::size_t>(
-          pixel_value(m.state().graphics, x * kGraphicsWidth / width, y * kGraphicsHeight / height))]);
-      // Opaque: chafa 1.12 leaves one pixel in 128 at 243 of 255, which
-      // the eye cannot tell on the cells' own background.
-      if (p[0] != want.r || p[1] != want.g || p[2] != want.b || (channels == 4 && p[3] < 240))
-        if (++wrong == 1) first_wrong = std::to_string(x) + "," + std::to_string(y);
+  const std::string first_bytes = writer.update(m.state(), cells);
+  const std::vector<KittyCommand> commands = kitty_commands(first_bytes, other);
+  // The cursor taken to the cells and back; no text that would show.
+  EXPECT_EQ(other, "\0337\033[" + std::to_string(cells.row + 1) + ";" + std::to_string(cells.col + 1) + "H\0338");
+  ASSERT_GE(commands.size(), 1u);
+  // One image, shown over the cells with the cursor staying, never a delete first.
+  EXPECT_EQ(commands[0].keys.at("a"), "T");
+  EXPECT_EQ(commands[0].keys.at("C"), "1");
+  EXPECT_EQ(commands[0].keys.at("c"), std::to_string(cells.cols));
+  EXPECT_EQ(commands[0].keys.at("r"), std::to_string(cells.rows));
+  KittyImage image;
+  ASSERT_EQ(play(commands, image), "");
+  ASSERT_EQ(image.width, kGraphicsWidth);
+  ASSERT_EQ(image.height, kGraphicsHeight);
+  std::string where;
+  EXPECT_EQ(wrong_pixels(m.state(), image.rgb.data(), image.width, image.height, where), 0) << where;
+  EXPECT_LT(first_bytes.size(), 20000u) << "compressed";
+  EXPECT_EQ(commands[0].keys.at("o"), "z");
+
+  // A cursor's move: two small marks, one rectangle written into the image.
+  m.screen().pset(150, 60, 3);
+  m.screen().pset(153, 62, 0);
+  const std::vector<KittyCommand> move = kitty_commands(writer.update(m.state(), cells), other);
+  ASSERT_EQ(move.size(), 1u);
+  EXPECT_EQ(move[0].keys.at("a"), "f");
+  EXPECT_EQ(move[0].keys.at("s"), "4");
+  EXPECT_EQ(move[0].keys.at("v"), "3");
+  ASSERT_EQ(play(move, image), "");
+  EXPECT_EQ(wrong_pixels(m.state(), image.rgb.data(), image.width, image.height, where), 0) << where;
+  EXPECT_EQ(writer.update(m.state(), cells), "") << "nothing changed, nothing sent";
+  // Taken away by its id; the next picture comes whole.
+  EXPECT_EQ(writer.forget(), "\033_Ga=d,d=I,i=" + std::to_string(ImageWriter::kImageId) + ",q=2\033\\");
+  EXPECT_EQ(kitty_commands(writer.update(m.state(), cells), other).at(0).keys.at("a"), "T");
+}
+
+// A sixel terminal's picture: images painted at the cursor's cell, each
+// pixel the colour of its register.
+struct SixelCanvas {
+  SixelCanvas(int cw, int ch, const CellRect& area)
+      : cell_width(cw), cell_height(ch), width(area.cols * cw), height(area.rows * ch), cells(area),
+        rgb(static_cast<std::size_t>(width) * height * 3) {}
+  int cell_width, cell_height, width, height;
+  CellRect cells;
+  std::vector<std::uint8_t> rgb;
+  std::vector<std::string> problems;
+
+  void play(const std::string& bytes) {
+    int row = 0, col = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, 2, "\033[") == 0) {
+        const std::size_t h = bytes.find('H', i);
+        row = std::stoi(bytes.substr(i + 2)) - 1;
+        col = std::stoi(bytes.substr(bytes.find(';', i) + 1)) - 1;
+        i = h + 1;
+      } else if (bytes.compare(i, 2, "\033P") == 0) {
+        const std::size_t end = bytes.find("\033\\", i);
+        image(bytes.substr(i, end - i), (col - cells.col) * cell_width, (row - cells.row) * cell_height);
+        i = end + 2;
+      } else if (bytes.compare(i, 2, "\0337") == 0 || bytes.compare(i, 2, "\0338") == 0) {
+        i += 2;
+      } else {
+        problems.push_back("stray byte " + std::to_string(static_cast<unsigned char>(bytes[i])));
+        ++i;
+      }
     }
-  EXPECT_EQ(wrong, 0) << "first at " << first_wrong;
+  }
+  void image(const std::string& dcs, int x0, int y0) {
+    if (dcs.rfind("\033P0;1;0q", 0) != 0) problems.push_back("not a sixel image that keeps what is under it");
+    std::map<int, std::array<int, 3>> registers;
+    int x = 0, band = 0, reg = 0;
+    std::size_t i = dcs.find('q') + 1;
+    auto number = [&] {
+      int v = 0;
+      while (i < dcs.size() && std::isdigit(static_cast<unsigned char>(dcs[i]))) v = v * 10 + (dcs[i++] - '0');
+      return v;
+    };
+    while (i < dcs.size()) {
+      const char c = dcs[i];
+      if (c == '"') {
+        ++i;
+        for (int k = 0; k < 4; ++k) {
+          number();
+          if (i < dcs.size() && dcs[i] == ';') ++i;
+        }
+      } else if (c == '#') {
+        ++i;
+        reg = number();
+        if (i < dcs.size() && dcs[i] == ';') {
+          ++i;
+          const int kind = number();
+          std::array<int, 3> pct{};
+          for (int& p : pct) {
+            ++i;
+            p = number();
+          }
+          if (kind != 2) problems.push_back("a colour not in RGB");
+          registers[reg] = pct;
+        }
+      } else if (c == '$') {
+        x = 0, ++i;
+      } else if (c == '-') {
+        x = 0, band += 6, ++i;
+      } else if (c == '!' || (c >= 63 && c <= 126)) {
+        int count = 1;
+        if (c == '!') {
+          ++i;
+          count = number();
+        }
+        const int bits = dcs[i++] - 63;
+        const auto& pct = registers[reg];
+        for (int k = 0; k < count; ++k, ++x)
+          for (int dy = 0; dy < 6; ++dy)
+            if (bits >> dy & 1) {
+              const int px = x0 + x, py = y0 + band + dy;
+              if (px < 0 || py < 0 || px >= width || py >= height) {
+                problems.push_back("a pixel outside the picture");
+                continue;
+              }
+              for (int ch = 0; ch < 3; ++ch)
+                rgb[(static_cast<std::size_t>(py) * width + px) * 3 + ch] =
+                    static_cast<std::uint8_t>((pct[static_cast<std::size_t>(ch)] * 255 + 50) / 100);
+            }
+      } else {
+        problems.push_back(std::string("unknown ") + c);
+        ++i;
+      }
+    }
+  }
+};
+
+TEST(TerminalImage, SixelPictureHasTheMachinesOwnColoursThenOnlyTheChangedCells) {
+  Settings settings;
+  Machine m(settings, "t");
+  draw_rare_colours(m);
+  const TerminalGraphics sixel{ImageProtocol::sixel, 10, 20};
+  const CellRect cells = image_cells(sixel, 100, 30);
+  ASSERT_GT(cells.rows, 0);
+  ImageWriter writer(sixel);
+  SixelCanvas canvas(10, 20, cells);
+  const std::string first = writer.update(m.state(), cells);
+  canvas.play(first);
+  EXPECT_EQ(canvas.problems, std::vector<std::string>{});
+  // Sixel colours are percentages: 85 and 170 come back within a step.
+  std::string where;
+  EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << where;
+
+  // A cursor's move: a few cells sent, the rest of the picture as it was.
+  m.screen().pset(150, 60, 3);
+  m.screen().pset(151, 60, 0);
+  m.screen().pset(200, 150, 2);
+  const std::string move = writer.update(m.state(), cells);
+  canvas.play(move);
+  EXPECT_EQ(canvas.problems, std::vector<std::string>{});
+  EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << where;
+  EXPECT_LT(move.size(), first.size() / 20) << "only the changed cells";
+  EXPECT_EQ(writer.update(m.state(), cells), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "console/machine.h"
+#include "console/picture.h"
 #include "console/snapshot.h"
 #include "console/testing.h"
 #include "probe_support.h"
@@ -150,6 +151,78 @@ class XvfbTest : public ::testing::Test {
     args.insert(args.end(), {"-e", TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()});
     probe_ = spawn(args, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
     return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 xterm");
+  }
+
+  // The terminal display in a real mlterm (it shows sixel images).
+  bool start_mlterm(const std::string& scene, int cols, int rows) {
+    probe_ = spawn({"mlterm", "-g", std::to_string(cols) + "x" + std::to_string(rows), "--title", "TR 5 mlterm", "-e",
+                    TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()},
+                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
+    return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 mlterm");
+  }
+
+  // The terminal display in a real kitty, on Mesa's software GL.
+  bool start_kitty(const std::string& scene, int cols, int rows) {
+    probe_ = spawn({"kitty", "--config", "NONE", "--title", "TR 5 kitty", "-o",
+                    "initial_window_width=" + std::to_string(cols) + "c", "-o",
+                    "initial_window_height=" + std::to_string(rows) + "c", "-o", "remember_window_size=no",
+                    TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()},
+                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1"});
+    return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 kitty");
+  }
+
+  // Whether the terminal's window shows the graphics screen of `state` as
+  // an image, each of its pixels the colour of the screen's pixel it stands
+  // for: the image lies where the window has the screen's blue background.
+  // `own_scaling`: the terminal scales the image itself, its pixels' edges
+  // where it likes: the middle of each of the screen's pixels is exact, any
+  // other pixel may have a neighbour's colour (diagonals too).
+  bool image_matches(const console::MachineState& state, std::string& why, bool own_scaling = false) {
+    const Shot shot = screenshot();
+    int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        if (const std::uint32_t p = shot.at(x, y); p >> 8 == 0 && (p & 255) >= 168 && (p & 255) <= 172) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w < 320 || h < 200) {
+      why = "no picture";
+      return false;
+    }
+    const auto colours = console::pixel_colours(state);
+    // Sixel colours are percentages: 85 and 170 come within a step.
+    auto is = [&](std::uint32_t got, int sx, int sy) {
+      if (sx < 0 || sy < 0 || sx >= 320 || sy >= 200) return false;
+      const console::Rgb want =
+          console::cga_colour(colours[static_cast<std::size_t>(console::pixel_value(state.graphics, sx, sy))]);
+      return std::abs(static_cast<int>(got >> 16 & 255) - want.r) <= 2 &&
+             std::abs(static_cast<int>(got >> 8 & 255) - want.g) <= 2 && std::abs(static_cast<int>(got & 255) - want.b) <= 2;
+    };
+    int bad = 0, rare = 0;
+    std::ostringstream first;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int sx = x * 320 / w, sy = y * 200 / h;
+        const std::uint32_t got = shot.at(x0 + x, y0 + y);
+        bool same = is(got, sx, sy);
+        for (int d = 0; own_scaling && !same && d < 9; ++d) same = is(got, sx + d % 3 - 1, sy + d / 3 - 1);
+        if (!same && ++bad == 1) first << "pixel " << x << "," << y << " got " << std::hex << got;
+      }
+    for (int sy = 0; sy < 200; ++sy)
+      for (int sx = 0; sx < 320; ++sx) {
+        // The screen's pixel comes at the first of its pixels where we
+        // scale, at the middle of them where the terminal does.
+        const int tx = own_scaling ? (2 * sx + 1) * w / 640 : (sx * w + 319) / 320;
+        const int ty = own_scaling ? (2 * sy + 1) * h / 400 : (sy * h + 199) / 200;
+        const std::uint32_t got = shot.at(x0 + tx, y0 + ty);
+        const bool same = is(got, sx, sy);
+        rare += same && console::pixel_value(state.graphics, sx, sy) == 2;
+        if (!same && ++bad == 1) first << "the middle of " << sx << "," << sy << " got " << std::hex << got;
+      }
+    why = "picture " + std::to_string(w) + " x " + std::to_string(h) + ", " + std::to_string(bad) +
+          " pixels differ, " + std::to_string(rare) + " of the rare colour right; " + first.str();
+    return bad == 0 && rare > 0;
   }
 
   // xdotool's answer; its --sync waits are cut short if they never end.
@@ -354,9 +427,8 @@ TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
           x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
     const int w = x1 - x0 + 1;
-    // The image fills its cells but for the last rows of pixels short of a
-    // sixel band of six, where the cells' colour shows.
-    const int h = (y1 - y0 + 1) / 6 * 6;
+    // The image fills its cells.
+    const int h = y1 - y0 + 1;
     int bad = 0, seen = 0;
     std::ostringstream first;
     // At least the screen's own pixels, 4:3.
@@ -380,6 +452,41 @@ TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
     return seen > 10000 && bad == 0;
   });
   EXPECT_TRUE(matched) << why;
+}
+
+// Every pixel of a sixel or kitty picture in a real terminal is the colour
+// of the screen's pixel it stands for, rare colours too (the registers are
+// the machine's four colours, not a palette sampled from the picture), and
+// so after a change, of which only the changed part is sent.
+TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
+  for (const std::string terminal : {"xterm", "mlterm", "kitty"}) {
+    if (!have_tool(terminal)) {
+      std::printf("%s is not installed: not tried\n", terminal.c_str());
+      continue;
+    }
+    if (probe_ > 0) {
+      kill(probe_, SIGTERM);
+      waitpid(probe_, nullptr, 0);
+      probe_ = -1;
+      for (const char* f : {"ready", "unavailable", "pid"}) fs::remove(dir_ / f);
+    }
+    const bool started = terminal == "xterm"    ? start_xterm("rare", 100, 30, true)
+                         : terminal == "mlterm" ? start_mlterm("rare", 100, 30)
+                                                : start_kitty("rare", 100, 30);
+    ASSERT_TRUE(started) << terminal << " " << read_file(dir_ / "unavailable");
+    console::Settings s;
+    console::Machine m(s, "t");
+    draw_scene(m, "rare");
+    for (const std::string step : {"rare", "rare-moved"}) {
+      if (step != "rare") {
+        draw_scene(m, step);
+        std::ofstream(dir_ / "next") << step << "\n";
+      }
+      std::string why;
+      EXPECT_TRUE(wait_until([&] { return image_matches(m.state(), why, terminal == "kitty"); }))
+          << terminal << " " << step << ": " << why;
+    }
+  }
 }
 
 }  // namespace

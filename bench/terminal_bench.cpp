@@ -1,0 +1,209 @@
+// What the terminal display sends for each plotfrac cursor move, and how
+// long it takes to make: the cells (curses on a pseudo terminal, as the
+// monitor draws them), a sixel picture and a kitty picture, each the whole
+// picture every move (as it was) and only what changed (as it is). Prints
+// bytes and microseconds per move; the target is the changed pictures
+// within 3 x the cells' bytes.
+#include <fcntl.h>
+#include <pty.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/harness.h"
+#include "plotfrac.h"
+#include "terminal/terminal_cells.h"
+#include "terminal/terminal_image.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+// curses defines these as macros; they clash with ordinary names.
+#undef timeout
+#undef border
+
+namespace {
+
+using namespace console;
+using namespace console::terminal;
+using Steady = std::chrono::steady_clock;
+
+// plotfrac's overview with the cursor moved `moves` times, right then down.
+std::unique_ptr<testing::HeadlessProgram> after_moves(int moves) {
+  auto run = std::make_unique<testing::HeadlessProgram>("plotfrac", plotfrac::run);
+  run->disk().install_shipped("GRAFICO");
+  std::string script = "key Down\nkey Enter\n";
+  for (int i = 0; i < moves; ++i) script += i % 2 ? "key Down\n" : "key Right\n";
+  run->run(script);
+  return run;
+}
+
+// Curses drawing changed cells onto a pseudo terminal whose other end counts.
+class CellsTerminal {
+ public:
+  CellsTerminal(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    openpty(&master_, &slave_, nullptr, nullptr, &size);
+    reader_ = std::thread([this] {
+      char buf[65536];
+      pollfd p{master_, POLLIN, 0};
+      while (!done_) {
+        if (poll(&p, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) bytes_ += static_cast<std::size_t>(n);
+      }
+    });
+    out_ = fdopen(dup(slave_), "w");
+    in_ = fdopen(dup(slave_), "r");
+    screen_ = newterm("xterm-256color", out_, in_);
+    set_term(screen_);
+    start_color();
+    curs_set(0);
+  }
+  ~CellsTerminal() {
+    endwin();
+    delscreen(screen_);
+    std::fclose(out_);
+    std::fclose(in_);
+    settle();
+    done_ = true;
+    reader_.join();
+    close(master_);
+    close(slave_);
+  }
+  // The bytes curses sends to show `t` over what it showed last.
+  std::size_t draw(const TermScreen& t) {
+    settle();
+    const std::size_t before = bytes_;
+    for (int r = 0; r < t.rows; ++r)
+      for (int c = 0; c < t.cols; ++c) {
+        const TermCell& cell = t.at(r, c);
+        if (!last_.cells.empty() && cell == last_.at(r, c)) continue;
+        wchar_t text[2] = {static_cast<wchar_t>(cell.ch), 0};
+        int pair = pair_for(cell.fg, cell.bg);
+        cchar_t cc;
+        setcchar(&cc, text, A_NORMAL, 0, &pair);
+        mvwadd_wch(stdscr, r, c, &cc);
+      }
+    wrefresh(stdscr);
+    last_ = t;
+    settle();
+    return bytes_ - before;
+  }
+
+ private:
+  int pair_for(int fg, int bg) {
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    auto colour = [](int c) { return ansi[c & 7] + (c & 8); };
+    const int key = fg * 16 + bg;
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) return it->second;
+    const int id = static_cast<int>(pairs_.size()) + 1;
+    init_extended_pair(id, colour(fg), colour(bg));
+    return pairs_[key] = id;
+  }
+  // Waits until the reader has taken all that was written.
+  void settle() {
+    std::fflush(out_);
+    for (int quiet = 0; quiet < 3;) {
+      const std::size_t seen = bytes_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      quiet = bytes_ == seen ? quiet + 1 : 0;
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  std::thread reader_;
+  std::atomic<bool> done_{false};
+  std::atomic<std::size_t> bytes_{0};
+  TermScreen last_;
+  std::map<int, int> pairs_;
+};
+
+struct Figures {
+  std::vector<std::size_t> bytes;
+  std::vector<double> micros;
+  void add(std::size_t b, Steady::duration d) {
+    bytes.push_back(b);
+    micros.push_back(std::chrono::duration<double, std::micro>(d).count());
+  }
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
+  double median_bytes() const { return median(std::vector<double>(bytes.begin(), bytes.end())); }
+  double max_bytes() const { return bytes.empty() ? 0 : static_cast<double>(*std::max_element(bytes.begin(), bytes.end())); }
+  double median_micros() const { return median(micros); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int moves = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
+  // A usual terminal window and a cell of 10 x 20 pixels.
+  constexpr int kCols = 100, kRows = 30;
+  const TerminalGraphics sixel{ImageProtocol::sixel, 10, 20}, kitty{ImageProtocol::kitty, 10, 20};
+  const CellRect sixel_cells = image_cells(sixel, kCols, kRows), kitty_cells = image_cells(kitty, kCols, kRows);
+  ImageWriter sixel_changes(sixel), kitty_changes(kitty);
+  std::map<std::string, Figures> figures;
+  {
+    CellsTerminal terminal(kCols, kRows);
+    TerminalView view;
+    for (int k = 0; k <= moves; ++k) {
+      const auto run = after_moves(k);
+      const MachineState& s = run->machine().state();
+      auto start = Steady::now();
+      const TermScreen t = view.compose(s, kCols, kRows);
+      const Steady::duration compose_time = Steady::now() - start;
+      const std::size_t cell_bytes = terminal.draw(t);
+      start = Steady::now();
+      const std::size_t sixel_bytes = sixel_changes.update(s, sixel_cells).size();
+      const Steady::duration sixel_time = Steady::now() - start;
+      start = Steady::now();
+      const std::size_t kitty_bytes = kitty_changes.update(s, kitty_cells).size();
+      const Steady::duration kitty_time = Steady::now() - start;
+      ImageWriter sixel_whole(sixel), kitty_whole(kitty);
+      start = Steady::now();
+      const std::size_t sixel_all = sixel_whole.update(s, sixel_cells).size();
+      const Steady::duration sixel_all_time = Steady::now() - start;
+      start = Steady::now();
+      const std::size_t kitty_all = kitty_whole.update(s, kitty_cells).size();
+      const Steady::duration kitty_all_time = Steady::now() - start;
+      if (k == 0) continue;  // the first picture, whole in every way
+      figures["cells"].add(cell_bytes, compose_time);
+      figures["sixel, changed cells"].add(sixel_bytes, sixel_time);
+      figures["kitty, changed rectangle"].add(kitty_bytes, kitty_time);
+      figures["sixel, whole picture"].add(sixel_all, sixel_all_time);
+      figures["kitty, whole picture"].add(kitty_all, kitty_all_time);
+    }
+  }
+  std::printf("plotfrac cursor moves on the overview: %d, terminal %d x %d, cells of 10 x 20 pixels\n", moves, kCols,
+              kRows);
+  std::printf("%-28s %14s %12s %14s\n", "", "bytes (median)", "bytes (max)", "us a move");
+  for (const char* name : {"cells", "sixel, changed cells", "kitty, changed rectangle", "sixel, whole picture",
+                           "kitty, whole picture"}) {
+    const Figures& f = figures[name];
+    std::printf("%-28s %14.0f %12.0f %14.1f\n", name, f.median_bytes(), f.max_bytes(), f.median_micros());
+  }
+  const double cells = figures["cells"].median_bytes();
+  for (const char* name : {"sixel, changed cells", "kitty, changed rectangle"}) {
+    const double ratio = figures[name].median_bytes() / std::max(1.0, cells);
+    std::printf("%s: %.1f x the cells' bytes (target 3 x): %s\n", name, ratio, ratio <= 3.0 ? "met" : "missed");
+  }
+  return 0;
+}
