@@ -154,20 +154,26 @@ class XvfbTest : public ::testing::Test {
   }
 
   // The terminal display in a real mlterm (it shows sixel images).
+  // Its files (~/.mlterm) in a home of the test's own.
   bool start_mlterm(const std::string& scene, int cols, int rows) {
+    fs::create_directories(dir_ / "home");
     probe_ = spawn({"mlterm", "-g", std::to_string(cols) + "x" + std::to_string(rows), "--title", "TR 5 mlterm", "-e",
                     TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()},
-                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
+                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8", "HOME=" + (dir_ / "home").string()});
     return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 mlterm");
   }
 
   // The terminal display in a real kitty, on Mesa's software GL.
   bool start_kitty(const std::string& scene, int cols, int rows) {
+    fs::create_directories(dir_ / "home");
     probe_ = spawn({"kitty", "--config", "NONE", "--title", "TR 5 kitty", "-o",
                     "initial_window_width=" + std::to_string(cols) + "c", "-o",
                     "initial_window_height=" + std::to_string(rows) + "c", "-o", "remember_window_size=no",
                     TR5_DISPLAY_PROBE, "terminal", scene, dir_.string()},
-                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1"});
+                   // Its files and Mesa's in a home of the test's own.
+                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8", "LIBGL_ALWAYS_SOFTWARE=1", "MESA_SHADER_CACHE_DISABLE=true",
+                    "HOME=" + (dir_ / "home").string(), "XDG_CACHE_HOME=" + (dir_ / "home/.cache").string(),
+                    "XDG_CONFIG_HOME=" + (dir_ / "home/.config").string()});
     return wait_for_file(dir_ / "ready", dir_ / "unavailable") && find_window("TR 5 kitty");
   }
 
