@@ -20,7 +20,8 @@
 #include <curses.h>
 #include <term.h>
 #include <langinfo.h>
-#include <pthread.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -60,6 +61,7 @@ struct EmergencyRestore {
   std::atomic<MachineState*> state{nullptr};
   std::atomic<int> signal{0};
   std::atomic<bool> suspend{false};  // a stop asked for from outside (kill -TSTP)
+  std::atomic<int> continued_fd{-1};  // written when the job goes on after a stop
 };
 EmergencyRestore g_restore;
 
@@ -89,6 +91,15 @@ void on_stop_signal(int sig) {
 
 // The monitor stops the job itself, once it has given the terminal back.
 void on_terminal_stop(int) { g_restore.suspend.store(true); }
+
+void on_continue(int) {
+  const int fd = g_restore.continued_fd.load();
+  const char c = 1;
+  if (fd >= 0) {
+    ssize_t ignored = write(fd, &c, 1);
+    (void)ignored;
+  }
+}
 
 void at_exit_restore() { restore_now(); }
 
@@ -388,21 +399,39 @@ class TerminalMonitor : public realtime::MonitorThread {
     std::string modes;
     append(modes, "rmkx");
     write_out(modes);
-    struct sigaction stop {}, ours {};
-    sigemptyset(&stop.sa_mask);
-    stop.sa_handler = SIG_DFL;
-    sigaction(SIGTSTP, &stop, &ours);
-    // The whole job, the program tr5 runs with it, as the terminal's own
-    // Ctrl+Z would; a job without a shell to continue it goes on at once.
-    // The signal to this thread stops it before the call returns, so the
-    // handler is put back only once the job goes on (which drops the
-    // stops still pending).
-    kill(0, SIGTSTP);
-    pthread_kill(pthread_self(), SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
+    wait_while_stopped();
     g_restore.suspend.store(false);
     last_ = TermScreen{};  // nothing of ours is on the terminal now
     cursor_shape_ = -1;
+  }
+
+  // Stops the whole job, the program tr5 runs with it, as the terminal's
+  // own Ctrl+Z would, and returns once it goes on. The stop is the default
+  // one until then, so it cannot come back to the handler; a job no shell
+  // can continue (an orphaned one) is not stopped, and goes on after a
+  // second.
+  static void wait_while_stopped() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    g_restore.continued_fd.store(fds[1]);
+    struct sigaction stop {}, go_on {}, ours {}, theirs {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    go_on = stop;
+    go_on.sa_handler = on_continue;
+    sigaction(SIGCONT, &go_on, &theirs);
+    sigaction(SIGTSTP, &stop, &ours);
+    kill(0, SIGTSTP);
+    pollfd continued{fds[0], POLLIN, 0};
+    int waited;
+    do {
+      waited = poll(&continued, 1, 1000);
+    } while (waited < 0 && errno == EINTR);
+    sigaction(SIGTSTP, &ours, nullptr);
+    sigaction(SIGCONT, &theirs, nullptr);
+    g_restore.continued_fd.store(-1);
+    close(fds[0]);
+    close(fds[1]);
   }
 
   void handle_key(int r, wint_t ch) {
