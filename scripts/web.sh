@@ -72,6 +72,14 @@ case "${1:-}" in
     ctest --preset web
     build_native
     test_tools
+    # The browsers' homes (their downloads, settings and caches) and every
+    # temporary folder of the tests stay in the build folder, not in the
+    # user's home or /tmp.
+    scratch=$(mktemp -d "$PWD/build/web/browser-tests.XXXXXX")
+    trap 'rm -rf "$scratch"' EXIT
+    mkdir "$scratch/home" "$scratch/tmp"
+    export HOME=$scratch/home TMPDIR=$scratch/tmp
+    unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME
     # One browser at a time: each file starts its own. Chromium, then Firefox ESR.
     concurrency=()
     if node --help | grep -q -- --test-concurrency; then concurrency=(--test-concurrency=1); fi
