@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
   const CellRect sixel_cells = image_cells(sixel, kCols, kRows), kitty_cells = image_cells(kitty, kCols, kRows);
   ImageWriter sixel_changes(sixel), kitty_changes(kitty);
   std::map<std::string, Figures> figures;
+  int sixel_images = 0;
   {
     CellsTerminal terminal(kCols, kRows);
     TerminalView view;
@@ -172,8 +173,11 @@ int main(int argc, char** argv) {
       const Steady::duration compose_time = Steady::now() - start;
       const std::size_t cell_bytes = terminal.draw(t);
       start = Steady::now();
-      const std::size_t sixel_bytes = sixel_changes.update(s, sixel_cells).size();
+      const std::string sixel_sent = sixel_changes.update(s, sixel_cells);
       const Steady::duration sixel_time = Steady::now() - start;
+      const std::size_t sixel_bytes = sixel_sent.size();
+      for (std::size_t at = sixel_sent.find("\033P"); at != std::string::npos; at = sixel_sent.find("\033P", at + 1))
+        ++sixel_images;
       start = Steady::now();
       const std::size_t kitty_bytes = kitty_changes.update(s, kitty_cells).size();
       const Steady::duration kitty_time = Steady::now() - start;
@@ -200,6 +204,7 @@ int main(int argc, char** argv) {
     const Figures& f = figures[name];
     std::printf("%-28s %14.0f %12.0f %14.1f\n", name, f.median_bytes(), f.max_bytes(), f.median_micros());
   }
+  std::printf("sixel images a move: %.1f\n", static_cast<double>(sixel_images) / moves);
   const double cells = figures["cells"].median_bytes();
   for (const char* name : {"sixel, changed cells", "kitty, changed rectangle"}) {
     const double ratio = figures[name].median_bytes() / std::max(1.0, cells);
