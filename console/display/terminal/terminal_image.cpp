@@ -266,8 +266,10 @@ std::string ImageWriter::sixel_tiles(const Values& before, const CellRect& cells
   for (int r = 0; r < cells.rows; ++r)
     for (int c = 0; c < cells.cols; ++c) {
       if (!is_changed(r, c)) continue;
+      // A run takes in a single unchanged cell between changed ones: one
+      // image costs less than two.
       int c1 = c;
-      while (c1 < cells.cols && is_changed(r, c1)) ++c1;
+      while (c1 < cells.cols && (is_changed(r, c1) || (c1 + 1 < cells.cols && is_changed(r, c1 + 1)))) ++c1;
       // The rows below with the same run come along.
       int r1 = r + 1;
       auto same_run = [&](int rr) {
