@@ -56,13 +56,13 @@ DiskLock::DiskLock(const std::filesystem::path& folder, Kind kind) {
   fd_ = -1;
   if (err != EWOULDBLOCK)
     throw std::runtime_error("cannot lock the disk folder " + folder.string() + ": " + std::strerror(err));
-  std::string who = "another tr5";
-  if (holder > 0) {
-    const std::string name = process_name(holder);
-    who += " (process " + std::to_string(holder) + (name.empty() ? "" : ", " + name) + ")";
-  }
+  const std::string name = holder > 0 ? process_name(holder) : "";
+  // A program started there by hand holds its share; anyone else is a tr5.
+  const bool by_hand = kind == whole && !name.empty() && name != "tr5";
+  std::string who = by_hand ? name : "another tr5";
+  if (holder > 0) who += " (process " + std::to_string(holder) + (name.empty() || by_hand ? "" : ", " + name) + ")";
   throw std::runtime_error("the disk folder " + folder.string() + " is in use by " + who +
-                           "; one tr5 runs on a disk folder at a time");
+                           (by_hand ? ", started there by hand" : "") + "; one tr5 runs on a disk folder at a time");
 }
 
 DiskLock::~DiskLock() {

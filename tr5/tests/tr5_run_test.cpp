@@ -450,6 +450,24 @@ TEST(Tr5Run, AProgramStartedByHandInAFolderATr5HoldsIsRefusedLikeASecondTr5) {
   EXPECT_EQ(s.run_by_hand("letfermo").status, 3);
 }
 
+TEST(Tr5Run, ATr5InAFolderWhereAProgramWasStartedByHandIsRefusedAndSaysWhich) {
+  Scratch s;
+  s.own_programs();
+  s.stand_in("letfermo", "block");
+  write_file(s.path / "none.keys", "");
+  const Started by_hand = s.spawn((s.bin / "letfermo").string(), {},
+                                  {{"TR5_DISPLAY", "headless"}, {"TR5_KEYS", (s.path / "none.keys").string()}}, s.disk());
+  ASSERT_TRUE(wait_until([&] { return s.stand_in_pid("letfermo") > 0; }));
+  const Tr5Run r = s.run_headless(kFarewell);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the disk folder " + s.disk().string() + " is in use by letfermo (process " +
+                       std::to_string(by_hand.pid) + "), started there by hand"),
+            std::string::npos)
+      << r.err;
+  ::kill(by_hand.pid, SIGTERM);
+  s.finish(by_hand);
+}
+
 TEST(Tr5Run, AKilledTr5LeavesNothingBehind) {
   Scratch s;
   const Started tr5 = start_with_blocking_menu(s);
