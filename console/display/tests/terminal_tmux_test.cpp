@@ -160,7 +160,8 @@ TEST_F(TmuxTest, GraphicsScreenIsWholeAtEverySize) {
     console::terminal::CellSymbols symbols;
   };
   using console::terminal::CellSymbols;
-  for (const Case& k : {Case{80, 25, "", CellSymbols::quadrant}, Case{200, 60, "auto", CellSymbols::quadrant},
+  for (const Case& k : {Case{80, 24, "", CellSymbols::quadrant}, Case{80, 25, "", CellSymbols::quadrant},
+                        Case{120, 40, "", CellSymbols::quadrant}, Case{200, 60, "auto", CellSymbols::quadrant},
                         Case{80, 25, "sextant", CellSymbols::sextant}, Case{200, 60, "braille", CellSymbols::braille}}) {
     ASSERT_TRUE(start("graphics", k.cols, k.rows, "tmux-256color", "TR5_TERMINAL_CELLS=" + k.cells))
         << read_file(dir_ / "unavailable");
