@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstring>
 
@@ -339,6 +340,8 @@ void Screen::forget_glyph(int x, int y) {
   ++s.graphics_text_epoch;
 }
 
+static_assert(std::endian::native == std::endian::little);
+
 void Screen::pset_row(int x, int y, const std::uint8_t* colours, int n) {
   if (static_cast<unsigned>(y) >= kGraphicsHeight) return;
   if (x < 0) {
@@ -359,9 +362,13 @@ void Screen::pset_row(int x, int y, const std::uint8_t* colours, int n) {
     const int shift = pixel_shift(x + i);
     byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | ((colours[i] & 3) << shift));
   }
-  for (; i + 4 <= n; i += 4)
-    bytes[(x + i) >> 2] = static_cast<std::uint8_t>((colours[i] & 3) << 6 | (colours[i + 1] & 3) << 4 |
-                                                    (colours[i + 2] & 3) << 2 | (colours[i + 3] & 3));
+  // Four colours read as one little-endian word: the multiply moves colour k
+  // to bits 30 - 2k, with nothing carried into the top byte.
+  for (; i + 4 <= n; i += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, colours + i, 4);
+    bytes[(x + i) >> 2] = static_cast<std::uint8_t>(((word & 0x03030303u) * 0x40100401u) >> 24);
+  }
   for (; i < n; ++i) {
     std::uint8_t& byte = bytes[(x + i) >> 2];
     const int shift = pixel_shift(x + i);
