@@ -295,6 +295,27 @@ void BM_PixelDrawing(benchmark::State& state) {
     if (const auto key = m.keyboard().poll()) benchmark::DoNotOptimize(key->code);
   });
 }
+// A figure drawn a row at a time, as plotting does while no key waits: the
+// row's pixels (their colours come with the counts), its status lines and
+// the look at the keyboard.
+void BM_RowDrawing(benchmark::State& state) {
+  auto m = plotting_machine();
+  std::vector<std::uint8_t> counts(kPixels), colours(kPixels);
+  for (int i = 0; i < kPixels; ++i) counts[i] = static_cast<std::uint8_t>(1 + i % 210);
+  colours_of_counts(counts.data(), kPixels, colours.data());
+  StatusLine status;
+  auto& screen = m->screen();
+  for (auto _ : state) {
+    for (int py = 1; py <= kFigureSize; ++py) {
+      if (!m->keyboard().pass_quiet_polls(kFigureSize)) (void)m->keyboard().poll();
+      screen.print_at(24, 27, status.text(kFigureSize, py));
+      screen.pset_row(3, py + 2, colours.data() + (py - 1) * kFigureSize, kFigureSize);
+      screen.print_at(24, 27, status.text(kPastEnd, py));
+    }
+  }
+}
+BENCHMARK(BM_RowDrawing)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_PixelMaskStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelDigitStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixelDigitsOnly)->Unit(benchmark::kMillisecond);

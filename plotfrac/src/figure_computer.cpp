@@ -47,7 +47,7 @@ struct ComputeJob {
   int chunk_pixels = 0;
   int chunks = 0;
   int max_helpers = 0;
-  std::vector<std::uint8_t> counts;
+  std::vector<std::uint8_t> counts;  // every pixel's count, then every pixel's colour
   std::vector<double> chunk_im;  // the imaginary parts of a chunk's points
   std::unique_ptr<std::atomic<int>[]> ready;  // per chunk: 1 once computed
   std::atomic<int> next_chunk{0};
@@ -61,7 +61,7 @@ struct ComputeJob {
       if (abandoned.load(std::memory_order_relaxed)) return did;
       const int c = next_chunk.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks) return did;
-      compute_chunk(c, counts.data() + c * chunk_pixels);
+      compute_chunk(c, counts.data() + c * chunk_pixels, counts.data() + pixels + c * chunk_pixels);
       ready[c].store(1, std::memory_order_release);
       did = true;
       if (once) return did;
@@ -84,9 +84,10 @@ struct ComputeJob {
   int chunk_begin(int c) const { return c * chunk_pixels; }
   int chunk_end(int c) const { return std::min(pixels, (c + 1) * chunk_pixels); }
 
-  // The counts of chunk c into out[0, its size). Chunks are whole rows, and
+  // The counts of chunk c into out[0, its size), and their colours into
+  // colours[0, its size). Chunks are whole rows, and
   // every row has the same imaginary parts: those of the first chunk's.
-  void compute_chunk(int c, std::uint8_t* out) const {
+  void compute_chunk(int c, std::uint8_t* out, std::uint8_t* colours) const {
     thread_local std::vector<double> re;
     const int begin = chunk_begin(c);
     const int end = chunk_end(c);
@@ -94,6 +95,7 @@ struct ComputeJob {
     for (int p = begin; p < end; p += kColumns)
       std::fill_n(re.begin() + (p - begin), kColumns, pixel_re(grid, first_row + p / kColumns));
     compute_counts(best_kernel(), re.data(), chunk_im.data(), end - begin, out);
+    colours_of_counts(out, end - begin, colours);
   }
 };
 
@@ -213,11 +215,12 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   // chunk's end; with helpers, small enough that the cores share the figure.
   job.chunk_pixels = (job.max_helpers > 0 ? kHelpedChunkRows : 8) * kColumns;
   job.chunks = (job.pixels + job.chunk_pixels - 1) / job.chunk_pixels;
-  job.counts.assign(job.pixels, 0);
+  job.counts.assign(2 * job.pixels, 0);
   job.chunk_im.resize(job.chunk_pixels);
   for (int p = 0; p < job.chunk_pixels; ++p) job.chunk_im[p] = pixel_im(grid, 1 + p % kColumns);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
   counts_ = job.counts.data();
+  pixels_ = job.pixels;
   patience_ = std::min(patience_, g_patience.load());
   if (job.max_helpers > 0 && job.chunks > 1) WorkerPool::instance().offer(job_);
 }
@@ -246,8 +249,9 @@ void FigureComputer::wait_ready(int pixel) {
   if (!job.ready[c].load(std::memory_order_acquire) && !job.look_again_until_ready(c, patience_)) {
     // Workers late once are likely late again: the machine is busy.
     patience_ /= 2;
-    own_.resize(job.chunk_pixels);
-    job.compute_chunk(c, own_.data());
+    own_part_ = job.chunk_pixels;
+    own_.resize(2 * job.chunk_pixels);
+    job.compute_chunk(c, own_.data(), own_.data() + own_part_);
     own_begin_ = job.chunk_begin(c);
     own_end_ = ready_end_ = job.chunk_end(c);
     return;

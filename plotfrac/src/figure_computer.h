@@ -55,23 +55,33 @@ class FigureComputer {
 
   // The counts of a whole row, column 1 first; waits for the row (or
   // computes it) when it is not ready yet.
-  const std::uint8_t* row_counts(int row) {
-    const int begin = (row - first_row_) * 195;
-    if (begin + 195 > ready_end_) wait_ready(begin + 194);
-    // The next row, written by another core, is fetched while this one is drawn.
-    if (begin + 2 * 195 <= ready_end_)
-      for (int i = 195; i < 2 * 195; i += 64) __builtin_prefetch(counts_ + begin + i);
-    return begin >= own_begin_ && begin < own_end_ ? own_.data() + (begin - own_begin_) : counts_ + begin;
-  }
+  const std::uint8_t* row_counts(int row) { return row_of(row, 0); }
+  // The colours of a whole row (colour_of_count of its counts), likewise:
+  // computed with the counts, off the plotting thread when workers help.
+  const std::uint8_t* row_colours(int row) { return row_of(row, 1); }
 
  private:
+  // Row `row` of the counts (part 0) or of the colours (part 1).
+  const std::uint8_t* row_of(int row, int part) {
+    const int begin = (row - first_row_) * 195;
+    if (begin + 195 > ready_end_) wait_ready(begin + 194);
+    const std::uint8_t* all = counts_ + part * pixels_;
+    // The next row, written by another core, is fetched while this one is drawn.
+    if (begin + 2 * 195 <= ready_end_)
+      for (int i = 195; i < 2 * 195; i += 64) __builtin_prefetch(all + begin + i);
+    if (begin >= own_begin_ && begin < own_end_) return own_.data() + part * own_part_ + (begin - own_begin_);
+    return all + begin;
+  }
   void wait_ready(int pixel);
   std::shared_ptr<ComputeJob> job_;
-  const std::uint8_t* counts_ = nullptr;
+  const std::uint8_t* counts_ = nullptr;  // the counts of every pixel, then their colours
+  int pixels_ = 0;
   int first_row_ = 1;
   int ready_end_ = 0;  // pixels [0, ready_end_) known computed
-  // A chunk a worker was late with, computed here too: pixels [own_begin_, own_end_).
+  // A chunk a worker was late with, computed here too: pixels [own_begin_,
+  // own_end_), their counts and from own_part_ on their colours.
   std::vector<std::uint8_t> own_;
+  int own_part_ = 0;
   int own_begin_ = 0;
   int own_end_ = 0;
   // How long a late chunk is waited for: the time the first chunk took here.

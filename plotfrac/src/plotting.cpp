@@ -77,23 +77,19 @@ enum class Stop { abandoned, save, finished };
 Stop plot_pixels(console::Machine& m, FigureParams& figure, int start_row) {
   auto& screen = m.screen();
   auto& keyboard = m.keyboard();
-  std::array<std::uint8_t, 256> colours;
-  for (int count = 0; count < 256; ++count) colours[count] = static_cast<std::uint8_t>(colour_of_count(count));
   StatusLine status;
   FigureComputer computer(grid_of(figure), start_row);
-  std::array<std::uint8_t, kFigureSize> row_colours;
   for (int py = start_row; py <= kFigureSize; ++py) {
     figure.row = static_cast<float>(py);
-    const std::uint8_t* counts = computer.row_counts(py);
+    const std::uint8_t* colours = computer.row_colours(py);
     if (keyboard.pass_quiet_polls(kFigureSize)) {
-      colours_of_counts(counts, kFigureSize, row_colours.data());
       screen.print_at(24, 27, status.text(kFigureSize, py));
-      screen.pset_row(3, py + 2, row_colours.data(), kFigureSize);
+      screen.pset_row(3, py + 2, colours, kFigureSize);
     } else {
       for (int px = 1; px <= kFigureSize; ++px) {
         figure.column = static_cast<float>(px);
         screen.print_at(24, 27, status.text(px, py));
-        screen.pset(px + 2, py + 2, colours[counts[px - 1]]);
+        screen.pset(px + 2, py + 2, colours[px - 1]);
         if (const auto key = keyboard.poll()) {
           if (key->is(' ')) {
             keyboard.wait();

@@ -100,14 +100,17 @@ TEST_P(ComputerTest, GivesEveryPixelInOrderFromAnyRow) {
   for (const Window& w : kWindows) {
     for (int first_row : {1, 100, 195}) {
       const std::vector<int> want = reference_counts(w.grid, first_row);
-      // Taken a pixel at a time and a row at a time, as plotting does.
+      // Taken a pixel at a time and a row at a time (counts and colours), as plotting does.
       for (bool by_rows : {false, true}) {
         FigureComputer computer(w.grid, first_row);
         int bad = 0, i = 0;
         for (int row = first_row; row <= kFigureSize; ++row) {
           const std::uint8_t* counts = by_rows ? computer.row_counts(row) : nullptr;
-          for (int col = 1; col <= kFigureSize; ++col, ++i)
+          const std::uint8_t* colours = by_rows ? computer.row_colours(row) : nullptr;
+          for (int col = 1; col <= kFigureSize; ++col, ++i) {
             bad += (by_rows ? counts[col - 1] : computer.count(col, row)) != want[i];
+            if (by_rows) bad += colours[col - 1] != colour_of_count(want[i]);
+          }
         }
         EXPECT_EQ(bad, 0) << w.name << " from row " << first_row << (by_rows ? " by rows" : "");
       }
@@ -127,8 +130,11 @@ TEST_P(ComputerTest, ChunksComputedTwiceGiveTheSameCounts) {
       int bad = 0, i = 0;
       for (int row = 1; row <= kFigureSize; ++row) {
         const std::uint8_t* counts = by_rows ? computer.row_counts(row) : nullptr;
-        for (int col = 1; col <= kFigureSize; ++col, ++i)
+        const std::uint8_t* colours = by_rows ? computer.row_colours(row) : nullptr;
+        for (int col = 1; col <= kFigureSize; ++col, ++i) {
           bad += (by_rows ? counts[col - 1] : computer.count(col, row)) != want[i];
+          if (by_rows) bad += colours[col - 1] != colour_of_count(want[i]);
+        }
       }
       EXPECT_EQ(bad, 0) << w.name << (by_rows ? " by rows" : "");
     }
