@@ -365,15 +365,24 @@ TEST(ErrorPath, EveryFailureShowsTheTextTitle) {
       {"picture is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "elemquiz.img"); }, ""},
       {"question file is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "livello.01"); }, "i"},
       {"bookmark is a FIFO", [](const ScratchDisk& d) { make_fifo(d / "indice.liv"); }, "s"},
+      {"bookmark saved onto a FIFO", [](const ScratchDisk& d) { make_fifo(d / "indice.liv"); }, "iafs"},
+  };
+  auto fifos_in = [](const ScratchDisk& d) {
+    std::vector<std::string> fifos;
+    for (const auto& e : std::filesystem::directory_iterator(d.path()))
+      if (e.is_fifo()) fifos.push_back(e.path().filename().string());
+    return fifos;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Quiz quiz;
     c.prepare(quiz.disk());
+    const std::vector<std::string> fifos = fifos_in(quiz.disk());
     // After the failure the help ends on the text title too.
     quiz.run(std::string("keys ") + c.keys + "\nsnap error\nkeys hxy\nsnap again\n");
     expect_text_title(quiz.snap("error"));
     expect_text_title(quiz.snap("again"));
+    EXPECT_EQ(fifos_in(quiz.disk()), fifos) << "never replaced";
   }
 }
 

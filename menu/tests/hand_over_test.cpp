@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "console/testing.h"
 #include "test_support.h"
@@ -181,16 +182,34 @@ TEST(HandOver, MonoChoiceIsSavedForTheNextRun) {
 }
 
 TEST(HandOver, OtherFailuresBringTheMenuBack) {
-  // program.bat cannot be made (a folder is in the way): no warning, the menu again
-  MenuRun run = open_menu(select(2) + "snap back\n");
-  std::filesystem::create_directory(run.disk().path() / "program.bat");
-  run.run_opened();
-  const console::Snapshot& s = run.snap("back");
-  EXPECT_EQ(s.text_at(1, 1, 1), "╔");
-  EXPECT_EQ(s.char_at(8, 35), " ");
-  EXPECT_EQ(s.attr_at(7, 10), attr(0, 10));
-  EXPECT_EQ(run.status(), 3);
-  EXPECT_FALSE(run.disk().has("menu.ini"));
+  // A file that cannot be made (a folder or a FIFO in the way): no
+  // warning, the menu again, and what is in the way stays as it is.
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    const char* name;
+    bool fifo;
+  } cases[] = {{"a folder for program.bat", "program.bat", false},
+               {"a FIFO for program.bat", "program.bat", true},
+               {"a FIFO for menu.ini", "menu.ini", true}};
+  for (const auto& c : cases) {
+    MenuRun run = open_menu(select(2) + "snap back\n");
+    const fs::path in_the_way = run.disk().path() / c.name;
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(in_the_way.c_str(), 0644), 0);
+    } else {
+      fs::create_directory(in_the_way);
+    }
+    run.run_opened();
+    const console::Snapshot& s = run.snap("back");
+    EXPECT_EQ(s.text_at(1, 1, 1), "╔") << c.what;
+    EXPECT_EQ(s.char_at(8, 35), " ") << c.what;
+    EXPECT_EQ(run.status(), 3) << c.what;
+    EXPECT_EQ(fs::symlink_status(in_the_way).type(), c.fifo ? fs::file_type::fifo : fs::file_type::directory) << c.what;
+    if (std::string(c.name) == "menu.ini") continue;  // failed later in the hand-over: the rest differs
+    EXPECT_EQ(s.attr_at(7, 10), attr(0, 10)) << c.what;
+    EXPECT_FALSE(run.disk().has("menu.ini")) << c.what;
+  }
 }
 
 // The write-protected diskette: a folder the user cannot write to refuses
