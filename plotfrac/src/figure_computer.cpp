@@ -117,10 +117,7 @@ class WorkerPool {
 
   void offer(const std::shared_ptr<ComputeJob>& job) {
     ensure_started();
-    {
-      std::lock_guard lock(job_mutex_);
-      job_ = job;
-    }
+    job_.store(job);
     // Both sequentially consistent: either a worker going to sleep sees the
     // new generation, or this sees it asleep and wakes it.
     generation_.fetch_add(1, std::memory_order_seq_cst);
@@ -128,16 +125,13 @@ class WorkerPool {
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
-    std::lock_guard lock(job_mutex_);
-    if (job_ == job) job_.reset();
+    std::shared_ptr<ComputeJob> offered = job;
+    job_.compare_exchange_strong(offered, nullptr);
   }
 
   ~WorkerPool() {
     quit_.store(true);
-    {
-      std::lock_guard lock(job_mutex_);
-      job_.reset();
-    }
+    job_.store(nullptr);
     generation_.fetch_add(1, std::memory_order_seq_cst);
     console::futex_wake_all(generation_);
     for (auto& t : threads_) t.join();
@@ -175,19 +169,16 @@ class WorkerPool {
     for (;;) {
       seen = next_generation(seen);
       if (quit_.load()) return;
-      std::shared_ptr<ComputeJob> job;
-      {
-        std::lock_guard lock(job_mutex_);
-        job = job_;
-      }
+      const std::shared_ptr<ComputeJob> job = job_.load();
       if (job && job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
     }
   }
 
   std::once_flag started_;
   std::vector<std::thread> threads_;
-  std::mutex job_mutex_;  // held only to copy the pointer
-  std::shared_ptr<ComputeJob> job_;
+  // Taken by every worker at once when a figure starts: a mutex there would
+  // put some of them to sleep.
+  std::atomic<std::shared_ptr<ComputeJob>> job_;
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
