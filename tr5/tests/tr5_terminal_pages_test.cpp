@@ -18,6 +18,7 @@ using display_tests::parse_capture;
 using display_tests::read_file;
 using display_tests::run_output;
 using display_tests::Seen;
+using display_tests::shell_word;
 using display_tests::wait_until;
 
 class Tr5TerminalPages : public ::testing::Test {
@@ -33,19 +34,21 @@ class Tr5TerminalPages : public ::testing::Test {
     wait_until([&] { return run_output("pgrep -f -- '--disk " + disk().string() + "$'").empty(); });
     socket_.clear();
   }
-  std::string tmux() const { return "tmux -S " + socket_ + " -f /dev/null"; }
+  std::string tmux() const { return display_tests::tmux_on(socket_); }
   fs::path disk() const { return dir_ / ("disk" + std::to_string(servers_)); }
   std::string tr5_command(const std::string& term) const {
-    return "TERM=" + term + " " + std::string(TR5_BIN_DIR) + "/tr5 --display terminal --disk " + disk().string();
+    return "TERM=" + term + " " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") + " --display terminal --disk " +
+           shell_word(disk().string());
   }
 
   // tr5 alone in a pane of `cols` x `rows`, with TERM=`term`; true once the
   // menu shows. `settings`: more variables for tr5.
   bool start(const std::string& term, int cols = 80, int rows = 25, const std::string& settings = "") {
     open_server();
-    const std::string command = settings + " " + tr5_command(term) + " 2>" + (dir_ / "stderr").string() + "; sleep 30";
+    const std::string command =
+        settings + " " + tr5_command(term) + " 2>" + shell_word((dir_ / "stderr").string()) + "; sleep 30";
     std::system((tmux() + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                 " -e TERM=tmux-256color '" + command + "'")
+                 " -e TERM=tmux-256color " + shell_word(command))
                     .c_str());
     return shows("Il clinico");
   }
@@ -129,7 +132,7 @@ TEST_F(Tr5TerminalPages, HighlightsShowOnTerminalsWithFewOrNoColours) {
 // the screen back whole, and the disk goes on.
 TEST_F(Tr5TerminalPages, CtrlZSuspendsAndFgRedraws) {
   start_shell();
-  send("'" + tr5_command("tmux-256color") + "' Enter");
+  send(shell_word(tr5_command("tmux-256color")) + " Enter");
   ASSERT_TRUE(shows("Il clinico")) << text();
   send("C-z");
   EXPECT_TRUE(wait_until([&] { return pane("#{alternate_on}#{keypad_flag}#{keypad_cursor_flag}") == "000\n"; }))
