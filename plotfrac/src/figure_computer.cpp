@@ -117,7 +117,10 @@ class WorkerPool {
 
   void offer(const std::shared_ptr<ComputeJob>& job) {
     ensure_started();
-    job_.store(job);
+    {
+      std::lock_guard lock(job_mutex_);
+      job_ = job;
+    }
     // Both sequentially consistent: either a worker going to sleep sees the
     // new generation, or this sees it asleep and wakes it.
     generation_.fetch_add(1, std::memory_order_seq_cst);
@@ -125,13 +128,16 @@ class WorkerPool {
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
-    std::shared_ptr<ComputeJob> offered = job;
-    job_.compare_exchange_strong(offered, nullptr);
+    std::lock_guard lock(job_mutex_);
+    if (job_ == job) job_.reset();
   }
 
   ~WorkerPool() {
     quit_.store(true);
-    job_.store(nullptr);
+    {
+      std::lock_guard lock(job_mutex_);
+      job_.reset();
+    }
     generation_.fetch_add(1, std::memory_order_seq_cst);
     console::futex_wake_all(generation_);
     for (auto& t : threads_) t.join();
@@ -169,16 +175,19 @@ class WorkerPool {
     for (;;) {
       seen = next_generation(seen);
       if (quit_.load()) return;
-      const std::shared_ptr<ComputeJob> job = job_.load();
+      std::shared_ptr<ComputeJob> job;
+      {
+        std::lock_guard lock(job_mutex_);
+        job = job_;
+      }
       if (job && job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
     }
   }
 
   std::once_flag started_;
   std::vector<std::thread> threads_;
-  // Taken by every worker at once when a figure starts: a mutex there would
-  // put some of them to sleep.
-  std::atomic<std::shared_ptr<ComputeJob>> job_;
+  std::mutex job_mutex_;  // held only to copy the pointer
+  std::shared_ptr<ComputeJob> job_;
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
