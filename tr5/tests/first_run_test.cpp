@@ -63,29 +63,18 @@ TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
   const std::string x = "DISPLAY=" + display + " ";
   fs::create_directories(dir_ / "disk");
   const pid_t tr5 = tr5_testing::start_tr5_window(display, dir_ / "disk", dir_ / "stderr");
-  std::string id;
-  wait_until([&] { return !(id = tr5_testing::window_titled(display, "^TR 5 - menu")).empty(); });
+  const std::string id = tr5_testing::focus_window(display, "^TR 5 - menu");
   EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
-    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
     for (int i = 0; i < 6; ++i) {
       std::system((x + "xdotool key Down >/dev/null 2>&1").c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::system((x + "xdotool key Return >/dev/null 2>&1").c_str());
-    // The farewell stays until a key: one now and then, until the cycle ends.
-    wait_until([&] {
-      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
-      std::system((x + "xdotool key space >/dev/null 2>&1").c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return false;
-    });
+    status = tr5_testing::press_until_ended(display, tr5, "space");
   }
-  if (status == -1) {
-    kill(tr5, SIGKILL);
-    waitpid(tr5, nullptr, 0);
-  }
+  tr5_testing::kill_unless_ended(tr5, status);
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
 }

@@ -127,28 +127,18 @@ TEST_F(RecordedSession, TypedInAWindowItReplaysToTheSameDiskAndScreen) {
   fs::create_directories(disk_);
   const pid_t tr5 = start_window(server.display(), {"--record", recording_.string()});
   const std::string x = "DISPLAY=" + server.display() + " ";
-  std::string id;
-  wait_until([&] { return !(id = tr5_testing::window_titled(server.display(), "^TR 5 - menu")).empty(); });
+  const std::string id = tr5_testing::focus_window(server.display(), "^TR 5 - menu");
   EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
     auto key = [&](const std::string& k) { std::system((x + "xdotool key " + k + " >/dev/null 2>&1").c_str()); };
-    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
     // Up and down the menu, its monochrome colours (kept in menu.ini), then FINE.
     for (const char* k : {"Down", "Down", "Down", "Up", "m"}) key(k);
     for (int i = 0; i < 8; ++i) key("Down");
     key("Return");
-    // The farewell stays until a key: one now and then, until the cycle ends.
-    wait_until([&] {
-      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
-      key("space");
-      return false;
-    });
+    status = tr5_testing::press_until_ended(server.display(), tr5, "space");
   }
-  if (status == -1) {
-    kill(tr5, SIGKILL);
-    waitpid(tr5, nullptr, 0);
-  }
+  tr5_testing::kill_unless_ended(tr5, status);
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
   const std::string script = read_file(recording_);

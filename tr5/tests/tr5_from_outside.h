@@ -1,12 +1,17 @@
 #pragma once
 // tr5 started as a user starts it, in a tmux pane or in a window on an X
 // server, for the tests that drive it from outside.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "probe_support.h"
@@ -25,8 +30,8 @@ inline std::string tr5_in_pane(const std::string& settings, const std::filesyste
   using display_tests::shell_word;
   const std::string part = shell_word(status.string() + ".part");
   return "TERM=tmux-256color " + settings + " " + shell_word(tr5_bin()) + " --display terminal --disk " +
-         shell_word(disk.string()) + " " + args + " 2>" + shell_word(errors.string()) + "; echo $? > " + part + "; mv " +
-         part + " " + shell_word(status.string()) + "; sleep 30";
+         shell_word(disk.string()) + " " + args + " 2>" + shell_word(errors.string()) + "; echo $? > " + part +
+         "; mv " + part + " " + shell_word(status.string()) + "; sleep 30";
 }
 
 // A tmux server of our own, its socket in the test's folder; open() ends
@@ -107,6 +112,37 @@ inline std::string window_titled(const std::string& display, const std::string& 
                                              display_tests::shell_word(title) + " 2>/dev/null | head -1");
   id.erase(id.find_last_not_of("\n ") + 1);
   return id;
+}
+
+// Waits for the window on `display` whose title matches `title` and gives
+// it the focus; its id, or empty when none came.
+inline std::string focus_window(const std::string& display, const std::string& title) {
+  std::string id;
+  display_tests::wait_until([&] { return !(id = window_titled(display, title)).empty(); });
+  if (!id.empty())
+    std::system(("DISPLAY=" + display + " xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
+  return id;
+}
+
+// Presses `key` on `display` now and then until the process `pid` ends
+// (a farewell that stays until a key); its wait status, or -1 when it did
+// not end in time.
+inline int press_until_ended(const std::string& display, pid_t pid, const std::string& key) {
+  int status = -1;
+  display_tests::wait_until([&] {
+    if (waitpid(pid, &status, WNOHANG) != 0) return true;
+    std::system(("DISPLAY=" + display + " xdotool key " + key + " >/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return false;
+  });
+  return status;
+}
+
+// Kills the process `pid` unless its wait status came (-1: not yet).
+inline void kill_unless_ended(pid_t pid, int status) {
+  if (status != -1) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace tr5_testing
