@@ -32,7 +32,7 @@ class Tr5TerminalPages : public ::testing::Test {
     if (!tmux_.running()) return;
     tmux_.end();
     // tr5 may still be writing into the folder that goes next.
-    wait_until([&] { return run_output("pgrep -f -- '--disk " + disk().string() + "$'").empty(); });
+    wait_until([&] { return run_output("pgrep -f -- " + shell_word("--disk " + disk().string() + "$")).empty(); });
   }
   fs::path disk() const { return dir_ / ("disk" + std::to_string(tmux_.opened())); }
   std::string tr5_command(const std::string& term) const {
@@ -90,12 +90,13 @@ TEST_F(Tr5TerminalPages, HighlightsShowOnTerminalsWithFewOrNoColours) {
   // tmux's capture leaves out what a terminal with back-colour erase (linux)
   // cleared in a colour: the same description without it writes such rows out.
   const fs::path terminfo = dir_ / "terminfo";
-  ASSERT_EQ(std::system(("infocmp -x linux | sed 's/\\bbce,//' > " + (dir_ / "linux.src").string() + " && tic -x -o " +
-                         terminfo.string() + " " + (dir_ / "linux.src").string())
+  const std::string source = shell_word((dir_ / "linux.src").string());
+  ASSERT_EQ(std::system(("infocmp -x linux | sed 's/\\bbce,//' > " + source + " && tic -x -o " +
+                         shell_word(terminfo.string()) + " " + source)
                             .c_str()),
             0);
   for (const std::string term : {"vt100", "linux"}) {
-    ASSERT_TRUE(start(term, 80, 25, "TERMINFO=" + terminfo.string())) << term << "\n" << tmux_.screen() << read_file(dir_ / "stderr");
+    ASSERT_TRUE(start(term, 80, 25, "TERMINFO=" + shell_word(terminfo.string()))) << term << "\n" << tmux_.screen() << read_file(dir_ / "stderr");
     // Row 7: "Il clinico", selected; row 8 the next entry.
     std::vector<std::vector<Seen>> seen;
     EXPECT_TRUE(wait_until([&] { return stands_out(seen = cells(), 6, 7, 9, 32); })) << term << "\n" << tmux_.screen();
