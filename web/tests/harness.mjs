@@ -151,8 +151,9 @@ export function nativeRun(script, files = {}, args = []) {
 }
 
 // Opens the page in test mode on `script` (served beside the page) and
-// waits for the run's end: its snapshots and exit status. `query` is added
-// to the page's address; `init` runs in the page before its own scripts.
+// waits for the run's end: its snapshots, exit status and the screen shown
+// then. `query` is added to the page's address; `init` runs in the page
+// before its own scripts.
 export async function pageRun(browser, script, { fresh = true, timeout = 120000, query = '', init = null } = {}) {
   const server = await serve(site, new Map([['/test-keys/script.keys', script]]));
   const page = await browser.newPage();
@@ -166,7 +167,7 @@ export async function pageRun(browser, script, { fresh = true, timeout = 120000,
       const files = {};
       for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
       return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs, title: document.title,
-               module: window.tr5.module };
+               module: window.tr5.module, screen: window.tr5.screen() };
     }).then((run) => ({ ...run, errors }));
   } finally {
     await page.close();
