@@ -47,7 +47,9 @@ struct ComputeJob {
   int chunk_pixels = 0;
   int chunks = 0;
   int max_helpers = 0;
-  std::vector<std::uint8_t> counts;  // every pixel's count, then every pixel's colour
+  // Every pixel's count, then every pixel's colour; each chunk is read only
+  // once computed, so the buffer starts unset: the workers start sooner.
+  std::unique_ptr<std::uint8_t[]> counts;
   std::vector<double> chunk_im;  // the imaginary parts of a chunk's points
   std::unique_ptr<std::atomic<int>[]> ready;  // per chunk: 1 once computed
   std::atomic<int> next_chunk{0};
@@ -61,7 +63,7 @@ struct ComputeJob {
       if (abandoned.load(std::memory_order_relaxed)) return did;
       const int c = next_chunk.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks) return did;
-      compute_chunk(c, counts.data() + c * chunk_pixels, counts.data() + pixels + c * chunk_pixels);
+      compute_chunk(c, counts.get() + c * chunk_pixels, counts.get() + pixels + c * chunk_pixels);
       ready[c].store(1, std::memory_order_release);
       did = true;
       if (once) return did;
@@ -215,11 +217,11 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   // chunk's end; with helpers, small enough that the cores share the figure.
   job.chunk_pixels = (job.max_helpers > 0 ? kHelpedChunkRows : 8) * kColumns;
   job.chunks = (job.pixels + job.chunk_pixels - 1) / job.chunk_pixels;
-  job.counts.assign(2 * job.pixels, 0);
+  job.counts.reset(new std::uint8_t[std::max(1, 2 * job.pixels)]);
   job.chunk_im.resize(job.chunk_pixels);
   for (int p = 0; p < job.chunk_pixels; ++p) job.chunk_im[p] = pixel_im(grid, 1 + p % kColumns);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
-  counts_ = job.counts.data();
+  counts_ = job.counts.get();
   pixels_ = job.pixels;
   patience_ = std::min(patience_, g_patience.load());
   if (job.max_helpers > 0 && job.chunks > 1) WorkerPool::instance().offer(job_);
