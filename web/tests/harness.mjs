@@ -3,6 +3,7 @@
 // Debian's, Chromium or (TR5_BROWSER=firefox) Firefox ESR over WebDriver
 // BiDi, driven by puppeteer-core, with a profile of its own.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +23,32 @@ const types = {
   '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8',
 };
+
+// A browser and a server of the site for the tests of one file, started
+// before the first and ended after the last; `extra` as serve() takes it.
+export function browserOnSite(extra = new Map()) {
+  const on = {
+    browser: null,
+    server: null,
+    // A new tab of `b` on the page with `query`, once its screen shows.
+    async open(query = '?disk=fresh', { b = on.browser, viewport = null } = {}) {
+      const page = await b.newPage();
+      if (viewport) await page.setViewport(viewport);
+      await page.goto(on.server.url + 'index.html' + query);
+      await shown(page);
+      return page;
+    },
+  };
+  before(async () => {
+    on.browser = await launch();
+    on.server = await serve(site, extra);
+  });
+  after(async () => {
+    await on.browser.close();
+    await on.server.close();
+  });
+  return on;
+}
 
 // Serves `folder` at `prefix` as a plain static server does; `extra` maps a
 // path below the prefix to bytes served besides (a test's key scripts).
