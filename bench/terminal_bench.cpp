@@ -1,9 +1,11 @@
 // What the terminal display sends for each plotfrac cursor move, and how
 // long it takes to make: the cells (curses on a pseudo terminal, as the
 // monitor draws them), a sixel picture and a kitty picture, each the whole
-// picture every move (as it was) and only what changed (as it is). Prints
-// bytes and microseconds per move; the target is the changed pictures
-// within 3 x the cells' bytes.
+// picture every move (as it was) and only what changed (as it is); sixel
+// changes as xterm and mlterm get them (the registers kept from the whole
+// picture) and as other terminals do (each image complete). Prints bytes
+// and microseconds per move; the target is the changed pictures within
+// 3 x the cells' bytes.
 #include <fcntl.h>
 #include <pty.h>
 #include <poll.h>
@@ -159,7 +161,8 @@ int main(int argc, char** argv) {
   constexpr int kCols = 100, kRows = 30;
   const TerminalGraphics sixel{ImageProtocol::sixel, 10, 20}, kitty{ImageProtocol::kitty, 10, 20};
   const CellRect sixel_cells = image_cells(sixel, kCols, kRows), kitty_cells = image_cells(kitty, kCols, kRows);
-  ImageWriter sixel_changes(sixel), kitty_changes(kitty);
+  const SixelTerminal keeps_registers{true, "", ""};
+  ImageWriter sixel_changes(sixel, keeps_registers), sixel_complete_changes(sixel), kitty_changes(kitty);
   std::map<std::string, Figures> figures;
   int sixel_images = 0;
   {
@@ -179,6 +182,9 @@ int main(int argc, char** argv) {
       for (std::size_t at = sixel_sent.find("\033P"); at != std::string::npos; at = sixel_sent.find("\033P", at + 1))
         ++sixel_images;
       start = Steady::now();
+      const std::size_t sixel_complete_bytes = sixel_complete_changes.update(s, sixel_cells).size();
+      const Steady::duration sixel_complete_time = Steady::now() - start;
+      start = Steady::now();
       const std::size_t kitty_bytes = kitty_changes.update(s, kitty_cells).size();
       const Steady::duration kitty_time = Steady::now() - start;
       ImageWriter sixel_whole(sixel), kitty_whole(kitty);
@@ -191,6 +197,7 @@ int main(int argc, char** argv) {
       if (k == 0) continue;  // the first picture, whole in every way
       figures["cells"].add(cell_bytes, compose_time);
       figures["sixel, changed cells"].add(sixel_bytes, sixel_time);
+      figures["  in other terminals"].add(sixel_complete_bytes, sixel_complete_time);
       figures["kitty, changed rectangle"].add(kitty_bytes, kitty_time);
       figures["sixel, whole picture"].add(sixel_all, sixel_all_time);
       figures["kitty, whole picture"].add(kitty_all, kitty_all_time);
@@ -199,8 +206,8 @@ int main(int argc, char** argv) {
   std::printf("plotfrac cursor moves on the overview: %d, terminal %d x %d, cells of 10 x 20 pixels\n", moves, kCols,
               kRows);
   std::printf("%-28s %14s %12s %14s\n", "", "bytes (median)", "bytes (max)", "us a move");
-  for (const char* name : {"cells", "sixel, changed cells", "kitty, changed rectangle", "sixel, whole picture",
-                           "kitty, whole picture"}) {
+  for (const char* name : {"cells", "sixel, changed cells", "  in other terminals", "kitty, changed rectangle",
+                           "sixel, whole picture", "kitty, whole picture"}) {
     const Figures& f = figures[name];
     std::printf("%-28s %14.0f %12.0f %14.1f\n", name, f.median_bytes(), f.max_bytes(), f.median_micros());
   }

@@ -21,51 +21,110 @@ std::string move_to(int row, int col) { return "\033[" + std::to_string(row + 1)
 // Saved and restored around it, curses finds the cursor where it left it.
 std::string at_cursor_kept(const std::string& body) { return body.empty() ? body : "\0337" + body + "\0338"; }
 
-// A run of one sixel character: repeated with !N where that is shorter.
-void put_run(std::string& out, char ch, int count) {
-  if (count >= 4) {
-    out += '!';
-    out += std::to_string(count);
-    out += ch;
-  } else {
-    out.append(static_cast<std::size_t>(count), ch);
-  }
-}
-
 int percent(int v) { return (v * 100 + 127) / 255; }
 
-// One band of six pixel rows, each register in turn from the band's start.
-void put_band(std::string& out, int width, int rows, const std::uint8_t* registers) {
-  std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * 4);
-  bool present[4] = {};
-  for (int dy = 0; dy < rows; ++dy)
-    for (int x = 0; x < width; ++x) {
-      const int v = registers[static_cast<std::size_t>(dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] & 3;
-      bits[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(v)] |= static_cast<std::uint8_t>(1 << dy);
-      present[v] = true;
+// A sixel character repeated `count` times.
+struct SixelRun {
+  std::uint8_t sixel;
+  std::size_t count;
+};
+
+// The runs as they are sent, repeated with !N where that is shorter,
+// trailing empty ones left out; appended to `out` when given. Returns the
+// bytes they take.
+std::size_t put_runs(std::string* out, const std::vector<SixelRun>& runs) {
+  std::size_t end = runs.size(), bytes = 0;
+  while (end > 0 && runs[end - 1].sixel == 0) --end;
+  for (std::size_t i = 0; i < end; ++i) {
+    const std::size_t count = runs[i].count;
+    const char ch = static_cast<char>(63 + runs[i].sixel);
+    if (count >= 4) {
+      bytes += count < 10 ? 3 : count < 100 ? 4 : count < 1000 ? 5 : 6;
+      if (out) *out += "!" + std::to_string(count) + ch;
+    } else {
+      bytes += count;
+      if (out) out->append(count, ch);
     }
-  bool first = true;
-  for (int v = 0; v < 4; ++v) {
-    if (!present[v]) continue;
-    if (!first) out += '$';
-    first = false;
-    out += '#' + std::to_string(v);
-    auto sixel = [&](int x) { return bits[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(v)]; };
-    int end = width;
-    while (end > 0 && sixel(end - 1) == 0) --end;  // trailing empty sixels say nothing
-    char run = 0;
-    int count = 0;
-    for (int x = 0; x < end; ++x) {
-      const char ch = static_cast<char>(63 + sixel(x));
-      if (ch == run) {
-        ++count;
-        continue;
-      }
-      if (count) put_run(out, run, count);
-      run = ch;
-      count = 1;
+  }
+  return bytes;
+}
+
+// One band of up to six pixel rows. The registers are painted one after
+// another, each over its own pixels and those of the registers still to
+// come, which paint over them: the first is one run, and the order taken
+// is the one of fewest bytes. Value v is register `first` + v; `current`
+// is the value chosen last, which the band need not choose again.
+void put_band(std::string& out, int width, int rows, const std::uint8_t* registers, int first, int& current) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  // The band as spans of columns alike: each register's sixel in them, a
+  // byte each.
+  struct Span {
+    std::uint32_t sixels;
+    std::size_t count;
+  };
+  std::vector<Span> spans;
+  std::uint32_t present_bits = 0;
+  for (std::size_t x = 0; x < w; ++x) {
+    std::uint32_t column = 0;
+    for (int dy = 0; dy < rows; ++dy)
+      column |= 1u << ((registers[static_cast<std::size_t>(dy) * w + x] & 3) * 8 + static_cast<unsigned>(dy));
+    present_bits |= column;
+    if (!spans.empty() && spans.back().sixels == column)
+      ++spans.back().count;
+    else
+      spans.push_back({column, 1});
+  }
+  unsigned present = 0;
+  for (unsigned v = 0; v < 4; ++v)
+    if (present_bits >> (8 * v) & 0xFF) present |= 1u << v;
+  const std::uint8_t rows_mask = static_cast<std::uint8_t>((1 << rows) - 1);
+  // What a register paints after those in `before`: every pixel but theirs.
+  std::vector<SixelRun> runs;
+  auto paint_after = [&](unsigned before) -> const std::vector<SixelRun>& {
+    std::uint32_t taken = 0;
+    for (unsigned u = 0; u < 4; ++u)
+      if (before >> u & 1) taken |= 0xFFu << (8 * u);
+    runs.clear();
+    for (const Span& span : spans) {
+      std::uint32_t t = span.sixels & taken;
+      t |= t >> 16;
+      t |= t >> 8;
+      const std::uint8_t sixel = static_cast<std::uint8_t>(rows_mask & ~t);
+      if (!runs.empty() && runs.back().sixel == sixel)
+        runs.back().count += span.count;
+      else
+        runs.push_back({sixel, span.count});
     }
-    if (count) put_run(out, run, count);
+    return runs;
+  };
+  // Fewest bytes to have painted the registers of each set, and the
+  // register painted last to get there.
+  constexpr std::size_t kNone = ~std::size_t{0};
+  std::array<std::size_t, 16> best;
+  std::array<int, 16> last{};
+  best.fill(kNone);
+  best[0] = 0;
+  for (unsigned set = 0; set < 16; ++set) {
+    if (best[set] == kNone || (set & ~present) || set == present) continue;
+    const std::size_t paint = put_runs(nullptr, paint_after(set));
+    for (int v = 0; v < 4; ++v) {
+      if (!(present >> v & 1) || (set >> v & 1)) continue;
+      const std::size_t choose = set ? 3 : v == current ? 0 : 2;  // "$#v", "#v" or nothing
+      const unsigned next = set | 1u << v;
+      if (best[set] + choose + paint < best[next]) best[next] = best[set] + choose + paint, last[next] = v;
+    }
+  }
+  std::array<int, 4> order{};
+  int count = 0;
+  for (unsigned set = present; set; set &= ~(1u << last[set])) order[static_cast<std::size_t>(count++)] = last[set];
+  unsigned before = 0;
+  for (int i = count - 1; i >= 0; --i) {
+    const int v = order[static_cast<std::size_t>(i)];
+    if (before) out += '$';
+    if (before || v != current) out += '#' + std::to_string(first + v);
+    put_runs(&out, paint_after(before));
+    before |= 1u << v;
+    current = v;
   }
 }
 
@@ -125,21 +184,25 @@ std::vector<std::uint8_t> rgb_of(const std::uint8_t* values, const std::array<in
 }  // namespace
 
 std::string sixel_image(int width, int height, const std::array<int, 4>& colours,
-                        const std::vector<std::uint8_t>& registers) {
-  // P2 = 1: what no register is given for keeps what lies under it. Only
-  // the registers the image uses are set.
-  std::string out = "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+                        const std::vector<std::uint8_t>& registers, const SixelHeader& header) {
+  // P2 = 1: what no register is given for keeps what lies under it.
+  std::string out =
+      header.size ? "\033P0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height) : "\033P;1q";
   bool used[4] = {};
-  for (std::uint8_t r : registers) used[r & 3] = true;
+  if (header.registers == SixelHeader::Registers::all) std::fill(std::begin(used), std::end(used), true);
+  if (header.registers == SixelHeader::Registers::used)
+    for (std::uint8_t r : registers) used[r & 3] = true;
   for (int i = 0; i < 4; ++i) {
     if (!used[i]) continue;
     const Rgb c = cga_colour(colours[static_cast<std::size_t>(i)]);
-    out += "#" + std::to_string(i) + ";2;" + std::to_string(percent(c.r)) + ";" + std::to_string(percent(c.g)) + ";" +
-           std::to_string(percent(c.b));
+    out += "#" + std::to_string(header.first_register + i) + ";2;" + std::to_string(percent(c.r)) + ";" +
+           std::to_string(percent(c.g)) + ";" + std::to_string(percent(c.b));
   }
+  int current = -1;
   for (int band = 0; band < height; band += 6) {
     if (band > 0) out += '-';
-    put_band(out, width, std::min(6, height - band), &registers[static_cast<std::size_t>(band) * static_cast<std::size_t>(width)]);
+    put_band(out, width, std::min(6, height - band),
+             &registers[static_cast<std::size_t>(band) * static_cast<std::size_t>(width)], header.first_register, current);
   }
   out += "\033\\";
   return out;
@@ -167,7 +230,8 @@ CellRect image_cells(const TerminalGraphics& g, int cols, int rows) {
   return CellRect{(rows - 1 - high) / 2, (cols - wide) / 2, high, wide};
 }
 
-ImageWriter::ImageWriter(const TerminalGraphics& g) : g_(g) {}
+ImageWriter::ImageWriter(const TerminalGraphics& g, const SixelTerminal& sixel)
+    : g_(g), keeps_registers_(sixel.keeps_registers) {}
 
 std::string ImageWriter::forget() {
   const bool shown = sent_cells_.rows > 0;
@@ -209,7 +273,10 @@ std::string ImageWriter::whole(const CellRect& cells) {
       registers[static_cast<std::size_t>(y) * width + x] =
           values_[static_cast<std::size_t>(y * kGraphicsHeight / height) * kGraphicsWidth +
                   static_cast<std::size_t>(x * kGraphicsWidth / width)];
-  return at_cursor_kept(move_to(cells.row, cells.col) + sixel_image(width, height, colours_, registers));
+  // Where the terminal keeps them, the registers are set here for every
+  // changed cell's image to come.
+  const SixelHeader header = keeps_registers_ ? SixelHeader{true, SixelHeader::Registers::all, 1} : SixelHeader{};
+  return at_cursor_kept(move_to(cells.row, cells.col) + sixel_image(width, height, colours_, registers, header));
 }
 
 std::string ImageWriter::changed_parts(const Values& before, const CellRect& cells) {
@@ -262,6 +329,7 @@ std::string ImageWriter::sixel_tiles(const Values& before, const CellRect& cells
     }
   }
   auto is_changed = [&](int r, int c) { return changed[static_cast<std::size_t>(r) * cells.cols + c] != 0; };
+  const SixelHeader header = keeps_registers_ ? SixelHeader{false, SixelHeader::Registers::none, 1} : SixelHeader{};
   std::string out;
   for (int r = 0; r < cells.rows; ++r)
     for (int c = 0; c < cells.cols; ++c) {
@@ -288,7 +356,7 @@ std::string ImageWriter::sixel_tiles(const Values& before, const CellRect& cells
           registers[static_cast<std::size_t>(y) * w + x] =
               values_[static_cast<std::size_t>((py0 + y) * kGraphicsHeight / height) * kGraphicsWidth +
                       static_cast<std::size_t>((px0 + x) * kGraphicsWidth / width)];
-      out += move_to(cells.row + r, cells.col + c) + sixel_image(w, h, colours_, registers);
+      out += move_to(cells.row + r, cells.col + c) + sixel_image(w, h, colours_, registers, header);
       c = c1 - 1;
     }
   return at_cursor_kept(out);

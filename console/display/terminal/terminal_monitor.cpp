@@ -210,8 +210,14 @@ class TerminalMonitor : public realtime::MonitorThread {
     std::string read_during_probe;
     graphics_ = probe_terminal_graphics(STDIN_FILENO, STDOUT_FILENO, kProbeSeconds, &read_during_probe);
     startup_input_ = StartupInput(read_during_probe);
-    if (graphics_.protocol != ImageProtocol::none && graphics_.cell_width > 0 && graphics_.cell_height > 0)
-      images_ = std::make_unique<ImageWriter>(graphics_);
+    if (graphics_.protocol != ImageProtocol::none && graphics_.cell_width > 0 && graphics_.cell_height > 0) {
+      const SixelTerminal sixel =
+          graphics_.protocol == ImageProtocol::sixel ? sixel_terminal(terminal_names()) : SixelTerminal{};
+      images_ = std::make_unique<ImageWriter>(graphics_, sixel);
+      images_start_ = sixel.start;
+      images_end_ = sixel.end;
+      write_out(images_start_);
+    }
     if (graphics_.cell_width > 0 && graphics_.cell_height > 0)
       cell_aspect = static_cast<double>(graphics_.cell_height) / graphics_.cell_width;
 #endif
@@ -241,6 +247,9 @@ class TerminalMonitor : public realtime::MonitorThread {
     append(seq, "cnorm");
     append(seq, "Se");
     append(seq, "rmcup");
+#ifdef TR5_HAVE_TERMINAL_IMAGES
+    seq += images_end_;
+#endif
     seq += "\r\n";
     g_restore.length = std::min(seq.size(), sizeof g_restore.sequence);
     std::memcpy(g_restore.sequence, seq.data(), g_restore.length);
@@ -279,6 +288,9 @@ class TerminalMonitor : public realtime::MonitorThread {
     if (cursor_shape_cap_) write_out(tiparm(cursor_shape_cap_, 0));
     curs_set(1);
     endwin();
+#ifdef TR5_HAVE_TERMINAL_IMAGES
+    write_out(images_end_);
+#endif
     g_restore.armed.store(false);
     g_restore.state.store(nullptr);
     delscreen(screen_);
@@ -398,8 +410,14 @@ class TerminalMonitor : public realtime::MonitorThread {
     endwin();
     std::string modes;
     append(modes, "rmkx");
+#ifdef TR5_HAVE_TERMINAL_IMAGES
+    modes += images_end_;
+#endif
     write_out(modes);
     wait_while_stopped();
+#ifdef TR5_HAVE_TERMINAL_IMAGES
+    write_out(images_start_);
+#endif
     g_restore.suspend.store(false);
     last_ = TermScreen{};  // nothing of ours is on the terminal now
     cursor_shape_ = -1;
@@ -599,6 +617,7 @@ class TerminalMonitor : public realtime::MonitorThread {
   TerminalGraphics graphics_;
   StartupInput startup_input_{""};
   std::unique_ptr<ImageWriter> images_;
+  std::string images_start_, images_end_;  // the terminal's modes for them, and its own given back
 #endif
   PasteQueue pasted_;
   bool burst_ = false;

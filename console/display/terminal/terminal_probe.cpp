@@ -115,7 +115,18 @@ TerminalNames terminal_names() {
     const char* v = std::getenv(name);
     return std::string(v ? v : "");
   };
-  return {env("TERM"), env("TERM_PROGRAM"), env("VTE_VERSION")};
+  return {env("TERM"), env("TERM_PROGRAM"), env("VTE_VERSION"), env("XTERM_VERSION"), env("KONSOLE_VERSION")};
+}
+
+SixelTerminal sixel_terminal(const TerminalNames& n) {
+  auto starts = [](const std::string& s, std::string_view with) { return s.rfind(with, 0) == 0; };
+  if (starts(n.term, "mlterm")) return {true, "", ""};
+  // xterm's name is passed on to what runs in it, other terminals started
+  // from it too: those that pose as xterm and say who they are do not count.
+  if (!n.xterm_version.empty() && starts(n.term, "xterm") && n.program.empty() && n.vte_version.empty() &&
+      n.konsole_version.empty())
+    return {true, "\033[?1070s\033[?1070l", "\033[?1070r"};  // DECRST 1070: no private registers, the mode saved first
+  return {};
 }
 
 CellSymbols cell_symbols(TerminalCells setting, const TerminalNames& n) {

@@ -35,11 +35,24 @@ TerminalGraphics parse_graphics_answers(std::string_view answers, bool* complete
 // are among them (see StartupInput).
 TerminalGraphics probe_terminal_graphics(int in, int out, double seconds, std::string* read = nullptr);
 
-// What the environment says of the terminal: TERM, TERM_PROGRAM, VTE_VERSION.
+// What the environment says of the terminal: TERM, TERM_PROGRAM,
+// VTE_VERSION, XTERM_VERSION, KONSOLE_VERSION.
 struct TerminalNames {
-  std::string term, program, vte_version;
+  std::string term, program, vte_version, xterm_version, konsole_version;
 };
 TerminalNames terminal_names();
+
+// What a sixel terminal is known to do beyond the standard: keep its colour
+// registers from one image to the next (mlterm always, but for register 0;
+// xterm once `start` tells it to, `end` giving back its own choice) and
+// size an image by its pixels, as wide as they are high. A changed cell's
+// image then needs neither registers nor raster attributes. A terminal not
+// known for it gets every image complete in itself.
+struct SixelTerminal {
+  bool keeps_registers = false;
+  std::string start, end;
+};
+SixelTerminal sixel_terminal(const TerminalNames& names);
 
 // The characters the graphics screen is drawn with: the setting's, or for
 // automatic sextants where the terminal draws them itself, whatever its

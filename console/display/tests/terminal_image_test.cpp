@@ -199,13 +199,18 @@ TEST(TerminalImage, KittyImageIsTheScreenAtItsOwnResolutionThenItsChanges) {
 }
 
 // A sixel terminal's picture: images painted at the cursor's cell, each
-// pixel the colour of its register.
+// pixel the colour of its register. `keeps_registers`: the registers set by
+// one image hold for the next ones but register 0 (mlterm; xterm once told
+// to), else each image starts with none. As in mlterm, an image takes the place of what
+// the cells it covers showed: each of their pixels must be painted.
 struct SixelCanvas {
-  SixelCanvas(int cw, int ch, const CellRect& area)
+  SixelCanvas(int cw, int ch, const CellRect& area, bool keeps = false)
       : cell_width(cw), cell_height(ch), width(area.cols * cw), height(area.rows * ch), cells(area),
-        rgb(static_cast<std::size_t>(width) * height * 3) {}
+        keeps_registers(keeps), rgb(static_cast<std::size_t>(width) * height * 3) {}
   int cell_width, cell_height, width, height;
   CellRect cells;
+  bool keeps_registers;
+  std::map<int, std::array<int, 3>> kept;  // the registers an image left
   std::vector<std::uint8_t> rgb;
   std::vector<std::string> problems;
 
@@ -230,10 +235,16 @@ struct SixelCanvas {
     }
   }
   void image(const std::string& dcs, int x0, int y0) {
-    if (dcs.rfind("\033P0;1;0q", 0) != 0) problems.push_back("not a sixel image that keeps what is under it");
-    std::map<int, std::array<int, 3>> registers;
-    int x = 0, band = 0, reg = 0;
-    std::size_t i = dcs.find('q') + 1;
+    const std::size_t q = dcs.find('q');
+    // P2, the second parameter, is 1: what is not painted is left alone.
+    const std::string params = dcs.substr(2, q == std::string::npos ? 0 : q - 2);
+    const std::size_t semi = params.find(';');
+    if (q == std::string::npos || semi == std::string::npos || params.substr(semi + 1, params.find(';', semi + 1) - semi - 1) != "1")
+      problems.push_back("not a sixel image that keeps what is under it");
+    std::map<int, std::array<int, 3>> registers = keeps_registers ? kept : std::map<int, std::array<int, 3>>{};
+    std::vector<std::uint8_t> painted(static_cast<std::size_t>(width) * height, 0);
+    int x = 0, band = 0, reg = 0, right = 0, bottom = 0;
+    std::size_t i = q + 1;
     auto number = [&] {
       int v = 0;
       while (i < dcs.size() && std::isdigit(static_cast<unsigned char>(dcs[i]))) v = v * 10 + (dcs[i++] - '0');
@@ -243,10 +254,13 @@ struct SixelCanvas {
       const char c = dcs[i];
       if (c == '"') {
         ++i;
-        for (int k = 0; k < 4; ++k) {
-          number();
+        int raster[4] = {};
+        for (int& r : raster) {
+          r = number();
           if (i < dcs.size() && dcs[i] == ';') ++i;
         }
+        if (raster[0] != raster[1]) problems.push_back("pixels not as wide as high");
+        right = std::max(right, raster[2]), bottom = std::max(bottom, raster[3]);
       } else if (c == '#') {
         ++i;
         reg = number();
@@ -272,7 +286,9 @@ struct SixelCanvas {
           count = number();
         }
         const int bits = dcs[i++] - 63;
-        const auto& pct = registers[reg];
+        const auto set = registers.find(reg);
+        if (bits && set == registers.end()) problems.push_back("register " + std::to_string(reg) + " painted unset");
+        const std::array<int, 3> pct = set == registers.end() ? std::array<int, 3>{} : set->second;
         for (int k = 0; k < count; ++k, ++x)
           for (int dy = 0; dy < 6; ++dy)
             if (bits >> dy & 1) {
@@ -281,6 +297,8 @@ struct SixelCanvas {
                 problems.push_back("a pixel outside the picture");
                 continue;
               }
+              right = std::max(right, x + 1), bottom = std::max(bottom, band + dy + 1);
+              painted[static_cast<std::size_t>(py) * width + px] = 1;
               for (int ch = 0; ch < 3; ++ch)
                 rgb[(static_cast<std::size_t>(py) * width + px) * 3 + ch] =
                     static_cast<std::uint8_t>((pct[static_cast<std::size_t>(ch)] * 255 + 50) / 100);
@@ -290,35 +308,74 @@ struct SixelCanvas {
         ++i;
       }
     }
+    if (keeps_registers) {
+      kept = registers;
+      kept.erase(0);  // mlterm starts each image with register 0 unset
+    }
+    // The cells the image reaches into, every pixel of them its own.
+    const int x1 = std::min(width, x0 + (right + cell_width - 1) / cell_width * cell_width);
+    const int y1 = std::min(height, y0 + (bottom + cell_height - 1) / cell_height * cell_height);
+    for (int py = std::max(0, y0); py < y1; ++py)
+      for (int px = std::max(0, x0); px < x1; ++px)
+        if (!painted[static_cast<std::size_t>(py) * width + px]) {
+          problems.push_back("pixel " + std::to_string(px) + "," + std::to_string(py) + " of an image's cells unpainted");
+          return;
+        }
   }
 };
 
+// In a terminal known to keep its registers the whole picture sets all
+// four, the changed cells' images none, nor their size; elsewhere each
+// image sets those it paints with.
 TEST(TerminalImage, SixelPictureHasTheMachinesOwnColoursThenOnlyTheChangedCells) {
-  Settings settings;
-  Machine m(settings, "t");
-  draw_rare_colours(m);
-  const TerminalGraphics sixel{ImageProtocol::sixel, 10, 20};
-  const CellRect cells = image_cells(sixel, 100, 30);
-  ASSERT_GT(cells.rows, 0);
-  ImageWriter writer(sixel);
-  SixelCanvas canvas(10, 20, cells);
-  const std::string first = writer.update(m.state(), cells);
-  canvas.play(first);
-  EXPECT_EQ(canvas.problems, std::vector<std::string>{});
-  // Sixel colours are percentages: 85 and 170 come back within a step.
-  std::string where;
-  EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << where;
+  struct Case {
+    const char* name;
+    SixelTerminal terminal;
+  };
+  const Case cases[] = {
+      {"each image complete", {}},
+      {"registers kept", {true, "", ""}},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    Machine m(settings, "t");
+    draw_rare_colours(m);  // no pixel of value 0
+    const TerminalGraphics sixel{ImageProtocol::sixel, 10, 20};
+    const CellRect cells = image_cells(sixel, 100, 30);
+    ASSERT_GT(cells.rows, 0);
+    ImageWriter writer(sixel, c.terminal);
+    SixelCanvas canvas(10, 20, cells, c.terminal.keeps_registers);
+    const std::string first = writer.update(m.state(), cells);
+    canvas.play(first);
+    EXPECT_EQ(canvas.problems, std::vector<std::string>{}) << c.name;
+    // Sixel colours are percentages: 85 and 170 come back within a step.
+    std::string where;
+    EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << c.name << where;
 
-  // A cursor's move: a few cells sent, the rest of the picture as it was.
-  m.screen().pset(150, 60, 3);
-  m.screen().pset(151, 60, 0);
-  m.screen().pset(200, 150, 2);
-  const std::string move = writer.update(m.state(), cells);
-  canvas.play(move);
-  EXPECT_EQ(canvas.problems, std::vector<std::string>{});
-  EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << where;
-  EXPECT_LT(move.size(), first.size() / 20) << "only the changed cells";
-  EXPECT_EQ(writer.update(m.state(), cells), "");
+    // A cursor's move: a few cells sent, the rest of the picture as it was.
+    m.screen().pset(150, 60, 3);
+    m.screen().pset(151, 60, 0);
+    m.screen().pset(200, 150, 2);
+    const std::string move = writer.update(m.state(), cells);
+    canvas.play(move);
+    EXPECT_EQ(canvas.problems, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << c.name << where;
+    EXPECT_LT(move.size(), first.size() / 20) << c.name << ": only the changed cells";
+    if (c.terminal.keeps_registers) {
+      EXPECT_EQ(move.find(";2;"), std::string::npos) << "no register set again";
+      EXPECT_EQ(move.find('"'), std::string::npos) << "no raster attributes";
+      EXPECT_LT(move.size(), 250u) << "two cells' images of their pixels alone";
+    }
+    EXPECT_EQ(writer.update(m.state(), cells), "") << c.name;
+
+    // Other colours: the whole picture again, its registers set anew.
+    m.screen().graphics_color(4, 0);
+    const std::string recoloured = writer.update(m.state(), cells);
+    EXPECT_GT(recoloured.size(), first.size() / 2) << c.name << ": whole";
+    canvas.play(recoloured);
+    EXPECT_EQ(canvas.problems, std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(wrong_pixels(m.state(), canvas.rgb.data(), canvas.width, canvas.height, where, 2), 0) << c.name << where;
+  }
 }
 
 }  // namespace

@@ -47,27 +47,60 @@ TEST(TerminalProbe, CellSymbolsFromTheSettingOrTheTerminal) {
   };
   using console::TerminalCells;
   const Case cases[] = {
-      {TerminalCells::quadrant, {"xterm-kitty", "", ""}, CellSymbols::quadrant},
-      {TerminalCells::sextant, {"xterm", "", ""}, CellSymbols::sextant},
-      {TerminalCells::braille, {"tmux-256color", "tmux", ""}, CellSymbols::braille},
-      {TerminalCells::automatic, {"xterm-kitty", "", ""}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"xterm-256color", "WezTerm", ""}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"foot", "", ""}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"foot-extra", "", ""}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"xterm-256color", "", "7006"}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"xterm-256color", "", "6400"}, CellSymbols::sextant},
-      {TerminalCells::automatic, {"xterm-256color", "", "6203"}, CellSymbols::quadrant},
-      {TerminalCells::automatic, {"xterm-256color", "", "7006x"}, CellSymbols::quadrant},
-      {TerminalCells::automatic, {"xterm", "", ""}, CellSymbols::quadrant},
-      {TerminalCells::automatic, {"linux", "", ""}, CellSymbols::quadrant},
-      {TerminalCells::automatic, {"", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::quadrant, {"xterm-kitty", "", "", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::sextant, {"xterm", "", "", "", ""}, CellSymbols::sextant},
+      {TerminalCells::braille, {"tmux-256color", "tmux", "", "", ""}, CellSymbols::braille},
+      {TerminalCells::automatic, {"xterm-kitty", "", "", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "WezTerm", "", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"foot", "", "", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"foot-extra", "", "", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "7006", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "6400", "", ""}, CellSymbols::sextant},
+      {TerminalCells::automatic, {"xterm-256color", "", "6203", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"xterm-256color", "", "7006x", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"xterm", "", "", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"linux", "", "", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"", "", "", "", ""}, CellSymbols::quadrant},
       // Behind a multiplexer the terminal it runs in is not known.
-      {TerminalCells::automatic, {"tmux-256color", "tmux", "7006"}, CellSymbols::quadrant},
-      {TerminalCells::automatic, {"screen-256color", "WezTerm", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"tmux-256color", "tmux", "7006", "", ""}, CellSymbols::quadrant},
+      {TerminalCells::automatic, {"screen-256color", "WezTerm", "", "", ""}, CellSymbols::quadrant},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cell_symbols(c.setting, c.names), c.symbols)
         << static_cast<int>(c.setting) << " " << c.names.term << " " << c.names.program << " " << c.names.vte_version;
+}
+
+// Only the sixel terminals known to keep their colour registers from one
+// image to the next are sent images without them: behind a multiplexer,
+// or in another terminal started from an xterm (whose name it passes on),
+// each image is complete in itself.
+TEST(TerminalProbe, SixelRegistersAreKeptOnlyWhereTheTerminalIsKnownToKeepThem) {
+  struct Case {
+    TerminalNames names;
+    bool keeps;
+    const char* start;
+    const char* end;
+  };
+  const Case cases[] = {
+      {{"xterm", "", "", "XTerm(379)", ""}, true, "\033[?1070s\033[?1070l", "\033[?1070r"},
+      {{"xterm-256color", "", "", "XTerm(390)", ""}, true, "\033[?1070s\033[?1070l", "\033[?1070r"},
+      {{"mlterm", "", "", "", ""}, true, "", ""},
+      {{"mlterm-256color", "", "", "XTerm(379)", ""}, true, "", ""},
+      {{"xterm", "", "", "", ""}, false, "", ""},
+      {{"xterm-256color", "WezTerm", "", "XTerm(379)", ""}, false, "", ""},
+      {{"xterm-256color", "", "7600", "XTerm(379)", ""}, false, "", ""},
+      {{"xterm-256color", "", "", "XTerm(379)", "230805"}, false, "", ""},
+      {{"foot", "", "", "XTerm(379)", ""}, false, "", ""},
+      {{"tmux-256color", "tmux", "", "XTerm(379)", ""}, false, "", ""},
+      {{"screen", "", "", "XTerm(379)", ""}, false, "", ""},
+      {{"", "", "", "", ""}, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    const SixelTerminal s = sixel_terminal(c.names);
+    EXPECT_EQ(s.keeps_registers, c.keeps) << c.names.term << " " << c.names.xterm_version;
+    EXPECT_EQ(s.start, c.start) << c.names.term;
+    EXPECT_EQ(s.end, c.end) << c.names.term;
+  }
 }
 
 }  // namespace
