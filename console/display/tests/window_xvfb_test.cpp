@@ -495,4 +495,41 @@ TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
   }
 }
 
+// A real xterm keeps its colour registers shared while the display shows
+// sixel images there, and has its own setting back however the display
+// ends: its answer about the mode is the same after as before.
+TEST_F(XvfbTest, XtermHasItsOwnColourRegistersBackAfterTheDisplay) {
+  if (!have_tool("xterm")) GTEST_SKIP() << "xterm is not installed";
+  for (const std::string end : {"stop", "emergency"}) {
+    if (probe_ > 0) {
+      kill(probe_, SIGTERM);
+      waitpid(probe_, nullptr, 0);
+      probe_ = -1;
+    }
+    for (const char* f : {"ready", "unavailable", "pid", "stop", "before", "after", "ended"}) fs::remove(dir_ / f);
+    // DECRQM: "ESC [ ? 1070 ; 1 $ y" while each image has registers of its own.
+    const std::string ask = "stty raw -echo; printf '\\033[?1070$p'; timeout --foreground 10 head -c 11 >\"$2/$3.tmp\"; "
+                            "stty sane; mv \"$2/$3.tmp\" \"$2/$3\"";
+    probe_ = spawn({"xterm", "-geometry", "100x30", "-T", "TR 5 xterm", "-ti", "vt340", "-e", "sh", "-c",
+                    "ask() { set -- \"$1\" \"$2\" \"$3\"; " + ask + "; }; ask \"$1\" \"$2\" before; \"$1\" terminal "
+                    "rare \"$2\"; ask \"$1\" \"$2\" after",
+                    "sh", TR5_DISPLAY_PROBE, dir_.string()},
+                   {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
+    ASSERT_TRUE(wait_for_file(dir_ / "ready", dir_ / "unavailable")) << read_file(dir_ / "unavailable");
+    ASSERT_TRUE(find_window("TR 5 xterm"));
+    std::string why;
+    console::Settings s;
+    console::Machine m(s, "t");
+    draw_scene(m, "rare");
+    ASSERT_TRUE(wait_until([&] { return image_matches(m.state(), why); })) << why;
+    if (end == "stop")
+      std::ofstream(dir_ / "stop") << "\n";
+    else
+      kill(std::stoi(read_file(dir_ / "pid")), SIGUSR1);
+    ASSERT_TRUE(wait_for_file(dir_ / "after")) << end;
+    EXPECT_EQ(read_file(dir_ / "before"), "\033[?1070;1$y");
+    EXPECT_EQ(read_file(dir_ / "after"), read_file(dir_ / "before")) << end;
+  }
+}
+
 }  // namespace
