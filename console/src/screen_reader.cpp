@@ -77,11 +77,9 @@ std::uint8_t page_attribute(const ReadableScreen& s) {
   return static_cast<std::uint8_t>(std::max_element(count, count + 256) - count);
 }
 
-// The entry shown on a background of its own among the panes to say: the
-// shortest such run of words (a bar across the page is a title, not an entry).
-Pane highlighted_entry(const ReadableScreen& s, const std::vector<Pane>& panes) {
-  const int page_background = (page_attribute(s) >> 4) & 7;
-  Pane best;
+// The runs of words on a background other than the page's, in `panes`.
+std::vector<Pane> marked_runs(const ReadableScreen& s, const std::vector<Pane>& panes, int page_background) {
+  std::vector<Pane> runs;
   for (const Pane& p : panes) {
     int c = p.from;
     while (c < p.to) {
@@ -93,9 +91,31 @@ Pane highlighted_entry(const ReadableScreen& s, const std::vector<Pane>& panes) 
       const int from = c;
       while (c < p.to && ((s.cells[p.row][c].attr >> 4) & 7) == background) ++c;
       const Pane run{p.row, from, c};
-      if (pane_words(s, run).empty()) continue;
-      if (best.row < 0 || run.to - run.from < best.to - best.from) best = run;
+      if (!pane_words(s, run).empty()) runs.push_back(run);
     }
+  }
+  return runs;
+}
+
+// The colours of a run's first word.
+std::uint8_t run_attribute(const ReadableScreen& s, const Pane& run) {
+  int c = run.from;
+  while (c < run.to - 1 && says_nothing(s.cells[run.row][c].ch)) ++c;
+  return s.cells[run.row][c].attr;
+}
+
+// The entry shown on a background of its own among the panes to say: the
+// shortest such run of words (a bar across the page is a title, not an
+// entry). A menu highlights one entry: words that share their colours with
+// other words elsewhere on the screen are headings, not a choice.
+Pane highlighted_entry(const ReadableScreen& s, const std::vector<Pane>& panes, const std::vector<Pane>& on_screen) {
+  const int page_background = (page_attribute(s) >> 4) & 7;
+  int runs_in[256] = {};
+  for (const Pane& run : marked_runs(s, on_screen, page_background)) ++runs_in[run_attribute(s, run)];
+  Pane best;
+  for (const Pane& run : marked_runs(s, panes, page_background)) {
+    if (runs_in[run_attribute(s, run)] > 1) continue;
+    if (best.row < 0 || run.to - run.from < best.to - best.from) best = run;
   }
   return best;
 }
@@ -140,7 +160,7 @@ std::string words_for(const ReadableScreen* before, const ReadableScreen& after)
     if (after.cursor_visible && holds(p, after.cursor_row - 1, after.cursor_col - 1)) first = &p;
   if (first) {
     lines.push_back(pane_words(after, *first));
-  } else if (const Pane entry = highlighted_entry(after, panes); entry.row >= 0) {
+  } else if (const Pane entry = highlighted_entry(after, panes, with_words); entry.row >= 0) {
     lines.push_back(pane_words(after, entry));
     for (const Pane& p : panes)
       if (holds(p, entry.row, entry.from) && pane_words(after, p) == lines.back()) first = &p;

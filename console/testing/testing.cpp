@@ -80,6 +80,11 @@ void expect_golden_run(HeadlessProgram& program, const std::string& script, cons
   }
 }
 
+void expect_golden_run_on_shipped_disk(HeadlessProgram& program, const std::string& script, const fs::path& folder) {
+  program.disk().install_shipped_disk();
+  expect_golden_run(program, script, folder);
+}
+
 void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected) {
   for (const Shown& e : expected) {
     const int len = static_cast<int>(text_length(e.text));

@@ -44,6 +44,40 @@ TEST(Reader, ANewPageIsSaidWholeTheHighlightedEntryFirst) {
   EXPECT_EQ(console::words_for(nullptr, menu), "Primo\nPubblicita'\nSecondo\na colori\nFINE\n");
 }
 
+TEST(Reader, WhatIsSaidFirstOfANewPage) {
+  constexpr std::uint8_t kHeading = 0x40;  // black on red
+  const std::vector<std::string> page = {"Il conto torna per tutti", "", "     Vecchiaia    Anzianita'",
+                                         "     15 anni      35 anni", "", "  Scegli  Primo  Secondo", "",
+                                         "  Nome Mario"};
+  const struct {
+    const char* what;
+    std::vector<int> headings;  // rows whose two words are in the headings' colours
+    int entry_row;              // the entry highlighted in the menu's colours, -1 none
+    std::uint8_t entry_colours;
+    bool typing;                // the cursor is on the field
+    const char* first;
+  } cases[] = {
+      {"the menu's highlighted entry", {}, 5, kHighlight, false, "Primo"},
+      {"two headings in a highlight's colours mark words, not a choice", {2}, -1, 0, false,
+       "Il conto torna per tutti"},
+      {"the entry beside headings in colours of their own", {2, 3}, 5, kHighlight, false, "Primo"},
+      {"the field being typed into before any highlight", {2}, 5, kHighlight, true, "Nome Mario"},
+  };
+  for (const auto& c : cases) {
+    ReadableScreen s = screen_of(page);
+    for (int row : c.headings) {
+      paint(s, row, 5, 14, kHeading);
+      paint(s, row, 18, 28, kHeading);
+    }
+    if (c.entry_row >= 0) paint(s, c.entry_row, 9, 16, c.entry_colours);
+    s.cursor_visible = c.typing;
+    s.cursor_row = 8;
+    s.cursor_col = 13;
+    const std::string said = console::words_for(nullptr, s);
+    EXPECT_EQ(said.substr(0, said.find('\n')), c.first) << c.what << ":\n" << said;
+  }
+}
+
 TEST(Reader, OnlyWhatChangedIsSaidAfterwards) {
   ReadableScreen before = screen_of(kMenu);
   paint(before, 1, 3, 11, kHighlight);

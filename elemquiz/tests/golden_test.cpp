@@ -9,11 +9,11 @@ namespace {
 
 TEST(Golden, MainPages) {
   ElemquizRun run;
-  run.disk().install_shipped_disk();
-  console::testing::expect_golden_run(run,
-                                      "snap title\nkeys h\nsnap help1\nkey Space\nsnap help2\nkey Space\n"
-                                      "keys i\nsnap question\nkeys a\nsnap wrong_answer\n",
-                                      TR5_GOLDEN_DIR);
+  console::testing::expect_golden_run_on_shipped_disk(
+      run,
+      "snap title\nkeys h\nsnap help1\nkey Space\nsnap help2\nkey Space\nkeys i\nsnap question\nkeys a\n"
+      "snap wrong_answer\n",
+      TR5_GOLDEN_DIR);
 }
 
 }  // namespace

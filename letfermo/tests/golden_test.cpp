@@ -9,11 +9,11 @@ namespace {
 
 TEST(Golden, MainPages) {
   LetfermoRun run;
-  run.disk().install_shipped_disk();
-  console::testing::expect_golden_run(run,
-                                      "snap options\nkeys cn\nkey Enter\nsnap speed_question\nkeys 0\nsnap board\n"
-                                      "wait 3\nsnap board_later\nwait 200\nsnap invasion\n",
-                                      TR5_GOLDEN_DIR);
+  console::testing::expect_golden_run_on_shipped_disk(
+      run,
+      "snap options\nkeys cn\nkey Enter\nsnap speed_question\nkeys 0\nsnap board\nwait 3\nsnap board_later\n"
+      "wait 200\nsnap invasion\n",
+      TR5_GOLDEN_DIR);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ struct ComputeJob {
   int chunk_pixels = 0;
   int chunks = 0;
   int max_helpers = 0;
-  std::vector<std::uint8_t> counts;  // every pixel's count, then every pixel's colour
+  // Every pixel's count, then every pixel's colour; each chunk is read only
+  // once computed, so the buffer starts unset: the workers start sooner.
+  std::unique_ptr<std::uint8_t[]> counts;
   std::vector<double> chunk_im;  // the imaginary parts of a chunk's points
   std::unique_ptr<std::atomic<int>[]> ready;  // per chunk: 1 once computed
   std::atomic<int> next_chunk{0};
@@ -61,7 +63,7 @@ struct ComputeJob {
       if (abandoned.load(std::memory_order_relaxed)) return did;
       const int c = next_chunk.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks) return did;
-      compute_chunk(c, counts.data() + c * chunk_pixels, counts.data() + pixels + c * chunk_pixels);
+      compute_chunk(c, counts.get() + c * chunk_pixels, counts.get() + pixels + c * chunk_pixels);
       ready[c].store(1, std::memory_order_release);
       did = true;
       if (once) return did;
@@ -117,7 +119,10 @@ class WorkerPool {
 
   void offer(const std::shared_ptr<ComputeJob>& job) {
     ensure_started();
-    job_.store(job);
+    {
+      std::lock_guard lock(job_mutex_);
+      job_ = job;
+    }
     // Both sequentially consistent: either a worker going to sleep sees the
     // new generation, or this sees it asleep and wakes it.
     generation_.fetch_add(1, std::memory_order_seq_cst);
@@ -125,13 +130,16 @@ class WorkerPool {
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
-    std::shared_ptr<ComputeJob> offered = job;
-    job_.compare_exchange_strong(offered, nullptr);
+    std::lock_guard lock(job_mutex_);
+    if (job_ == job) job_.reset();
   }
 
   ~WorkerPool() {
     quit_.store(true);
-    job_.store(nullptr);
+    {
+      std::lock_guard lock(job_mutex_);
+      job_.reset();
+    }
     generation_.fetch_add(1, std::memory_order_seq_cst);
     console::futex_wake_all(generation_);
     for (auto& t : threads_) t.join();
@@ -169,16 +177,19 @@ class WorkerPool {
     for (;;) {
       seen = next_generation(seen);
       if (quit_.load()) return;
-      const std::shared_ptr<ComputeJob> job = job_.load();
+      std::shared_ptr<ComputeJob> job;
+      {
+        std::lock_guard lock(job_mutex_);
+        job = job_;
+      }
       if (job && job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
     }
   }
 
   std::once_flag started_;
   std::vector<std::thread> threads_;
-  // Taken by every worker at once when a figure starts: a mutex there would
-  // put some of them to sleep.
-  std::atomic<std::shared_ptr<ComputeJob>> job_;
+  std::mutex job_mutex_;  // held only to copy the pointer
+  std::shared_ptr<ComputeJob> job_;
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
@@ -206,11 +217,11 @@ FigureComputer::FigureComputer(const FigureGrid& grid, int first_row)
   // chunk's end; with helpers, small enough that the cores share the figure.
   job.chunk_pixels = (job.max_helpers > 0 ? kHelpedChunkRows : 8) * kColumns;
   job.chunks = (job.pixels + job.chunk_pixels - 1) / job.chunk_pixels;
-  job.counts.assign(2 * job.pixels, 0);
+  job.counts.reset(new std::uint8_t[std::max(1, 2 * job.pixels)]);
   job.chunk_im.resize(job.chunk_pixels);
   for (int p = 0; p < job.chunk_pixels; ++p) job.chunk_im[p] = pixel_im(grid, 1 + p % kColumns);
   job.ready = std::make_unique<std::atomic<int>[]>(std::max(1, job.chunks));
-  counts_ = job.counts.data();
+  counts_ = job.counts.get();
   pixels_ = job.pixels;
   patience_ = std::min(patience_, g_patience.load());
   if (job.max_helpers > 0 && job.chunks > 1) WorkerPool::instance().offer(job_);

@@ -10,12 +10,12 @@ namespace {
 
 TEST(Golden, MainPages) {
   PlotfracRun run;
-  run.disk().install_shipped_disk();
-  console::testing::expect_golden_run(
-      run, "snap title\n" + kToOverview + "snap overview\nkeys B\nkeys E\nkeys E\nsnap zoom_window\n", TR5_GOLDEN_DIR);
+  console::testing::expect_golden_run_on_shipped_disk(
+      run, "snap title\n" + kToOverview + "snap overview\nkeys B\nkeys E\nkeys E\nsnap zoom_window\n",
+      TR5_GOLDEN_DIR);
   PlotfracRun figure;
-  figure.disk().install_shipped_disk();
-  console::testing::expect_golden_run(figure, kToOverview + kSmallWindow + "wait 60\nsnap figure_done\n", TR5_GOLDEN_DIR);
+  console::testing::expect_golden_run_on_shipped_disk(
+      figure, kToOverview + kSmallWindow + "wait 60\nsnap figure_done\n", TR5_GOLDEN_DIR);
 }
 
 }  // namespace

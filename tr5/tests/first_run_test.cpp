@@ -10,65 +10,46 @@
 
 #include "console/testing.h"
 #include "probe_support.h"
+#include "tr5_from_outside.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using display_tests::have_tool;
 using display_tests::read_file;
-using display_tests::run_output;
-using display_tests::shell_word;
 using display_tests::wait_for_file;
 using display_tests::wait_until;
 
 class FirstRun : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
-  }
-  std::string tmux() const { return display_tests::tmux_on(socket_); }
-  bool shows(const std::string& text) {
-    return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
-  }
-  void send(const std::string& keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
-
   console::testing::TempDir scratch_;
   fs::path dir_ = scratch_.path();
-  std::string socket_;
+  tr5_testing::TmuxServer tmux_{dir_};
 };
 
 TEST_F(FirstRun, FromTheMenuToFineInTerminalsOfTheUsualSizes) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   for (auto [cols, rows] : {std::pair{80, 24}, std::pair{200, 60}}) {
-    TearDown();
     // A server of its own each time, its socket in the test's folder.
-    static int servers = 0;
-    socket_ = (dir_ / ("tmux" + std::to_string(++servers))).string();
-    const fs::path disk = dir_ / ("disk" + std::to_string(servers)), status = dir_ / ("status" + std::to_string(servers));
+    tmux_.open();
+    const std::string n = std::to_string(tmux_.opened());
+    const fs::path disk = dir_ / ("disk" + n), status = dir_ / ("status" + n);
     fs::create_directories(disk);
-    // The status file comes whole (renamed into place), never read half written.
-    const std::string part = status.string() + ".part";
-    const std::string command = "TERM=tmux-256color " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
-                                " --display terminal --disk " + shell_word(disk.string()) + " 2>" +
-                                shell_word((dir_ / "stderr").string()) + "; echo $? > " + shell_word(part) + "; mv " +
-                                shell_word(part) + " " + shell_word(status.string()) + "; sleep 30";
-    std::system((tmux() + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                 " -e TERM=tmux-256color " + shell_word(command))
-                    .c_str());
+    tmux_.new_session(tr5_testing::tr5_in_pane("", disk, "", dir_ / "stderr", status), cols, rows);
     const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
-    ASSERT_TRUE(shows("Il clinico")) << size << ": " << run_output(tmux() + " capture-pane -p") << read_file(dir_ / "stderr");
-    EXPECT_TRUE(shows("FINE")) << size;
+    ASSERT_TRUE(tmux_.shows("Il clinico")) << size << ": " << tmux_.screen() << read_file(dir_ / "stderr");
+    EXPECT_TRUE(tmux_.shows("FINE")) << size;
     // Down to FINE, one key at a time as a user types them.
     for (int i = 0; i < 6; ++i) {
-      send("Down");
+      tmux_.send("Down");
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    send("Enter");
-    EXPECT_TRUE(shows("Grazie")) << size << ": " << run_output(tmux() + " capture-pane -p");
-    send("Space");
+    tmux_.send("Enter");
+    EXPECT_TRUE(tmux_.shows("Grazie")) << size << ": " << tmux_.screen();
+    tmux_.send("Space");
     ASSERT_TRUE(wait_for_file(status)) << size;
     EXPECT_EQ(read_file(status), "0\n") << size << ": " << read_file(dir_ / "stderr");
-    EXPECT_EQ(display_tests::wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n"), "0\n") << size;
+    EXPECT_EQ(display_tests::wait_for_output(tmux_.command() + " display -p '#{alternate_on}'", "0\n"), "0\n") << size;
   }
 }
 
@@ -81,43 +62,19 @@ TEST_F(FirstRun, FromTheMenuToFineInAWindow) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   const std::string x = "DISPLAY=" + display + " ";
   fs::create_directories(dir_ / "disk");
-  const pid_t tr5 = fork();
-  if (tr5 == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string bin = std::string(TR5_BIN_DIR) + "/tr5", disk = (dir_ / "disk").string();
-    if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
-    execl(bin.c_str(), bin.c_str(), "--display", "window", "--disk", disk.c_str(), nullptr);
-    _exit(127);
-  }
-  auto window = [&] {
-    std::string id = run_output(x + "xdotool search --name '^TR 5 - menu' 2>/dev/null | head -1");
-    id.erase(id.find_last_not_of("\n ") + 1);
-    return id;
-  };
-  std::string id;
-  wait_until([&] { return !(id = window()).empty(); });
+  const pid_t tr5 = tr5_testing::start_tr5_window(display, dir_ / "disk", dir_ / "stderr");
+  const std::string id = tr5_testing::focus_window(display, "^TR 5 - menu");
   EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
-    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
     for (int i = 0; i < 6; ++i) {
       std::system((x + "xdotool key Down >/dev/null 2>&1").c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::system((x + "xdotool key Return >/dev/null 2>&1").c_str());
-    // The farewell stays until a key: one now and then, until the cycle ends.
-    wait_until([&] {
-      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
-      std::system((x + "xdotool key space >/dev/null 2>&1").c_str());
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return false;
-    });
+    status = tr5_testing::press_until_ended(display, tr5, "space");
   }
-  if (status == -1) {
-    kill(tr5, SIGKILL);
-    waitpid(tr5, nullptr, 0);
-  }
+  tr5_testing::kill_unless_ended(tr5, status);
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
 }
@@ -137,13 +94,13 @@ TEST_F(FirstRun, TheWindowOpensNoSoundDeviceWithTheSoundOff) {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "disk", 1);
       setenv("SDL_DISKAUDIOFILE", speaker.c_str(), 1);
-      const std::string bin = std::string(TR5_BIN_DIR) + "/tr5";
+      const std::string bin = tr5_testing::tr5_bin();
       if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
       execl(bin.c_str(), bin.c_str(), "--display", "window", "--sound", sound, "--disk", disk.c_str(), nullptr);
       _exit(127);
     }
     const bool shown = wait_until([&] {
-      return !run_output("DISPLAY=" + display + " xdotool search --name '^TR 5 - menu' 2>/dev/null").empty();
+      return !tr5_testing::window_titled(display, "^TR 5 - menu").empty();
     });
     EXPECT_TRUE(shown) << sound << ": " << read_file(dir_ / "stderr");
     // The device is opened before the window shows the menu.

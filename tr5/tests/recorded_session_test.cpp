@@ -12,18 +12,17 @@
 
 #include "console/testing.h"
 #include "probe_support.h"
+#include "tr5_from_outside.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using display_tests::have_tool;
 using display_tests::read_file;
-using display_tests::run_output;
 using display_tests::shell_word;
 using display_tests::wait_for_file;
 using display_tests::wait_until;
-
-std::string tr5_bin() { return std::string(TR5_BIN_DIR) + "/tr5"; }
+using tr5_testing::tr5_bin;
 
 std::map<std::string, std::string> files_of(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -39,28 +38,12 @@ std::string trimmed(std::string row) {
 
 class RecordedSession : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
-  }
-
   // tr5 in tmux at 80 x 25 with `args`; the status is written whole when it ends.
   void start_terminal(const std::string& args) {
-    socket_ = (dir_ / "tmux").string();
-    const std::string part = (dir_ / "status.part").string();
-    const std::string command = "TERM=tmux-256color TR5_PRINTER=" + shell_word((dir_ / "letter.txt").string()) + " " +
-                                shell_word(tr5_bin()) + " --display terminal --disk " + shell_word(disk_.string()) +
-                                " " + args + " 2>" + shell_word((dir_ / "stderr").string()) + "; echo $? > " +
-                                shell_word(part) + "; mv " + shell_word(part) + " " +
-                                shell_word((dir_ / "status").string()) + "; sleep 30";
-    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color " + shell_word(command)).c_str());
+    tmux_.open();
+    tmux_.new_session(tr5_testing::tr5_in_pane("TR5_PRINTER=" + shell_word((dir_ / "letter.txt").string()), disk_,
+                                               args, dir_ / "stderr", dir_ / "status"));
   }
-  std::string tmux() const { return display_tests::tmux_on(socket_); }
-  std::string screen() { return run_output(tmux() + " capture-pane -p"); }
-  bool shows(const std::string& text) {
-    return wait_until([&] { return screen().find(text) != std::string::npos; });
-  }
-  void send(const std::string& keys) { std::system((tmux() + " send-keys " + keys).c_str()); }
-  void type(const std::string& text) { std::system((tmux() + " send-keys -l " + shell_word(text)).c_str()); }
   std::string status() {
     wait_for_file(dir_ / "status");
     return read_file(dir_ / "status");
@@ -68,26 +51,7 @@ class RecordedSession : public ::testing::Test {
 
   // tr5 in a window on the X server `display`, with `args`; its process.
   pid_t start_window(const std::string& display, std::vector<std::string> args) {
-    args.insert(args.begin(), {tr5_bin(), "--display", "window", "--disk", disk_.string()});
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      if (std::freopen((dir_ / "stderr").c_str(), "w", stderr) == nullptr) _exit(126);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    return pid;
-  }
-  // The window whose title starts as `title` says, or empty.
-  static std::string window(const std::string& display, const std::string& title) {
-    std::string id = run_output("DISPLAY=" + display + " xdotool search --name " + shell_word(title) +
-                                " 2>/dev/null | head -1");
-    id.erase(id.find_last_not_of("\n ") + 1);
-    return id;
+    return tr5_testing::start_tr5_window(display, disk_, dir_ / "stderr", std::move(args));
   }
 
   // Plays `script` headless on a fresh disk folder; its final snapshot.
@@ -109,8 +73,8 @@ class RecordedSession : public ::testing::Test {
   fs::path disk_ = dir_ / "disk";
   fs::path replay_disk_ = dir_ / "replayed";
   fs::path recording_ = dir_ / "session.txt";
-  std::string socket_;
   int replay_status_ = -1;
+  tr5_testing::TmuxServer tmux_{dir_};
 };
 
 // Through the subscription form to the printed letter, back to the menu and
@@ -119,26 +83,26 @@ TEST_F(RecordedSession, TypedInATerminalItReplaysToTheSameDiskAndScreen) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   fs::create_directories(disk_);
   start_terminal("--record " + shell_word(recording_.string()));
-  ASSERT_TRUE(shows("Il clinico")) << screen() << read_file(dir_ / "stderr");
-  for (int i = 0; i < 5; ++i) send("Down");
-  send("Enter");
-  ASSERT_TRUE(shows("M) Ritorna al men")) << screen();
-  type("1");
-  ASSERT_TRUE(shows("Desideri ricevere fattura")) << screen();
-  type("N");
-  ASSERT_TRUE(shows("Cognome")) << screen();
+  ASSERT_TRUE(tmux_.shows("Il clinico")) << tmux_.screen() << read_file(dir_ / "stderr");
+  for (int i = 0; i < 5; ++i) tmux_.send("Down");
+  tmux_.send("Enter");
+  ASSERT_TRUE(tmux_.shows("M) Ritorna al men")) << tmux_.screen();
+  tmux_.type("1");
+  ASSERT_TRUE(tmux_.shows("Desideri ricevere fattura")) << tmux_.screen();
+  tmux_.type("N");
+  ASSERT_TRUE(tmux_.shows("Cognome")) << tmux_.screen();
   for (const char* field : {"Mario", "Rossi", "Via Roma 1", "00100 Roma"}) {
-    type(field);
-    send("Enter");
+    tmux_.type(field);
+    tmux_.send("Enter");
   }
-  ASSERT_TRUE(shows("Premi M per tornare")) << screen();
-  send("Space");
-  ASSERT_TRUE(shows("Numero  5")) << screen();
-  for (int i = 0; i < 6; ++i) send("Down");
-  send("Enter");
-  ASSERT_TRUE(shows("Grazie per aver usato")) << screen();
-  const std::string last_screen = screen();
-  send("Space");
+  ASSERT_TRUE(tmux_.shows("Premi M per tornare")) << tmux_.screen();
+  tmux_.send("Space");
+  ASSERT_TRUE(tmux_.shows("Numero  5")) << tmux_.screen();
+  for (int i = 0; i < 6; ++i) tmux_.send("Down");
+  tmux_.send("Enter");
+  ASSERT_TRUE(tmux_.shows("Grazie per aver usato")) << tmux_.screen();
+  const std::string last_screen = tmux_.screen();
+  tmux_.send("Space");
   ASSERT_EQ(status(), "0\n") << read_file(dir_ / "stderr");
 
   const std::string script = read_file(recording_);
@@ -163,28 +127,18 @@ TEST_F(RecordedSession, TypedInAWindowItReplaysToTheSameDiskAndScreen) {
   fs::create_directories(disk_);
   const pid_t tr5 = start_window(server.display(), {"--record", recording_.string()});
   const std::string x = "DISPLAY=" + server.display() + " ";
-  std::string id;
-  wait_until([&] { return !(id = window(server.display(), "^TR 5 - menu")).empty(); });
+  const std::string id = tr5_testing::focus_window(server.display(), "^TR 5 - menu");
   EXPECT_FALSE(id.empty()) << read_file(dir_ / "stderr");
   int status = -1;
   if (!id.empty()) {
     auto key = [&](const std::string& k) { std::system((x + "xdotool key " + k + " >/dev/null 2>&1").c_str()); };
-    std::system((x + "xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
     // Up and down the menu, its monochrome colours (kept in menu.ini), then FINE.
     for (const char* k : {"Down", "Down", "Down", "Up", "m"}) key(k);
     for (int i = 0; i < 8; ++i) key("Down");
     key("Return");
-    // The farewell stays until a key: one now and then, until the cycle ends.
-    wait_until([&] {
-      if (waitpid(tr5, &status, WNOHANG) != 0) return true;
-      key("space");
-      return false;
-    });
+    status = tr5_testing::press_until_ended(server.display(), tr5, "space");
   }
-  if (status == -1) {
-    kill(tr5, SIGKILL);
-    waitpid(tr5, nullptr, 0);
-  }
+  tr5_testing::kill_unless_ended(tr5, status);
   ASSERT_TRUE(WIFEXITED(status)) << read_file(dir_ / "stderr");
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir_ / "stderr");
   const std::string script = read_file(recording_);
@@ -205,17 +159,17 @@ TEST_F(RecordedSession, PlayedInATerminalTheUsersKeysWaitUntilEscTwice) {
   console::testing::write_file(script, "wait 0.3\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
                                        "wait 600\nkeys 1\n");
   start_terminal("--keys " + shell_word(script.string()));
-  ASSERT_TRUE(shows("M) Ritorna al men")) << screen() << read_file(dir_ / "stderr");
+  ASSERT_TRUE(tmux_.shows("M) Ritorna al men")) << tmux_.screen() << read_file(dir_ / "stderr");
   // While the script waits, an M (back to the menu) goes nowhere.
-  type("M");
-  send("Escape");
-  send("Escape");
+  tmux_.type("M");
+  tmux_.send("Escape");
+  tmux_.send("Escape");
   // The keyboard is the user's: the 1 the script would type in ten minutes comes now.
-  type("1");
-  ASSERT_TRUE(shows("Desideri ricevere fattura")) << screen();
-  type("N");
-  ASSERT_TRUE(shows("Cognome")) << screen();
-  send("C-c");
+  tmux_.type("1");
+  ASSERT_TRUE(tmux_.shows("Desideri ricevere fattura")) << tmux_.screen();
+  tmux_.type("N");
+  ASSERT_TRUE(tmux_.shows("Cognome")) << tmux_.screen();
+  tmux_.send("C-c");
   EXPECT_EQ(status(), "130\n");
 }
 
@@ -224,10 +178,10 @@ TEST_F(RecordedSession, AnInterruptedSessionLeavesItsRecordingWhole) {
   if (!have_tool("tmux")) GTEST_SKIP() << "tmux is not installed";
   fs::create_directories(disk_);
   start_terminal("--record " + shell_word(recording_.string()));
-  ASSERT_TRUE(shows("Il clinico")) << screen() << read_file(dir_ / "stderr");
-  send("Down");
-  send("Down");
-  send("C-c");
+  ASSERT_TRUE(tmux_.shows("Il clinico")) << tmux_.screen() << read_file(dir_ / "stderr");
+  tmux_.send("Down");
+  tmux_.send("Down");
+  tmux_.send("C-c");
   EXPECT_EQ(status(), "130\n");
   // whatever the menu had taken by then, every line whole: it plays
   const std::string script = read_file(recording_);
@@ -261,7 +215,7 @@ TEST_F(RecordedSession, PlayedInAWindowTheScriptDrivesTheDisk) {
   const fs::path script = dir_ / "script.txt";
   console::testing::write_file(script, "wait 0.2\nkey Down\nkey Down\nkey Enter\n");
   const pid_t tr5 = start_window(server.display(), {"--keys", script.string()});
-  EXPECT_TRUE(wait_until([&] { return !window(server.display(), "^TR 5 - letfermo").empty(); }))
+  EXPECT_TRUE(wait_until([&] { return !tr5_testing::window_titled(server.display(), "^TR 5 - letfermo").empty(); }))
       << read_file(dir_ / "stderr");
   kill(tr5, SIGTERM);
   int status = 0;

@@ -694,7 +694,8 @@ TEST(Tr5Run, TheReaderSaysEachPageAndThenWhatChanged) {
                                    "keys f\nwait 1\nkeys n\nwait 1\nkeys f\nwait 3\n" + into_program(2) +
                                    "keys c\nkey Enter\nkeys n\nkey Enter\nkeys 1\nkey Enter\nsnap game\nwait 2\n"
                                    "keys a\nsnap game_on\nkey Esc\nwait 3\n" + into_program(4) +
-                                   "keys c\nkey Enter\nsnap prevo\nkeys 1\nsnap prevo_typed\n");
+                                   "keys c\nkey Enter\nsnap prevo\nkeys 1\nsnap prevo_typed\n"
+                                   "key Enter\nkey Enter\nkeys 1\nkey Enter\nsnap prevo_explained\n");
   const struct {
     const char* snap;
     std::vector<std::string> lines;  // the first lines said
@@ -715,6 +716,10 @@ TEST(Tr5Run, TheReaderSaysEachPageAndThenWhatChanged) {
       // prevo's title form: the field of the choice first, then the page
       {"prevo", {"scelta > _", "Tutti i calcoli per chi va", "in pensione quest'anno"}, {}},
       {"prevo_typed", {"scelta > 1", ""}, {"Tutti i calcoli"}},
+      // two headings in the highlight's colours: no entry to say first, the page from its title
+      {"prevo_explained",
+       {"Il conto torna per tutti", "Tutte le pensioni dell'Inps (vecchiaia, anzianita', invalidita',"},
+       {}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(r.has_snap(c.snap)) << c.snap << r.err;

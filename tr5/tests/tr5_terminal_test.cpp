@@ -9,14 +9,13 @@
 
 #include "console/testing.h"
 #include "probe_support.h"
+#include "tr5_from_outside.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using display_tests::have_tool;
 using display_tests::read_file;
-using display_tests::run_output;
-using display_tests::shell_word;
 using display_tests::wait_for_output;
 using display_tests::wait_until;
 
@@ -37,48 +36,35 @@ class Tr5Terminal : public ::testing::Test {
   // Ends tmux, and waits for tr5, which may still be writing into the
   // folder that goes next.
   void TearDown() override {
-    if (!socket_.empty()) std::system((tmux() + " kill-server >/dev/null 2>&1").c_str());
+    tmux_.end();
     if (tr5_ > 0) wait_until([&] { return display_tests::process_gone(tr5_); });
     tr5_ = -1;
   }
-  std::string tmux() const { return display_tests::tmux_on(socket_); }
 
   // Starts tr5 on the terminal and waits for the menu; its process.
   pid_t start(const std::string& settings = "") {
     // A server of its own each time, its socket in the test's folder.
-    socket_ = (dir_ / ("tmux" + std::to_string(++servers_))).string();
-    // The status file comes whole (renamed into place), never read half written.
-    const std::string command = "TERM=tmux-256color " + settings + " " + shell_word(std::string(TR5_BIN_DIR) + "/tr5") +
-                                " --display terminal --disk " + shell_word((dir_ / "disk").string()) + " 2>" +
-                                shell_word((dir_ / "stderr").string()) + "; echo $? > " +
-                                shell_word((dir_ / "status.part").string()) + "; mv " +
-                                shell_word((dir_ / "status.part").string()) + " " +
-                                shell_word((dir_ / "status").string()) + "; sleep 30";
-    std::system((tmux() + " new-session -d -x 80 -y 25 -e TERM=tmux-256color " + shell_word(command)).c_str());
-    if (!shows("Il clinico")) {
-      why_ = "no menu on the terminal:\n" + run_output(tmux() + " capture-pane -p") + read_file(dir_ / "stderr");
+    tmux_.open();
+    tmux_.new_session(tr5_testing::tr5_in_pane(settings, dir_ / "disk", "", dir_ / "stderr", dir_ / "status"));
+    if (!tmux_.shows("Il clinico")) {
+      why_ = "no menu on the terminal:\n" + tmux_.screen() + read_file(dir_ / "stderr");
       return -1;
     }
-    const std::string shell = run_output(tmux() + " display -p '#{pane_pid}'");
+    const std::string shell = tmux_.pane("#{pane_pid}");
     const std::vector<pid_t> tr5 = children_of(static_cast<pid_t>(std::atol(shell.c_str())));
     why_ = "the shell " + shell + " runs " + std::to_string(tr5.size()) + " processes";
     tr5_ = tr5.size() == 1 ? tr5[0] : -1;
     return tr5_;
   }
-  // Waits until the terminal shows `text` somewhere.
-  bool shows(const std::string& text) {
-    return wait_until([&] { return run_output(tmux() + " capture-pane -p").find(text) != std::string::npos; });
-  }
   std::string status() {
     display_tests::wait_for_file(dir_ / "status");
     return read_file(dir_ / "status");
   }
-  std::string screen_modes() { return wait_for_output(tmux() + " display -p '#{alternate_on}'", "0\n"); }
+  std::string screen_modes() { return wait_for_output(tmux_.command() + " display -p '#{alternate_on}'", "0\n"); }
 
   console::testing::TempDir scratch_;
   fs::path dir_ = scratch_.path();
-  std::string socket_;
-  int servers_ = 0;
+  tr5_testing::TmuxServer tmux_{dir_};
   pid_t tr5_ = -1;
   std::string why_;  // why start() failed
 };
@@ -96,7 +82,7 @@ TEST_F(Tr5Terminal, AnInterruptEndsTheCycleWith128AndTheSignalAndGivesTheTermina
     if (c.sig)
       ::kill(tr5, c.sig);
     else
-      std::system((tmux() + " send-keys C-c").c_str());
+      tmux_.send("C-c");
     EXPECT_EQ(status(), c.status) << c.sig;
     EXPECT_EQ(screen_modes(), "0\n");
   }
@@ -108,10 +94,10 @@ TEST_F(Tr5Terminal, AKilledMenuIsSaidOnTheScreenAndAKeyEndsTheCycle) {
   const std::vector<pid_t> menu = children_of(tr5);
   ASSERT_EQ(menu.size(), 1u);
   ::kill(menu[0], SIGKILL);
-  EXPECT_TRUE(shows("tr5: the menu was ended by signal 9 (Killed)"));
-  EXPECT_TRUE(shows("Press a key to end."));
+  EXPECT_TRUE(tmux_.shows("tr5: the menu was ended by signal 9 (Killed)"));
+  EXPECT_TRUE(tmux_.shows("Press a key to end."));
   EXPECT_FALSE(fs::exists(dir_ / "status"));  // it waits for the key
-  std::system((tmux() + " send-keys Space").c_str());
+  tmux_.send("Space");
   EXPECT_EQ(status(), "1\n");
   EXPECT_EQ(screen_modes(), "0\n");
 }

@@ -62,7 +62,7 @@ int run_page(const std::string& first_program) {
     console::Attachment attachment;
     attachment.record_fd = session_fd;
     console::Machine machine(settings, "tr5", attachment);
-    console::web::show_on_page(machine.state());
+    const console::web::ShownOnPage shown(machine);
     return tr5::run_disk(
         machine, [&](const std::string& name) { return run_in_page(machine, name); }, first_program);
   } catch (const std::exception& e) {

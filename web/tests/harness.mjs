@@ -3,6 +3,7 @@
 // Debian's, Chromium or (TR5_BROWSER=firefox) Firefox ESR over WebDriver
 // BiDi, driven by puppeteer-core, with a profile of its own.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +23,32 @@ const types = {
   '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8',
 };
+
+// A browser and a server of the site for the tests of one file, started
+// before the first and ended after the last; `extra` as serve() takes it.
+export function browserOnSite(extra = new Map()) {
+  const on = {
+    browser: null,
+    server: null,
+    // A new tab of `b` on the page with `query`, once its screen shows.
+    async open(query = '?disk=fresh', { b = on.browser, viewport = null } = {}) {
+      const page = await b.newPage();
+      if (viewport) await page.setViewport(viewport);
+      await page.goto(on.server.url + 'index.html' + query);
+      await shown(page);
+      return page;
+    },
+  };
+  before(async () => {
+    on.browser = await launch();
+    on.server = await serve(site, extra);
+  });
+  after(async () => {
+    await on.browser.close();
+    await on.server.close();
+  });
+  return on;
+}
 
 // Serves `folder` at `prefix` as a plain static server does; `extra` maps a
 // path below the prefix to bytes served besides (a test's key scripts).
@@ -151,8 +178,9 @@ export function nativeRun(script, files = {}, args = []) {
 }
 
 // Opens the page in test mode on `script` (served beside the page) and
-// waits for the run's end: its snapshots and exit status. `query` is added
-// to the page's address; `init` runs in the page before its own scripts.
+// waits for the run's end: its snapshots, exit status and the screen shown
+// then. `query` is added to the page's address; `init` runs in the page
+// before its own scripts.
 export async function pageRun(browser, script, { fresh = true, timeout = 120000, query = '', init = null } = {}) {
   const server = await serve(site, new Map([['/test-keys/script.keys', script]]));
   const page = await browser.newPage();
@@ -166,7 +194,7 @@ export async function pageRun(browser, script, { fresh = true, timeout = 120000,
       const files = {};
       for (const name of window.tr5.files()) files[name] = Array.from(window.tr5.read(name));
       return { status: window.tr5.exit, snapshots: window.tr5.snapshots, files, runMs: window.tr5.runMs, title: document.title,
-               module: window.tr5.module };
+               module: window.tr5.module, screen: window.tr5.screen() };
     }).then((run) => ({ ...run, errors }));
   } finally {
     await page.close();

@@ -1,40 +1,24 @@
 // The page as a user meets it: keys on the canvas, files that outlive the
 // tab and the browser, and nothing fetched from outside the site's folder.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromiumOnly, firefox, launch, root, scratchFolder, serve, shown, site, typeKey } from './harness.mjs';
+import { browserOnSite, chromiumOnly, firefox, launch, root, scratchFolder, serve, shown, site, typeKey } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(site, new Map([
-    ['/test-keys/menu.keys', 'snap menu\n'],
-    // Elemquiz and back: the menu writes its settings and program.bat.
-    ['/test-keys/write.keys', 'key Down\nkey Enter\nwait 3\nkeys f\nsnap back\n'],
-  ]));
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const on = browserOnSite(new Map([
+  ['/test-keys/menu.keys', 'snap menu\n'],
+  // Elemquiz and back: the menu writes its settings and program.bat.
+  ['/test-keys/write.keys', 'key Down\nkey Enter\nwait 3\nkeys f\nsnap back\n'],
+]));
 
 const row = (screen, r) => screen.text[r - 1];
 const attrs = (screen, r, col, len) => screen.attr[r - 1].slice(2 * (col - 1), 2 * (col - 1 + len));
 
-async function openPage(query = '?disk=fresh', b = browser) {
-  const page = await b.newPage();
-  await page.goto(server.url + 'index.html' + query);
-  await shown(page);
-  return page;
-}
-
 async function screen(page) { return page.evaluate(() => window.tr5.screen()); }
 
 test('a key typed on the canvas reaches the menu', async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     const before = await screen(page);
     // Named as the window names it.
@@ -56,7 +40,7 @@ test('a key typed on the canvas reaches the menu', async () => {
 });
 
 test('a link with ?run=elemquiz opens the chemistry test, and leaving it brings the menu', async () => {
-  const page = await openPage('?run=elemquiz&disk=fresh');
+  const page = await on.open('?run=elemquiz&disk=fresh');
   try {
     await page.waitForFunction(() => document.title === 'TR 5 - elemquiz' && window.tr5.screen().mode === 'graphics',
                                { timeout: 20000, polling: 50 });
@@ -71,7 +55,7 @@ test('a link with ?run=elemquiz opens the chemistry test, and leaving it brings 
 });
 
 test('the menu\'s cursor blinks on the canvas, and its cell is all that blinks', async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     // Pictures of the canvas as they change, until one is the picture before
     // the last again (the blink's other half): where those two differ.
@@ -110,7 +94,7 @@ test('the menu\'s cursor blinks on the canvas, and its cell is all that blinks',
 });
 
 test('typed letters arrive as their code page characters, and the page keeps the disk\'s keys', async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     await page.click('canvas');
     // The subscription page asks for a name.
@@ -139,7 +123,7 @@ test('typed letters arrive as their code page characters, and the page keeps the
 // the page says (page_notices.test.mjs).
 test('a wrong answer in the test is heard: its tones reach the sound, which plays them',
      { skip: firefox && 'this Firefox has no audio device' }, async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     await page.click('canvas');  // the first click starts the sound
     await page.keyboard.press('ArrowDown');
@@ -158,10 +142,10 @@ test('a wrong answer in the test is heard: its tones reach the sound, which play
 });
 
 test('on a touch screen the row of keys plays the disk', { skip: chromiumOnly }, async () => {
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   try {
     await page.setViewport({ width: 800, height: 600, hasTouch: true, isMobile: true });
-    await page.goto(server.url + 'index.html?disk=fresh');
+    await page.goto(on.server.url + 'index.html?disk=fresh');
     await shown(page);
     assert.ok(await page.$eval('#keys', (e) => getComputedStyle(e).display !== 'none'));
     const before = await screen(page);
@@ -177,12 +161,12 @@ test('on a touch screen the row of keys plays the disk', { skip: chromiumOnly },
 });
 
 test('a second tab waits for the first to close, says so on its screen, and its controls do nothing till then', async () => {
-  const first = await openPage();
-  const second = await browser.newPage();
+  const first = await on.open();
+  const second = await on.browser.newPage();
   const controls = () => [...document.querySelectorAll('#bar button, #bar select, #bar input, #keys button')]
     .filter((c) => !c.disabled).map((c) => c.id || c.textContent);
   try {
-    await second.goto(server.url + 'index.html');
+    await second.goto(on.server.url + 'index.html');
     await second.waitForFunction(() => !document.getElementById('screen-note').hidden &&
                                        document.getElementById('screen-note').textContent.includes('in uso in un\'altra scheda'),
                                  { timeout: 10000, polling: 100 });
@@ -200,7 +184,7 @@ test('a second tab waits for the first to close, says so on its screen, and its 
 
 test('the page\'s download button gives a disk file whole', { skip: chromiumOnly }, async () => {
   const folder = scratchFolder('downloads');
-  const page = await openPage();
+  const page = await on.open();
   try {
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
@@ -217,10 +201,10 @@ test('the page\'s download button gives a disk file whole', { skip: chromiumOnly
 });
 
 test('the page\'s reset button puts the disk back as shipped, asking first', async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     // From the stored disk, which the reset must replace.
-    await page.goto(server.url + 'index.html');
+    await page.goto(on.server.url + 'index.html');
     await shown(page);
     await page.evaluate(() => window.tr5.write('appunti.txt', new TextEncoder().encode('da togliere\r\n')));
     // Refused first: nothing changes.
@@ -242,7 +226,7 @@ test('a file written stays after a reload and after the browser is restarted', a
   try {
     let b = await launch({ profile });
     let page = await b.newPage();
-    await page.goto(server.url + 'index.html?keys=test-keys/write.keys&disk=fresh');
+    await page.goto(on.server.url + 'index.html?keys=test-keys/write.keys&disk=fresh');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const written = await page.evaluate(() => Array.from(window.tr5.read('program.bat') || []));
     assert.ok(written.length > 0);
@@ -254,13 +238,13 @@ test('a file written stays after a reload and after the browser is restarted', a
       return v ? Array.from(v) : null;
     });
     assert.deepEqual(kept, written);
-    await page.goto(server.url + 'index.html');
+    await page.goto(on.server.url + 'index.html');
     await shown(page);
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
     await b.close();
     b = await launch({ profile });
     page = await b.newPage();
-    await page.goto(server.url + 'index.html');
+    await page.goto(on.server.url + 'index.html');
     await shown(page);
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
     await b.close();
@@ -270,7 +254,7 @@ test('a file written stays after a reload and after the browser is restarted', a
 });
 
 test('a write cut short by closing the tab leaves the old file whole', async () => {
-  const page = await openPage();
+  const page = await on.open();
   const old = await page.evaluate(() => Array.from(window.tr5.read('GRAFICO')));
   // A replacement big enough to be still on its way when the tab goes.
   await page.evaluate(() => {
@@ -278,7 +262,7 @@ test('a write cut short by closing the tab leaves the old file whole', async () 
     window.tr5.write('GRAFICO', big);
   });
   await page.close();
-  const again = await openPage('');
+  const again = await on.open('');
   try {
     const now = await again.evaluate(() => Array.from(window.tr5.read('GRAFICO')));
     // The old file, or the new one whole: never a part of it.
@@ -305,7 +289,7 @@ function storedDisk(page) {
 }
 
 test('what a closed tab left beside its files is tidied at the next start: a pair with its whole record is new, any other is old', async () => {
-  const page = await openPage();
+  const page = await on.open();
   // As a page of before (all had process 42) left them, its tab closed mid-save.
   const left = {
     // The record whole, nothing renamed yet: both files new.
@@ -329,7 +313,7 @@ test('what a closed tab left beside its files is tidied at the next start: a pai
     db.close();
   }, left);
   await page.close();
-  const again = await openPage('');
+  const again = await on.open('');
   try {
     const expected = { PRIMA: 'nuova', 'PRIMA.DAT': 'nuovi dati', SECONDA: 'nuova', 'SECONDA.DAT': 'nuovi dati',
                        TERZA: 'vecchia', 'TERZA.DAT': 'vecchi dati', NOTE: 'vecchie' };
@@ -352,7 +336,7 @@ test('what a closed tab left beside its files is tidied at the next start: a pai
 
 test('no request leaves the site\'s folder', async () => {
   const inside = await serve(site, new Map([['/test-keys/menu.keys', 'key Down\nkey Enter\nwait 3\nkeys f\n']]), '/some/folder/');
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   const seen = [];
   page.on('request', (r) => seen.push(r.url()));
   try {
@@ -373,7 +357,7 @@ test('no request leaves the site\'s folder', async () => {
 
 test('once loaded, the page works without the network', async () => {
   const own = await serve();
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   try {
     await page.goto(own.url + 'index.html?disk=fresh');
     await shown(page);

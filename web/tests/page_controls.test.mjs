@@ -1,31 +1,16 @@
 // The keyboard belongs to the programs: after a click on any of the page's
 // controls the keys go on to the disk; and on a touch screen the rows of
 // keys play every program without the system keyboard.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { firefox, launch, serve, shown, site } from './harness.mjs';
+import { browserOnSite, firefox } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(site);
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const on = browserOnSite();
 
 const onScreen = (page, text, timeout = 20000) =>
   page.waitForFunction((t) => window.tr5.screen().text.some((row) => row.includes(t)), { timeout, polling: 50 }, text);
 
-async function openPage(viewport) {
-  const page = await browser.newPage();
-  if (viewport) await page.setViewport(viewport);
-  await page.goto(server.url + 'index.html?disk=fresh');
-  await shown(page);
-  return page;
-}
+const openPage = (viewport) => on.open('?disk=fresh', { viewport });
 
 // Each control, and how a user uses it. A download would land in the
 // browser's own folder outside the test's in Firefox, so there only Chromium's.

@@ -2,20 +2,11 @@
 // only as long as the tab, a browser that promises nothing (asked only once
 // a file of the user's is saved), sound that cannot start, a browser that
 // lacks WebAssembly; and that the page installs as an app.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromiumOnly, launch, serve, shown, site } from './harness.mjs';
+import { browserOnSite, chromiumOnly, shown } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(site, new Map([['/test-keys/menu.keys', 'snap menu\n']]));
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+const on = browserOnSite(new Map([['/test-keys/menu.keys', 'snap menu\n']]));
 
 const notices = (page) => page.$$eval('#notices .notice', (lines) => lines.map((l) => l.firstChild.textContent));
 const note = (page) => page.$eval('#note', (e) => e.textContent);
@@ -30,8 +21,23 @@ function storageAnswering(granted) {
   };
 }
 
+// `body` on a fresh disk in a tab of a browser context of its own, whose
+// browser answers persist() with `granted`.
+async function withStorageAnswering(granted, body) {
+  const context = await on.browser.createBrowserContext();
+  const page = await context.newPage();
+  try {
+    await page.evaluateOnNewDocument(storageAnswering(), granted);
+    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await shown(page);
+    await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
 test('without IndexedDB the disk lives in memory, and one lasting line says files last only while the tab is open', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await on.browser.createBrowserContext();
   const page = await context.newPage();
   try {
     await page.evaluateOnNewDocument(() => {
@@ -39,7 +45,7 @@ test('without IndexedDB the disk lives in memory, and one lasting line says file
       window.__persistAsked = 0;
       navigator.storage.persist = async () => { ++window.__persistAsked; return false; };
     });
-    await page.goto(server.url + 'index.html');
+    await page.goto(on.server.url + 'index.html');
     await shown(page);
     await userFile(page, 'in memoria\r\n');
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('appunti.txt'))),
@@ -57,16 +63,11 @@ test('without IndexedDB the disk lives in memory, and one lasting line says file
 });
 
 test('persistence is asked for once a file of the user\'s is saved, never on load; refused, one line says so once', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  try {
-    await page.evaluateOnNewDocument(storageAnswering(), false);
-    await page.goto(server.url + 'index.html?disk=fresh');
-    await shown(page);
+  await withStorageAnswering(false, async (page) => {
     // The launcher's own files are not the user's.
-    await page.goto(server.url + 'index.html?keys=test-keys/menu.keys');
+    await page.goto(on.server.url + 'index.html?keys=test-keys/menu.keys');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 30000, polling: 100 });
-    await page.goto(server.url + 'index.html');
+    await page.goto(on.server.url + 'index.html');
     await shown(page);
     assert.equal(await page.evaluate(() => window.__persistAsked), 0);
     assert.deepEqual(await notices(page), []);
@@ -85,30 +86,21 @@ test('persistence is asked for once a file of the user\'s is saved, never on loa
     await new Promise((ok) => setTimeout(ok, 300));
     assert.equal(await page.evaluate(() => window.__persistAsked), 1);
     assert.deepEqual(await notices(page), []);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('persistence granted: asked once after the user\'s first file, and nothing is said', async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  try {
-    await page.evaluateOnNewDocument(storageAnswering(), true);
-    await page.goto(server.url + 'index.html?disk=fresh');
-    await shown(page);
+  await withStorageAnswering(true, async (page) => {
     await userFile(page, 'uno\r\n');
     await page.waitForFunction(() => window.__persistAsked === 1, { timeout: 10000, polling: 50 });
     await new Promise((ok) => setTimeout(ok, 300));
     assert.deepEqual(await notices(page), []);
     assert.equal(await note(page), '');
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('sound that cannot start (a context that stays suspended) says so once, in the page\'s note', async () => {
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   try {
     await page.evaluateOnNewDocument(() => {
       const Real = window.AudioContext;
@@ -121,7 +113,7 @@ test('sound that cannot start (a context that stays suspended) says so once, in 
         if (document.getElementById('note').textContent.startsWith('Il suono non parte')) ++window.__silentSaid;
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
-    await page.goto(server.url + 'index.html?disk=fresh');
+    await page.goto(on.server.url + 'index.html?disk=fresh');
     await shown(page);
     await page.click('canvas');
     await page.waitForFunction(() => document.getElementById('note').textContent.startsWith('Il suono non parte'),
@@ -140,12 +132,12 @@ test('sound that cannot start (a context that stays suspended) says so once, in 
 
 test('a browser without WebAssembly is told in one plain sentence which feature is missing', async () => {
   for (const query of ['index.html?disk=fresh', 'index.html?keys=test-keys/menu.keys&disk=fresh']) {
-    const page = await browser.newPage();
+    const page = await on.browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     try {
       await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-      await page.goto(server.url + query);
+      await page.goto(on.server.url + query);
       await page.waitForFunction(() => !document.getElementById('screen-note').hidden, { timeout: 10000, polling: 50 });
       assert.equal(await page.$eval('#screen-note', (e) => e.textContent),
                    'Il disco non può partire: questo browser non ha WebAssembly, che la pagina richiede.');
@@ -158,15 +150,15 @@ test('a browser without WebAssembly is told in one plain sentence which feature 
 });
 
 test('the page installs as an app: Chromium finds no installability error', { skip: chromiumOnly }, async () => {
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   try {
-    await page.goto(server.url + 'index.html?disk=fresh');
+    await page.goto(on.server.url + 'index.html?disk=fresh');
     await shown(page);
     await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active !== null, { timeout: 20000, polling: 200 });
     const session = await page.createCDPSession();
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
-    const manifest = await (await fetch(server.url + 'manifest.webmanifest')).json();
+    const manifest = await (await fetch(on.server.url + 'manifest.webmanifest')).json();
     assert.equal(manifest.display, 'standalone');
     assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
   } finally {

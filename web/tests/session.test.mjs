@@ -2,34 +2,18 @@
 // them: Registra's key script replayed natively to the same files,
 // Fotografa's picture against the native snapshot's, ?play= replayed on the
 // page, Voce speaking in Italian and the live region holding the screen.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, nativeBin, nativeRun, root, scratchFolder, serve, shown, site } from './harness.mjs';
+import { browserOnSite, nativeBin, nativeRun, root, scratchFolder, shown } from './harness.mjs';
 
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(site, new Map([
-    // Down to Letfermo's entry, then a wait the user's keys cannot cut short.
-    ['/test-keys/play.keys', 'wait 0.3\nkey Down\nkey Down\nwait 600\nkey Down\n'],
-    ['/test-keys/speak.keys', 'snap menu\nkey Down\nsnap down\nkey Down\nkey Up\nsnap back\n'],
-  ]));
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
-
-async function openPage(query = '?disk=fresh') {
-  const page = await browser.newPage();
-  await page.goto(server.url + 'index.html' + query);
-  await shown(page);
-  return page;
-}
+const on = browserOnSite(new Map([
+  // Down to Letfermo's entry, then a wait the user's keys cannot cut short.
+  ['/test-keys/play.keys', 'wait 0.3\nkey Down\nkey Down\nwait 600\nkey Down\n'],
+  ['/test-keys/speak.keys', 'snap menu\nkey Down\nsnap down\nkey Down\nkey Up\nsnap back\n'],
+]));
 
 async function screen(page) { return page.evaluate(() => window.tr5.screen()); }
 
@@ -56,7 +40,7 @@ async function offered(page, button, name) {
 }
 
 test('a session typed in the page, offered by Registra, replays natively to the same files and screen', async () => {
-  const page = await openPage();
+  const page = await on.open();
   try {
     await page.click('canvas');
     // Up and down the menu, its monochrome colours (kept in menu.ini), FINE.
@@ -101,7 +85,7 @@ test('a session typed in the page, offered by Registra, replays natively to the 
 
 test('Fotografa downloads the screen as the native snapshot\'s picture', async () => {
   const nativeFolder = scratchFolder('photo-native');
-  const page = await openPage();
+  const page = await on.open();
   try {
     const png = await offered(page, '#photo', 'schermo-tr5.png');
     // The menu's first screen, natively.
@@ -137,7 +121,7 @@ test('Fotografa downloads the screen as the native snapshot\'s picture', async (
 });
 
 test('?play= plays a script on the page at its pace, the user\'s keys held until Esc twice', async () => {
-  const page = await openPage('?disk=fresh&play=test-keys/play.keys');
+  const page = await on.open('?disk=fresh&play=test-keys/play.keys');
   try {
     await page.waitForFunction(() => {
       const s = window.tr5.screen();
@@ -157,7 +141,7 @@ test('?play= plays a script on the page at its pace, the user\'s keys held until
 });
 
 test('Voce says in Italian what a key changed, a new key cuts it off, and the live region holds the screen', async () => {
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   // A stand-in for the browser's speech synthesis that notes what it is given.
   await page.evaluateOnNewDocument(() => {
     const noted = { spoken: [], cancelled: 0 };
@@ -172,7 +156,7 @@ test('Voce says in Italian what a key changed, a new key cuts it off, and the li
     });
   });
   try {
-    await page.goto(server.url + 'index.html?disk=fresh');
+    await page.goto(on.server.url + 'index.html?disk=fresh');
     await shown(page);
     // The live region holds the screen's text, row by row.
     const rows = await page.$$eval('#screen-text > div', (divs) => divs.map((d) => d.textContent));
@@ -206,9 +190,9 @@ test('Voce says in Italian what a key changed, a new key cuts it off, and the li
 });
 
 test('in test mode &speak=1 each snapshot carries the reader\'s words, as TR5_SPEAK=1 natively', async () => {
-  const page = await browser.newPage();
+  const page = await on.browser.newPage();
   try {
-    await page.goto(server.url + 'index.html?keys=test-keys/speak.keys&disk=fresh&speak=1');
+    await page.goto(on.server.url + 'index.html?keys=test-keys/speak.keys&disk=fresh&speak=1');
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const snapshots = await page.evaluate(() => window.tr5.snapshots);
     process.env.TR5_SPEAK = '1';

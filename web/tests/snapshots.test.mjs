@@ -54,6 +54,18 @@ test('?run=elemquiz gives the snapshots of tr5 --run elemquiz, and its end bring
   assertSameRun(await pageRun(browser, script, { query: '&run=elemquiz' }), native);
 });
 
+test('once the cycle has ended on FINE, the page still shows tr5\'s last screen, as the native final snapshot', async () => {
+  const script = 'snap menu\n' + 'key Down\n'.repeat(6) + 'key Enter\n';
+  const native = nativeRun(script);
+  assert.equal(native.status, 0, native.stderr);
+  assert.ok(native.snapshots.final.text.some((row) => row.includes('Grazie per aver usato')));
+  const page = await pageRun(browser, script);
+  assert.equal(page.status, 0);
+  assert.deepEqual(page.errors, []);
+  for (const field of ['mode', 'text', 'attr', 'cursor', 'border'])
+    assert.deepEqual(page.screen[field], native.snapshots.final[field], field);
+});
+
 test('?run= with a name not on the disk says so as the batch file does, and the menu comes', async () => {
   const page = await pageRun(browser, 'snap bad @1\nwait 3\nsnap menu\n' + 'key Down\n'.repeat(6) + 'key Enter\n',
                              { query: '&run=' + encodeURIComponent('type addio.txt') });

@@ -121,14 +121,13 @@ void HeadlessDisplay::next_step(bool waiting) {
       }
       p.wait_until = -1;
     }
-    if (p.in_keys_step) {
-      const std::string& text = script_.steps[p.next_step - 1].text;
-      keyboard.push(Key{static_cast<std::uint8_t>(text[p.next_char]), 0});
+    if (Key key; take_typed_key(p, script_, key)) {
+      keyboard.push(key);
       p.last_key_at = p.virtual_seconds;
-      if (++p.next_char >= text.size()) p.in_keys_step = 0;
       return;
     }
-    if (p.next_step >= script_.steps.size()) {
+    const ScriptStep* step = take_step(p, script_);
+    if (!step) {
       if (!p.exhausted) {
         p.exhausted = 1;
         if (p.last_key_at < 0) p.last_key_at = 0;
@@ -136,28 +135,23 @@ void HeadlessDisplay::next_step(bool waiting) {
       if (waiting) end_run(p.virtual_seconds);
       return;
     }
-    const ScriptStep& step = script_.steps[p.next_step++];
-    switch (step.kind) {
-      case ScriptStep::Kind::keys:
-        if (!step.text.empty()) {
-          p.in_keys_step = 1;
-          p.next_char = 0;
-        }
+    switch (step->kind) {
+      case ScriptStep::Kind::keys:  // typed a key at a time from the next round on
         break;
       case ScriptStep::Kind::typeahead:
-        for (char c : step.text) keyboard.push(Key{static_cast<std::uint8_t>(c), 0});
+        for (char c : step->text) keyboard.push(Key{static_cast<std::uint8_t>(c), 0});
         p.last_key_at = p.virtual_seconds;
-        if (!step.text.empty()) return;
+        if (!step->text.empty()) return;
         break;
       case ScriptStep::Kind::key:
-        keyboard.push(Key{step.key.code, step.key.scan});
+        keyboard.push(Key{step->key.code, step->key.scan});
         p.last_key_at = p.virtual_seconds;
         return;
       case ScriptStep::Kind::wait:
-        p.wait_until = p.virtual_seconds + step.seconds;
+        p.wait_until = p.virtual_seconds + step->seconds;
         break;
       case ScriptStep::Kind::snap:
-        snapshot(step.name, p.virtual_seconds);
+        snapshot(step->name, p.virtual_seconds);
         break;
     }
   }

@@ -31,34 +31,28 @@ void ScriptPlayer::next_step(double now) {
       if (now < p.wait_until) return;
       p.wait_until = -1;
     }
-    if (p.in_keys_step) {
-      const std::string& text = script_.steps[p.next_step - 1].text;
-      push(static_cast<std::uint8_t>(text[p.next_char]), 0);
-      if (++p.next_char >= text.size()) p.in_keys_step = 0;
+    if (Key key; take_typed_key(p, script_, key)) {
+      state_.keys.push(key);
       return;
     }
-    if (p.next_step >= script_.steps.size()) {
+    const ScriptStep* step = take_step(p, script_);
+    if (!step) {
       // Used up: the keyboard is the user's again.
       finish();
       return;
     }
-    const ScriptStep& step = script_.steps[p.next_step++];
-    switch (step.kind) {
-      case ScriptStep::Kind::keys:
-        if (!step.text.empty()) {
-          p.in_keys_step = 1;
-          p.next_char = 0;
-        }
+    switch (step->kind) {
+      case ScriptStep::Kind::keys:  // typed a key at a time from the next round on
         break;
       case ScriptStep::Kind::typeahead:
-        for (char c : step.text) push(static_cast<std::uint8_t>(c), 0);
-        if (!step.text.empty()) return;
+        for (char c : step->text) push(static_cast<std::uint8_t>(c), 0);
+        if (!step->text.empty()) return;
         break;
       case ScriptStep::Kind::key:
-        push(step.key.code, step.key.scan);
+        push(step->key.code, step->key.scan);
         return;
       case ScriptStep::Kind::wait:
-        p.wait_until = now + step.seconds;
+        p.wait_until = now + step->seconds;
         break;
       case ScriptStep::Kind::snap:  // snapshots are the headless display's
         break;

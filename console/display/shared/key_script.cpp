@@ -63,6 +63,24 @@ std::string key_step(const Key& key) {
   return key.code ? "key code " + std::to_string(key.code) : "key ext " + std::to_string(key.scan);
 }
 
+bool take_typed_key(HeadlessProgress& p, const KeyScript& script, Key& key) {
+  if (!p.in_keys_step) return false;
+  const std::string& text = script.steps[p.next_step - 1].text;
+  key = Key{static_cast<std::uint8_t>(text[p.next_char]), 0};
+  if (++p.next_char >= text.size()) p.in_keys_step = 0;
+  return true;
+}
+
+const ScriptStep* take_step(HeadlessProgress& p, const KeyScript& script) {
+  if (p.next_step >= script.steps.size()) return nullptr;
+  const ScriptStep& step = script.steps[p.next_step++];
+  if (step.kind == ScriptStep::Kind::keys && !step.text.empty()) {
+    p.in_keys_step = 1;
+    p.next_char = 0;
+  }
+  return &step;
+}
+
 std::string validate_progress(const HeadlessProgress& p, const KeyScript& script) {
   if (p.next_step > script.steps.size()) return "step " + std::to_string(p.next_step) + " of a script of " +
                                                   std::to_string(script.steps.size());

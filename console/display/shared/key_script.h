@@ -34,6 +34,15 @@ KeyScript parse_key_script(const std::string& text);
 // or empty when it does.
 std::string validate_progress(const HeadlessProgress& progress, const KeyScript& script);
 
+// A player's place in a script is the step, and the character of a keys
+// step, kept in a machine state's progress.
+// The next character of the keys step being typed: true with `key` set, or
+// false when no keys step is being typed.
+bool take_typed_key(HeadlessProgress& place, const KeyScript& script, Key& key);
+// The next step, the place moved past it (a keys step with characters is
+// then typed by take_typed_key), or nullptr when the script is used up.
+const ScriptStep* take_step(HeadlessProgress& place, const KeyScript& script);
+
 // The key of a `key NAME` step, or false for an unknown name.
 bool key_by_name(const std::string& name, Key& key);
 

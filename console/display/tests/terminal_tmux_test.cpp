@@ -188,7 +188,8 @@ TEST_F(TmuxTest, CursorShapeIsSetAtStart) {
   for (const auto& [scene, shape] : {std::pair{"underline", "\033[3 q"}, std::pair{"cursor", "\033[1 q"}}) {
     ASSERT_TRUE(start(scene, 80, 25, "tmux-256color", "", true)) << read_file(dir_ / "unavailable");
     std::string sent;
-    wait_until([&] { return (sent = read_file(dir_ / "bytes")).find(shape) != std::string::npos; });
+    // the binding is copied: clang 14 cannot capture one
+    wait_until([&, shape = shape] { return (sent = read_file(dir_ / "bytes")).find(shape) != std::string::npos; });
     EXPECT_NE(sent.find(shape), std::string::npos) << scene;
   }
 }

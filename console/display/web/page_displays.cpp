@@ -58,7 +58,13 @@ class PageRealtimeDisplay : public realtime::RealtimeDisplay {
 
 }  // namespace
 
-void show_on_page(MachineState& state) { page_monitor().show(state); }
+ShownOnPage::ShownOnPage(Machine& machine) : machine_(machine) { page_monitor().show(machine.state()); }
+
+ShownOnPage::~ShownOnPage() {
+  // What was printed last is in the copy, as the machine's end would leave it.
+  machine_.screen().flush_glyphs();
+  page_monitor().keep_last_state();
+}
 
 std::unique_ptr<Display> make_page_display(Machine& machine, KeyScript script) {
   std::unique_ptr<realtime::ScriptPlayer> player;

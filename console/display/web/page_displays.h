@@ -24,7 +24,18 @@ std::unique_ptr<Display> make_page_display(Machine& machine, KeyScript script);
 // it is taken; no snapshot files are written.
 std::unique_ptr<Display> make_page_headless_display(Machine& machine, KeyScript script, std::string snapshots_dir);
 
-// The machine the page shows from now on (tr5's, for the whole cycle).
-void show_on_page(MachineState& state);
+// Shows `machine` on the page while it lives (tr5's, for the whole cycle).
+// Its end, which comes before the machine's, leaves the page showing its
+// last screen from a copy of the page's own.
+class ShownOnPage {
+ public:
+  explicit ShownOnPage(Machine& machine);
+  ~ShownOnPage();
+  ShownOnPage(const ShownOnPage&) = delete;
+  ShownOnPage& operator=(const ShownOnPage&) = delete;
+
+ private:
+  Machine& machine_;
+};
 
 }  // namespace console::web

@@ -3,8 +3,9 @@
 // canvas's pixels with the window's own picture and scaling, puts the keys
 // typed on the page into the keyboard buffer, and hands the speaker's tones
 // to the page's sound. The page's script calls in through the tr5_page_*
-// functions (page_monitor.cpp).
+// functions (page_exports.cpp).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "shared/picture.h"
@@ -19,6 +20,10 @@ class PageMonitor {
   // The machine the page shows from now on (tr5's, for the whole cycle).
   void show(MachineState& state);
   bool showing() const { return state_ != nullptr; }
+  // The machine shown is about to be freed (the cycle has ended): the
+  // monitor goes on showing a copy of its last state, which it owns, so
+  // that the last repaint and a look at the screen read what was shown.
+  void keep_last_state();
 
   // Paints the screen as it is at `seconds` into a `width` x `height` RGBA
   // picture; returns the rectangles that changed (none when nothing did).
@@ -38,6 +43,7 @@ class PageMonitor {
 
  private:
   MachineState* state_ = nullptr;
+  std::unique_ptr<MachineState> kept_;
   shared::Frame frame_;
   shared::Painter painter_;
   std::vector<std::uint32_t> pixels_;

@@ -32,6 +32,9 @@ void expect_golden(const Snapshot& snap, const std::filesystem::path& folder);
 // names ("snap NAME" steps) with its golden file in `folder`.
 void expect_golden_run(HeadlessProgram& program, const std::string& script, const std::filesystem::path& folder,
                        const RunOptions& options = {});
+// The same on the program's scratch disk with the shipped disk's files.
+void expect_golden_run_on_shipped_disk(HeadlessProgram& program, const std::string& script,
+                                       const std::filesystem::path& folder);
 
 // Adds a test failure for each text that the snapshot does not show.
 void expect_shown(const Snapshot& snap, const std::vector<Shown>& expected);
