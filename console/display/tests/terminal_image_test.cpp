@@ -324,6 +324,51 @@ struct SixelCanvas {
   }
 };
 
+// Each band paints its registers one over another, in the order of fewest
+// bytes: whatever the pattern and however many rows the last band has, the
+// image decodes to its own pixels, and to nothing beyond them.
+TEST(TerminalImage, SixelImagesOfAnyPatternDecodeToTheirPixels) {
+  const std::array<int, 4> colours = {1, 10, 12, 14};
+  struct Pattern {
+    const char* name;
+    int width, height;
+    int (*value)(int x, int y);
+  };
+  const Pattern patterns[] = {
+      {"one colour", 10, 20, [](int, int) { return 2; }},
+      {"one pixel", 1, 1, [](int, int) { return 3; }},
+      {"columns", 13, 7, [](int x, int) { return x % 4; }},
+      {"rows", 9, 17, [](int, int y) { return y % 4; }},
+      {"checks", 20, 20, [](int x, int y) { return (x + y) % 2 ? 0 : 3; }},
+      {"a cursor on a figure", 30, 40,
+       [](int x, int y) { return x == 12 || y == 21 ? 3 : (x * 7 + y * 3) % 11 < 6 ? 0 : (x / 5 + y / 4) % 3; }},
+      {"scattered", 23, 11, [](int x, int y) { return static_cast<int>((x * 2654435761u + y * 40503u) >> 13 & 3); }},
+  };
+  for (const bool kept : {false, true}) {
+    for (const Pattern& p : patterns) {
+      std::vector<std::uint8_t> values(static_cast<std::size_t>(p.width) * p.height);
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          values[static_cast<std::size_t>(y) * p.width + x] = static_cast<std::uint8_t>(p.value(x, y));
+      SixelCanvas canvas(p.width, p.height, CellRect{0, 0, 1, 1}, kept);
+      if (kept)  // as the whole picture left them
+        canvas.play(sixel_image(p.width, p.height, colours, std::vector<std::uint8_t>(values.size(), 1),
+                                SixelHeader{true, SixelHeader::Registers::all, 1}));
+      const SixelHeader header = kept ? SixelHeader{false, SixelHeader::Registers::none, 1} : SixelHeader{};
+      canvas.play(sixel_image(p.width, p.height, colours, values, header));
+      EXPECT_EQ(canvas.problems, std::vector<std::string>{}) << p.name << (kept ? ", registers kept" : "");
+      int wrong = 0;
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+          const Rgb want = cga_colour(colours[values[static_cast<std::size_t>(y) * p.width + x]]);
+          const std::uint8_t* got = &canvas.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3];
+          wrong += std::abs(got[0] - want.r) > 2 || std::abs(got[1] - want.g) > 2 || std::abs(got[2] - want.b) > 2;
+        }
+      EXPECT_EQ(wrong, 0) << p.name << (kept ? ", registers kept" : "");
+    }
+  }
+}
+
 // In a terminal known to keep its registers the whole picture sets all
 // four, the changed cells' images none, nor their size; elsewhere each
 // image sets those it paints with.
