@@ -31,6 +31,13 @@ void draw_scene(console::Machine& m, const std::string& name) {
     s.pset(200, 150, 2);
     return;
   }
+  if (name == "rare-moved-on") {
+    // Drawn over "rare-moved": the next move, a mark over several cells.
+    s.pset(150, 60, 1);
+    for (int y = 100; y < 112; ++y)
+      for (int x = 60; x < 75; ++x) s.pset(x, y, (x + y) % 3 ? 0 : 2);
+    return;
+  }
   if (name == "text40") {
     s.set_mode(console::VideoMode::text40);
     s.color(14, 1);

@@ -463,7 +463,7 @@ TEST_F(XvfbTest, XtermWithSixelShowsThePictureAtFullResolution) {
 // Every pixel of a sixel or kitty picture in a real terminal is the colour
 // of the screen's pixel it stands for, rare colours too (the registers are
 // the machine's four colours, not a palette sampled from the picture), and
-// so after a change, of which only the changed part is sent.
+// so after each of two changes, of which only the changed part is sent.
 TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
   for (const std::string terminal : {"xterm", "mlterm", "kitty"}) {
     if (!have_tool(terminal)) {
@@ -483,7 +483,7 @@ TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
     console::Settings s;
     console::Machine m(s, "t");
     draw_scene(m, "rare");
-    for (const std::string step : {"rare", "rare-moved"}) {
+    for (const std::string step : {"rare", "rare-moved", "rare-moved-on"}) {
       if (step != "rare") {
         draw_scene(m, step);
         std::ofstream(dir_ / "next") << step << "\n";
