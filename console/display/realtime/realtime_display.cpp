@@ -93,10 +93,14 @@ void RealtimeDisplay::idle_poll() {
     const std::uint32_t seen = state_.keys.arrivals.load(std::memory_order_acquire);
     // A key wakes the sleep at once; only the clock's pace is coarser.
     const double sleep = quick_polls_ > kQuickPolls + 50 ? resting_sleep() : kIdleSleep;
-    if (state_.keys.empty()) futex_wait(state_.keys.arrivals, seen, sleep);
+    rest_until_key(seen, sleep);
     check_power();
   }
   last_poll_ = now();
+}
+
+void RealtimeDisplay::rest_until_key(std::uint32_t seen, double seconds) {
+  if (state_.keys.empty()) futex_wait(state_.keys.arrivals, seen, seconds);
 }
 
 void RealtimeDisplay::sound(double frequency, double seconds) {

@@ -40,6 +40,9 @@ class RealtimeDisplay : public Display {
   // How long a loop that has only polled for a second sleeps before its
   // next poll (a key still ends the sleep at once).
   virtual double resting_sleep() { return kLongIdleSleep; }
+  // The sleep of a loop that only polls: until a key comes after the
+  // `seen`-th arrival, or `seconds` pass.
+  virtual void rest_until_key(std::uint32_t seen, double seconds);
 
  private:
   void found_empty(KeyRead read) override;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "console/machine.h"
 #include "probe_support.h"
@@ -152,27 +153,35 @@ TEST(RealtimeTest, TimedWaitLastsItsTime) {
   EXPECT_LT(d.now() - start, 0.5);
 }
 
+// Counts the rests of a polling loop instead of taking them, so what is
+// tested is whether a poll sleeps, not how long the machine took.
+class CountedRests : public RealtimeDisplay {
+ public:
+  using RealtimeDisplay::RealtimeDisplay;
+  std::vector<double> rests;
+
+ protected:
+  void rest_until_key(std::uint32_t, double seconds) override { rests.push_back(seconds); }
+};
+
 TEST(RealtimeTest, IdlePollingSleepsOnlyWhenNothingChanges) {
   Fresh f;
-  RealtimeDisplay d(f.state, nullptr);
-  // A loop that draws between polls never sleeps: 2000 polls are quick.
-  auto begin = std::chrono::steady_clock::now();
+  CountedRests d(f.state, nullptr);
+  // A loop that draws between polls never sleeps.
   for (int i = 0; i < 2000; ++i) {
     f.state.screen_version.fetch_add(1);
     d.keyboard_empty(KeyRead::poll);
   }
-  EXPECT_LT(seconds_since(begin), 2.0);  // 20 s if each slept
-  // A loop that only polls sleeps. A loaded machine may hold this thread
-  // between two polls long enough for them to count as a loop at work, which
-  // sleeps less: the polls are tried again until a run of them is not held.
-  bool slept = false;
-  for (int attempt = 0; attempt < 20 && !slept; ++attempt) {
-    for (int i = 0; i < 2 * RealtimeDisplay::kQuickPolls; ++i) d.keyboard_empty(KeyRead::poll);
-    begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) d.keyboard_empty(KeyRead::poll);
-    slept = seconds_since(begin) >= 20 * RealtimeDisplay::kIdleSleep * 0.8;
+  EXPECT_TRUE(d.rests.empty());
+  // A loop that only polls sleeps once its quick polls are used up. A loaded
+  // machine may hold this thread between two polls long enough for them to
+  // count as a loop at work: the polls are tried again until a run of them
+  // is not held.
+  for (int attempt = 0; attempt < 20 && d.rests.empty(); ++attempt) {
+    for (int i = 0; i < RealtimeDisplay::kQuickPolls + 20; ++i) d.keyboard_empty(KeyRead::poll);
   }
-  EXPECT_TRUE(slept);
+  ASSERT_FALSE(d.rests.empty());
+  EXPECT_EQ(d.rests.front(), RealtimeDisplay::kIdleSleep);
 }
 
 // A tone asked for within the join window after the last one ends starts
