@@ -140,7 +140,9 @@ for pass in "${passes[@]}"; do
   [[ ${status[$pass]} -eq 0 ]] || { echo "--- $pass (last lines of its log)"; tail -n 40 "$work/$pass.log"; }
   check "./test passes on a fresh machine: $pass, leaving its home as it was" test "${status[$pass]}" -eq 0
 done
-tmp_after=$(tmp_listing)
-[[ $tmp_after == "$tmp_before" ]] || diff <(echo "$tmp_before") <(echo "$tmp_after")
-check "/tmp is as it was before the passes" test "$tmp_after" == "$tmp_before"
+# What the passes left is what is there now and was not before; what other
+# programs of the machine tidied away meanwhile is theirs.
+tmp_left=$(comm -13 <(echo "$tmp_before") <(tmp_listing))
+[[ -z $tmp_left ]] || printf 'left in /tmp:\n%s\n' "$tmp_left"
+check "/tmp is as it was before the passes" test -z "$tmp_left"
 checks_summary "fresh machine passes"
