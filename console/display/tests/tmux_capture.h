@@ -40,47 +40,48 @@ struct Seen {
   }
 };
 
+// The SGR codes that set or clear one attribute.
+struct SgrSwitch {
+  int code;
+  bool Seen::*attribute;
+  bool on;
+};
+inline constexpr SgrSwitch kSgrSwitches[] = {
+    {1, &Seen::bold, true},  {22, &Seen::bold, false},  {4, &Seen::underline, true}, {24, &Seen::underline, false},
+    {5, &Seen::blink, true}, {25, &Seen::blink, false}, {7, &Seen::reverse, true},   {27, &Seen::reverse, false},
+};
+
+// The SGR codes that take one of eight colours: the first code, the colour
+// it sets, and the palette's number of its first colour.
+struct SgrColours {
+  int first;
+  SeenRgb Seen::*colour;
+  int palette;
+};
+inline constexpr SgrColours kSgrColours[] = {
+    {30, &Seen::fg, 0}, {40, &Seen::bg, 0}, {90, &Seen::fg, 8}, {100, &Seen::bg, 8}};
+
 inline void apply_sgr(const std::vector<int>& args, Seen& pen) {
   for (std::size_t a = 0; a < args.size(); ++a) {
     const int v = args[a];
     if (v == 0) {
       pen = Seen{};
       pen.fg = pen.bg = {-1, -1, -1};
-    } else if (v == 1) {
-      pen.bold = true;
-    } else if (v == 22) {
-      pen.bold = false;
-    } else if (v == 4) {
-      pen.underline = true;
-    } else if (v == 24) {
-      pen.underline = false;
-    } else if (v == 5) {
-      pen.blink = true;
-    } else if (v == 25) {
-      pen.blink = false;
-    } else if (v == 7) {
-      pen.reverse = true;
-    } else if (v == 27) {
-      pen.reverse = false;
     } else if ((v == 38 || v == 48) && a + 2 < args.size() && args[a + 1] == 5) {
       (v == 38 ? pen.fg : pen.bg) = xterm_rgb(args[a + 2]);
       a += 2;
     } else if ((v == 38 || v == 48) && a + 4 < args.size() && args[a + 1] == 2) {
       (v == 38 ? pen.fg : pen.bg) = SeenRgb{args[a + 2], args[a + 3], args[a + 4]};
       a += 4;
-    } else if (v >= 30 && v <= 37) {
-      pen.fg = xterm_rgb(v - 30);
-    } else if (v >= 40 && v <= 47) {
-      pen.bg = xterm_rgb(v - 40);
-    } else if (v >= 90 && v <= 97) {
-      pen.fg = xterm_rgb(v - 90 + 8);
-    } else if (v >= 100 && v <= 107) {
-      pen.bg = xterm_rgb(v - 100 + 8);
     } else if (v == 39) {
       pen.fg = {-1, -1, -1};
     } else if (v == 49) {
       pen.bg = {-1, -1, -1};
     }
+    for (const SgrSwitch& s : kSgrSwitches)
+      if (v == s.code) pen.*s.attribute = s.on;
+    for (const SgrColours& c : kSgrColours)
+      if (v >= c.first && v < c.first + 8) pen.*c.colour = xterm_rgb(v - c.first + c.palette);
   }
 }
 
