@@ -97,6 +97,11 @@ struct Scratch {
     fs::copy_file(TR5_STAND_IN_PROGRAM, bin / name, fs::copy_options::overwrite_existing);
     write_file(disk() / ("stand_in." + name), order + "\n");
   }
+  // Our own programs, `name` among them the stand-in doing `order`.
+  void own_programs_with_stand_in(const std::string& name, const std::string& order) {
+    own_programs();
+    stand_in(name, order);
+  }
   // The process of a stand-in program once it runs attached, or -1.
   pid_t stand_in_pid(const std::string& name) const {
     const std::string text = read_file(disk() / ("stand_in." + name + ".pid"));
@@ -406,8 +411,7 @@ TEST(Tr5Run, AScriptUsedUpInTheMenuEndsWithThree) {
 
 // The headless run of a menu that blocks: tr5 is running it until told.
 Started start_with_blocking_menu(Scratch& s, const std::string& order = "block") {
-  s.own_programs();
-  s.stand_in("menu", order);
+  s.own_programs_with_stand_in("menu", order);
   return s.start(s.headless_args(), "");
 }
 
@@ -452,8 +456,7 @@ TEST(Tr5Run, AProgramStartedByHandInAFolderATr5HoldsIsRefusedLikeASecondTr5) {
 
 TEST(Tr5Run, ATr5InAFolderWhereAProgramWasStartedByHandIsRefusedAndSaysWhich) {
   Scratch s;
-  s.own_programs();
-  s.stand_in("letfermo", "block");
+  s.own_programs_with_stand_in("letfermo", "block");
   write_file(s.path / "none.keys", "");
   const Started by_hand = s.spawn((s.bin / "letfermo").string(), {},
                                   {{"TR5_DISPLAY", "headless"}, {"TR5_KEYS", (s.path / "none.keys").string()}}, s.disk());
@@ -510,8 +513,7 @@ TEST(Tr5Run, AMenuThatDiesSaysSoOnTheScreenUntilAKey) {
                {SIGABRT, "signal 6 (Aborted)"}};
   for (const auto& c : cases) {
     Scratch s;
-    s.own_programs();
-    s.stand_in("menu", "signal " + std::to_string(c.sig));
+    s.own_programs_with_stand_in("menu", "signal " + std::to_string(c.sig));
     const Tr5Run r = s.run_headless("snap said\nkey Enter\n");
     EXPECT_EQ(r.status, 1);
     ASSERT_TRUE(r.has_snap("said")) << c.says;
@@ -523,8 +525,7 @@ TEST(Tr5Run, AMenuThatDiesSaysSoOnTheScreenUntilAKey) {
 
 TEST(Tr5Run, AProgramsFailureStaysOnTheScreenUntilAKey) {
   Scratch s;
-  s.own_programs();
-  s.stand_in("letfermo", "fail 64");
+  s.own_programs_with_stand_in("letfermo", "fail 64");
   const Tr5Run r = s.run_headless(into_program(2) + "snap failed\nkey Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0);
   const console::Snapshot failed = r.snap("failed");
@@ -543,8 +544,7 @@ TEST(Tr5Run, AKeyScriptWithoutEndIsRefusedAtOnce) {
 
 TEST(Tr5Run, AMachineThatAProgramLeftDamagedIsRefusedBeforeItIsDrawn) {
   Scratch s;
-  s.own_programs();
-  s.stand_in("letfermo", "damage");
+  s.own_programs_with_stand_in("letfermo", "damage");
   const Tr5Run r = s.run_headless(into_program(2) + "snap after\nkey Space\n" + kFarewell);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("tr5: letfermo left the machine damaged (255 columns in video mode 0)\n"), std::string::npos)
@@ -554,8 +554,7 @@ TEST(Tr5Run, AMachineThatAProgramLeftDamagedIsRefusedBeforeItIsDrawn) {
 
 TEST(Tr5Run, AKeyScriptChangedDuringTheRunDoesNotChangeIt) {
   Scratch s;
-  s.own_programs();
-  s.stand_in("prevo", "rewrite");  // rewrites the script file, then reads a key
+  s.own_programs_with_stand_in("prevo", "rewrite");  // rewrites the script file, then reads a key
   const Tr5Run r = s.run_headless(into_program(4) + "key Space\nsnap menu2\n" + kFarewell);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.snap("menu2").text_at(1, 1, 1), "╔");
