@@ -19,9 +19,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-500}
 bin=$(realpath "${2:-build/dev/bin}")
-for program in menu elemquiz letfermo plotfrac prevo; do
+# The disk's programs, as the build that made them lists them.
+programs=$(dirname "$bin")/disk_programs.txt
+[[ -f "$programs" ]] || { echo "no $programs: build first (cmake --build --preset dev)" >&2; exit 2; }
+while read -r program; do
   [[ -x "$bin/$program" ]] || { echo "no $bin/$program: build first (cmake --build --preset dev)" >&2; exit 2; }
-done
+done <"$programs"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tr5-kill-loop-XXXXXX")
 trap 'rm -rf "$work"' EXIT
