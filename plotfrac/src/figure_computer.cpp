@@ -119,9 +119,9 @@ class WorkerPool {
 
   void offer(const std::shared_ptr<ComputeJob>& job) {
     ensure_started();
-    {
-      std::lock_guard lock(job_mutex_);
-      job_ = job;
+    for (auto& slot : slots_) {
+      std::lock_guard lock(slot.mutex);
+      slot.job = job;
     }
     // Both sequentially consistent: either a worker going to sleep sees the
     // new generation, or this sees it asleep and wakes it.
@@ -130,15 +130,17 @@ class WorkerPool {
   }
 
   void withdraw(const std::shared_ptr<ComputeJob>& job) {
-    std::lock_guard lock(job_mutex_);
-    if (job_ == job) job_.reset();
+    for (auto& slot : slots_) {
+      std::lock_guard lock(slot.mutex);
+      if (slot.job == job) slot.job.reset();
+    }
   }
 
   ~WorkerPool() {
     quit_.store(true);
-    {
-      std::lock_guard lock(job_mutex_);
-      job_.reset();
+    for (auto& slot : slots_) {
+      std::lock_guard lock(slot.mutex);
+      slot.job.reset();
     }
     generation_.fetch_add(1, std::memory_order_seq_cst);
     console::futex_wake_all(generation_);
@@ -146,11 +148,19 @@ class WorkerPool {
   }
 
  private:
+  // The job offered, one copy per worker: workers woken together would
+  // otherwise queue on one lock, and a queued thread sleeps.
+  struct alignas(64) Slot {
+    std::mutex mutex;  // held only to copy the pointer
+    std::shared_ptr<ComputeJob> job;
+  };
+
   void ensure_started() {
     std::call_once(started_, [this] {
       const int n = default_workers();
       const std::uint32_t now = generation_.load();
-      for (int i = 0; i < n; ++i) threads_.emplace_back([this, now] { loop(now); });
+      slots_ = std::vector<Slot>(n);
+      for (int i = 0; i < n; ++i) threads_.emplace_back([this, now, i] { loop(now, slots_[i]); });
     });
   }
 
@@ -173,14 +183,14 @@ class WorkerPool {
     return generation;
   }
 
-  void loop(std::uint32_t seen) {
+  void loop(std::uint32_t seen, Slot& slot) {
     for (;;) {
       seen = next_generation(seen);
       if (quit_.load()) return;
       std::shared_ptr<ComputeJob> job;
       {
-        std::lock_guard lock(job_mutex_);
-        job = job_;
+        std::lock_guard lock(slot.mutex);
+        job = slot.job;
       }
       if (job && job->helpers.fetch_add(1, std::memory_order_relaxed) < job->max_helpers) job->work(false);
     }
@@ -188,8 +198,7 @@ class WorkerPool {
 
   std::once_flag started_;
   std::vector<std::thread> threads_;
-  std::mutex job_mutex_;  // held only to copy the pointer
-  std::shared_ptr<ComputeJob> job_;
+  std::vector<Slot> slots_;
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<int> sleepers_{0};
   std::atomic<bool> quit_{false};
