@@ -137,6 +137,17 @@ class CellsTerminal {
   std::map<int, int> pairs_;
 };
 
+// What a writer sent for a state, and how long it took.
+struct Sent {
+  std::string bytes;
+  Steady::duration time;
+};
+Sent timed_update(ImageWriter& writer, const MachineState& s, const CellRect& cells) {
+  const auto start = Steady::now();
+  std::string bytes = writer.update(s, cells);
+  return {std::move(bytes), Steady::now() - start};
+}
+
 struct Figures {
   std::vector<std::size_t> bytes;
   std::vector<double> micros;
@@ -144,6 +155,7 @@ struct Figures {
     bytes.push_back(b);
     micros.push_back(std::chrono::duration<double, std::micro>(d).count());
   }
+  void add(const Sent& sent) { add(sent.bytes.size(), sent.time); }
   static double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -171,36 +183,26 @@ int main(int argc, char** argv) {
     for (int k = 0; k <= moves; ++k) {
       const auto run = after_moves(k);
       const MachineState& s = run->machine().state();
-      auto start = Steady::now();
+      const auto start = Steady::now();
       const TermScreen t = view.compose(s, kCols, kRows);
       const Steady::duration compose_time = Steady::now() - start;
       const std::size_t cell_bytes = terminal.draw(t);
-      start = Steady::now();
-      const std::string sixel_sent = sixel_changes.update(s, sixel_cells);
-      const Steady::duration sixel_time = Steady::now() - start;
-      const std::size_t sixel_bytes = sixel_sent.size();
-      for (std::size_t at = sixel_sent.find("\033P"); at != std::string::npos; at = sixel_sent.find("\033P", at + 1))
+      const Sent sixel_sent = timed_update(sixel_changes, s, sixel_cells);
+      const std::string& sent = sixel_sent.bytes;
+      for (std::size_t at = sent.find("\033P"); at != std::string::npos; at = sent.find("\033P", at + 1))
         ++sixel_images;
-      start = Steady::now();
-      const std::size_t sixel_complete_bytes = sixel_complete_changes.update(s, sixel_cells).size();
-      const Steady::duration sixel_complete_time = Steady::now() - start;
-      start = Steady::now();
-      const std::size_t kitty_bytes = kitty_changes.update(s, kitty_cells).size();
-      const Steady::duration kitty_time = Steady::now() - start;
+      const Sent sixel_complete = timed_update(sixel_complete_changes, s, sixel_cells);
+      const Sent kitty_sent = timed_update(kitty_changes, s, kitty_cells);
       ImageWriter sixel_whole(sixel), kitty_whole(kitty);
-      start = Steady::now();
-      const std::size_t sixel_all = sixel_whole.update(s, sixel_cells).size();
-      const Steady::duration sixel_all_time = Steady::now() - start;
-      start = Steady::now();
-      const std::size_t kitty_all = kitty_whole.update(s, kitty_cells).size();
-      const Steady::duration kitty_all_time = Steady::now() - start;
+      const Sent sixel_all = timed_update(sixel_whole, s, sixel_cells);
+      const Sent kitty_all = timed_update(kitty_whole, s, kitty_cells);
       if (k == 0) continue;  // the first picture, whole in every way
       figures["cells"].add(cell_bytes, compose_time);
-      figures["sixel, changed cells"].add(sixel_bytes, sixel_time);
-      figures["  in other terminals"].add(sixel_complete_bytes, sixel_complete_time);
-      figures["kitty, changed rectangle"].add(kitty_bytes, kitty_time);
-      figures["sixel, whole picture"].add(sixel_all, sixel_all_time);
-      figures["kitty, whole picture"].add(kitty_all, kitty_all_time);
+      figures["sixel, changed cells"].add(sixel_sent);
+      figures["  in other terminals"].add(sixel_complete);
+      figures["kitty, changed rectangle"].add(kitty_sent);
+      figures["sixel, whole picture"].add(sixel_all);
+      figures["kitty, whole picture"].add(kitty_all);
     }
   }
   std::printf("plotfrac cursor moves on the overview: %d, terminal %d x %d, cells of 10 x 20 pixels\n", moves, kCols,
