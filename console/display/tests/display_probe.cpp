@@ -28,6 +28,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The tests wait for a file to appear and then read it: it appears whole.
+void put_whole(const fs::path& file, const std::string& text) {
+  const fs::path part = file.string() + ".part";
+  std::ofstream(part) << text;
+  fs::rename(part, file);
+}
+
 void end_at_once(int) {
   console::restore_terminal_now();
   _exit(5);
@@ -65,14 +73,14 @@ int main(int argc, char** argv) {
     monitor = console::open_monitor(kind == "window" ? console::DisplayKind::window : console::DisplayKind::terminal,
                                     m.state(), options);
   } catch (const console::MonitorUnavailable& e) {
-    std::ofstream(out / "unavailable") << e.what() << "\n";
+    put_whole(out / "unavailable", std::string(e.what()) + "\n");
     std::fprintf(stderr, "%s\n", e.what());
     return 4;
   }
   monitor->sync();
   signal(SIGUSR1, end_at_once);
-  std::ofstream(out / "pid") << getpid() << "\n";
-  std::ofstream(out / "ready") << "ready\n";
+  put_whole(out / "pid", std::to_string(getpid()) + "\n");
+  put_whole(out / "ready", "ready\n");
   auto& ring = m.state().keys;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < until && !monitor->switched_off() && !fs::exists(out / "stop")) {
@@ -108,6 +116,6 @@ int main(int argc, char** argv) {
   }
   const bool off = monitor->switched_off();
   monitor.reset();
-  std::ofstream(out / "ended") << (off ? "off" : "stop") << "\n";
+  put_whole(out / "ended", off ? "off\n" : "stop\n");
   return 0;
 }
