@@ -57,7 +57,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tmp_listing() { find /tmp -mindepth 1 -maxdepth 2 -printf '%y %u %p\n' 2>/dev/null | sort; }
+# What a test can leave in /tmp: its own folders and files, and the sockets
+# of the X servers it starts; the folders other programs keep there are theirs.
+tmp_listing() {
+  find /tmp /tmp/.X11-unix /tmp/.ICE-unix -mindepth 1 -maxdepth 1 -printf '%y %u %p\n' 2>/dev/null | sort -u
+}
 home_listing() { find "$1" -mindepth 1 -printf '%y %p\n' | sort; }
 
 # A fresh clone of HEAD in $1, owned by $2.
