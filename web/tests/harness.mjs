@@ -34,7 +34,7 @@ export function browserOnSite(extra = new Map()) {
     async open(query = '?disk=fresh', { b = on.browser, viewport = null } = {}) {
       const page = await b.newPage();
       if (viewport) await page.setViewport(viewport);
-      await page.goto(on.server.url + 'index.html' + query);
+      await visit(page, on.server.url + 'index.html' + query);
       await shown(page);
       return page;
     },
@@ -55,6 +55,7 @@ export function browserOnSite(extra = new Map()) {
 // Every request is recorded, the ones outside the prefix too.
 export async function serve(folder = site, extra = new Map(), prefix = '/') {
   const requests = [];
+  servers.add(requests);
   const server = createServer((req, res) => {
     requests.push(req.url);
     const full = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -78,10 +79,42 @@ export async function serve(folder = site, extra = new Map(), prefix = '/') {
   const origin = `http://127.0.0.1:${server.address().port}`;
   // Closing ends the kept-alive connections too: nothing answers any more.
   const close = () => new Promise((ok) => {
+    servers.delete(requests);
     server.close(ok);
     server.closeAllConnections();
   });
   return { url: origin + prefix, origin, requests, close };
+}
+
+// The request lists of the servers still open, for telling whether a
+// navigation reached any of them.
+const servers = new Set();
+const requestsSoFar = () => [...servers].reduce((n, requests) => n + requests.length, 0);
+
+// Goes to `url`, done once the document is parsed: a test then waits for
+// what the page itself tells (its first screen, its run's end), each with
+// its own time limit, not for the browser's load event. A navigation the
+// browser never began (no server here was asked anything meanwhile) is
+// tried once more, saying so on standard error; one that began and hung
+// fails with what was asked.
+export function visit(page, url) {
+  return navigation(() => page.goto(url, { waitUntil: 'domcontentloaded' }), url);
+}
+
+export function reloadPage(page) {
+  return navigation(() => page.reload({ waitUntil: 'domcontentloaded' }), page.url());
+}
+
+async function navigation(go, url) {
+  const before = requestsSoFar();
+  try {
+    return await go();
+  } catch (e) {
+    if (e.name !== 'TimeoutError') throw e;
+    if (requestsSoFar() !== before) throw new Error(`${e.message} going to ${url}, which the browser asked for`);
+    console.error(`# the browser never began going to ${url} (${e.message}); once more`);
+    return go();
+  }
 }
 
 export function chromiumPath() {
@@ -188,7 +221,7 @@ export async function pageRun(browser, script, { fresh = true, timeout = 120000,
   page.on('pageerror', (e) => errors.push(e.message));
   try {
     if (init) await page.evaluateOnNewDocument(init);
-    await page.goto(`${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}${query}`);
+    await visit(page, `${server.url}index.html?keys=test-keys/script.keys${fresh ? '&disk=fresh' : ''}${query}`);
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout, polling: 100 });
     return await page.evaluate(() => {
       const files = {};

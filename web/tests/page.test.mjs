@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { browserOnSite, chromiumOnly, firefox, launch, root, scratchFolder, serve, shown, site, typeKey } from './harness.mjs';
+import { browserOnSite, chromiumOnly, firefox, launch, reloadPage, root, scratchFolder, serve, shown, site, typeKey, visit } from './harness.mjs';
 
 const on = browserOnSite(new Map([
   ['/test-keys/menu.keys', 'snap menu\n'],
@@ -145,7 +145,7 @@ test('on a touch screen the row of keys plays the disk', { skip: chromiumOnly },
   const page = await on.browser.newPage();
   try {
     await page.setViewport({ width: 800, height: 600, hasTouch: true, isMobile: true });
-    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await visit(page, on.server.url + 'index.html?disk=fresh');
     await shown(page);
     assert.ok(await page.$eval('#keys', (e) => getComputedStyle(e).display !== 'none'));
     const before = await screen(page);
@@ -166,7 +166,7 @@ test('a second tab waits for the first to close, says so on its screen, and its 
   const controls = () => [...document.querySelectorAll('#bar button, #bar select, #bar input, #keys button')]
     .filter((c) => !c.disabled).map((c) => c.id || c.textContent);
   try {
-    await second.goto(on.server.url + 'index.html');
+    await visit(second, on.server.url + 'index.html');
     await second.waitForFunction(() => !document.getElementById('screen-note').hidden &&
                                        document.getElementById('screen-note').textContent.includes('in uso in un\'altra scheda'),
                                  { timeout: 10000, polling: 100 });
@@ -204,7 +204,7 @@ test('the page\'s reset button puts the disk back as shipped, asking first', asy
   const page = await on.open();
   try {
     // From the stored disk, which the reset must replace.
-    await page.goto(on.server.url + 'index.html');
+    await visit(page, on.server.url + 'index.html');
     await shown(page);
     await page.evaluate(() => window.tr5.write('appunti.txt', new TextEncoder().encode('da togliere\r\n')));
     // Refused first: nothing changes.
@@ -226,7 +226,7 @@ test('a file written stays after a reload and after the browser is restarted', a
   try {
     let b = await launch({ profile });
     let page = await b.newPage();
-    await page.goto(on.server.url + 'index.html?keys=test-keys/write.keys&disk=fresh');
+    await visit(page, on.server.url + 'index.html?keys=test-keys/write.keys&disk=fresh');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const written = await page.evaluate(() => Array.from(window.tr5.read('program.bat') || []));
     assert.ok(written.length > 0);
@@ -238,13 +238,13 @@ test('a file written stays after a reload and after the browser is restarted', a
       return v ? Array.from(v) : null;
     });
     assert.deepEqual(kept, written);
-    await page.goto(on.server.url + 'index.html');
+    await visit(page, on.server.url + 'index.html');
     await shown(page);
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
     await b.close();
     b = await launch({ profile });
     page = await b.newPage();
-    await page.goto(on.server.url + 'index.html');
+    await visit(page, on.server.url + 'index.html');
     await shown(page);
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('program.bat'))), written);
     await b.close();
@@ -340,7 +340,7 @@ test('no request leaves the site\'s folder', async () => {
   const seen = [];
   page.on('request', (r) => seen.push(r.url()));
   try {
-    await page.goto(inside.url + '?disk=fresh');
+    await visit(page, inside.url + '?disk=fresh');
     await shown(page);
     await page.click('canvas');  // starts the sound: its worklet and module
     await page.keyboard.press('ArrowDown');
@@ -359,7 +359,7 @@ test('once loaded, the page works without the network', async () => {
   const own = await serve();
   const page = await on.browser.newPage();
   try {
-    await page.goto(own.url + 'index.html?disk=fresh');
+    await visit(page, own.url + 'index.html?disk=fresh');
     await shown(page);
     // The service worker has kept the site.
     await page.waitForFunction(async () => {
@@ -369,7 +369,7 @@ test('once loaded, the page works without the network', async () => {
     // The site's server is gone; Chromium is also told it is offline.
     await own.close();
     if (!firefox) await page.setOfflineMode(true);
-    await page.reload();
+    await reloadPage(page);
     await shown(page);
     await page.click('canvas');
     await page.keyboard.press('ArrowDown');

@@ -4,7 +4,7 @@
 // lacks WebAssembly; and that the page installs as an app.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browserOnSite, chromiumOnly, shown } from './harness.mjs';
+import { browserOnSite, chromiumOnly, reloadPage, shown, visit } from './harness.mjs';
 
 const on = browserOnSite(new Map([['/test-keys/menu.keys', 'snap menu\n']]));
 
@@ -28,7 +28,7 @@ async function withStorageAnswering(granted, body) {
   const page = await context.newPage();
   try {
     await page.evaluateOnNewDocument(storageAnswering(), granted);
-    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await visit(page, on.server.url + 'index.html?disk=fresh');
     await shown(page);
     await body(page);
   } finally {
@@ -45,7 +45,7 @@ test('without IndexedDB the disk lives in memory, and one lasting line says file
       window.__persistAsked = 0;
       navigator.storage.persist = async () => { ++window.__persistAsked; return false; };
     });
-    await page.goto(on.server.url + 'index.html');
+    await visit(page, on.server.url + 'index.html');
     await shown(page);
     await userFile(page, 'in memoria\r\n');
     assert.deepEqual(await page.evaluate(() => Array.from(window.tr5.read('appunti.txt'))),
@@ -65,9 +65,9 @@ test('without IndexedDB the disk lives in memory, and one lasting line says file
 test('persistence is asked for once a file of the user\'s is saved, never on load; refused, one line says so once', async () => {
   await withStorageAnswering(false, async (page) => {
     // The launcher's own files are not the user's.
-    await page.goto(on.server.url + 'index.html?keys=test-keys/menu.keys');
+    await visit(page, on.server.url + 'index.html?keys=test-keys/menu.keys');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 30000, polling: 100 });
-    await page.goto(on.server.url + 'index.html');
+    await visit(page, on.server.url + 'index.html');
     await shown(page);
     assert.equal(await page.evaluate(() => window.__persistAsked), 0);
     assert.deepEqual(await notices(page), []);
@@ -80,7 +80,7 @@ test('persistence is asked for once a file of the user\'s is saved, never on loa
     await page.click('#notices .close');
     assert.deepEqual(await notices(page), []);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
-    await page.reload();
+    await reloadPage(page);
     await shown(page);
     await userFile(page, 'tre\r\n');
     await new Promise((ok) => setTimeout(ok, 300));
@@ -113,7 +113,7 @@ test('sound that cannot start (a context that stays suspended) says so once, in 
         if (document.getElementById('note').textContent.startsWith('Il suono non parte')) ++window.__silentSaid;
       }).observe(document, { subtree: true, childList: true, characterData: true });
     });
-    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await visit(page, on.server.url + 'index.html?disk=fresh');
     await shown(page);
     await page.click('canvas');
     await page.waitForFunction(() => document.getElementById('note').textContent.startsWith('Il suono non parte'),
@@ -137,7 +137,7 @@ test('a browser without WebAssembly is told in one plain sentence which feature 
     page.on('pageerror', (e) => errors.push(e.message));
     try {
       await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
-      await page.goto(on.server.url + query);
+      await visit(page, on.server.url + query);
       await page.waitForFunction(() => !document.getElementById('screen-note').hidden, { timeout: 10000, polling: 50 });
       assert.equal(await page.$eval('#screen-note', (e) => e.textContent),
                    'Il disco non può partire: questo browser non ha WebAssembly, che la pagina richiede.');
@@ -152,7 +152,7 @@ test('a browser without WebAssembly is told in one plain sentence which feature 
 test('the page installs as an app: Chromium finds no installability error', { skip: chromiumOnly }, async () => {
   const page = await on.browser.newPage();
   try {
-    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await visit(page, on.server.url + 'index.html?disk=fresh');
     await shown(page);
     await page.waitForFunction(async () => (await navigator.serviceWorker.ready).active !== null, { timeout: 20000, polling: 200 });
     const session = await page.createCDPSession();

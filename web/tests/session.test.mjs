@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { browserOnSite, nativeBin, nativeRun, root, scratchFolder, shown } from './harness.mjs';
+import { browserOnSite, nativeBin, nativeRun, root, scratchFolder, shown, visit } from './harness.mjs';
 
 const on = browserOnSite(new Map([
   // Down to Letfermo's entry, then a wait the user's keys cannot cut short.
@@ -156,7 +156,7 @@ test('Voce says in Italian what a key changed, a new key cuts it off, and the li
     });
   });
   try {
-    await page.goto(on.server.url + 'index.html?disk=fresh');
+    await visit(page, on.server.url + 'index.html?disk=fresh');
     await shown(page);
     // The live region holds the screen's text, row by row.
     const rows = await page.$$eval('#screen-text > div', (divs) => divs.map((d) => d.textContent));
@@ -192,7 +192,7 @@ test('Voce says in Italian what a key changed, a new key cuts it off, and the li
 test('in test mode &speak=1 each snapshot carries the reader\'s words, as TR5_SPEAK=1 natively', async () => {
   const page = await on.browser.newPage();
   try {
-    await page.goto(on.server.url + 'index.html?keys=test-keys/speak.keys&disk=fresh&speak=1');
+    await visit(page, on.server.url + 'index.html?keys=test-keys/speak.keys&disk=fresh&speak=1');
     await page.waitForFunction(() => window.tr5 && window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const snapshots = await page.evaluate(() => window.tr5.snapshots);
     process.env.TR5_SPEAK = '1';

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { writeFileSync, rmSync } from 'node:fs';
-import { launch, nativeRun, pageRun, scratchFolder, serve, shown, site } from './harness.mjs';
+import { launch, nativeRun, pageRun, scratchFolder, serve, shown, site, visit } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -85,7 +85,7 @@ test('a figure saved by the native build, uploaded into the page, shows as nativ
   const server = await serve(site, new Map([['/test-keys/load.keys', script]]));
   const page = await browser.newPage();
   try {
-    await page.goto(server.url + 'index.html?disk=fresh');
+    await visit(page, server.url + 'index.html?disk=fresh');
     await shown(page);
     for (const [name, bytes] of Object.entries(figure)) {
       writeFileSync(join(folder, name), bytes);
@@ -94,7 +94,7 @@ test('a figure saved by the native build, uploaded into the page, shows as nativ
       await page.waitForFunction((n) => document.getElementById('note').textContent === `Il file ${n} è sul disco.`,
                                  { timeout: 10000, polling: 50 }, name);
     }
-    await page.goto(server.url + 'index.html?keys=test-keys/load.keys');
+    await visit(page, server.url + 'index.html?keys=test-keys/load.keys');
     await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 60000, polling: 100 });
     const snapshots = await page.evaluate(() => window.tr5.snapshots);
     for (const name of ['prompt', 'loaded', 'left']) assert.deepEqual(snapshots[name], native.snapshots[name], name);
@@ -110,7 +110,7 @@ test('a key script that cannot be played ends the run with status 2, as natively
   try {
     for (const script of ['test-keys/bad.keys', 'test-keys/missing.keys', 'https://example.invalid/x.keys']) {
       const page = await browser.newPage();
-      await page.goto(`${server.url}index.html?keys=${encodeURIComponent(script)}&disk=fresh`);
+      await visit(page, `${server.url}index.html?keys=${encodeURIComponent(script)}&disk=fresh`);
       await page.waitForFunction(() => window.tr5.exit !== null, { timeout: 30000, polling: 100 });
       assert.equal(await page.evaluate(() => window.tr5.exit), 2, script);
       // A page that could not start still lets the disk be put back as shipped.
