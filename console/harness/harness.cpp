@@ -75,6 +75,12 @@ void write_file(const fs::path& p, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
+void put_whole(const fs::path& p, const std::string& bytes) {
+  const fs::path part = p.string() + ".part";
+  write_file(part, bytes);
+  fs::rename(part, p);
+}
+
 std::string shell_word(std::string_view text) {
   std::string word = "'";
   for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);

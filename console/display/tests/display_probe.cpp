@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "console/harness.h"
 #include "console/machine.h"
 #include "console/monitor.h"
 #include "console/settings.h"
@@ -29,12 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tests wait for a file to appear and then read it: it appears whole.
-void put_whole(const fs::path& file, const std::string& text) {
-  const fs::path part = file.string() + ".part";
-  std::ofstream(part) << text;
-  fs::rename(part, file);
-}
+using console::testing::put_whole;
 
 void end_at_once(int) {
   console::restore_terminal_now();

@@ -2,6 +2,7 @@
 // Running display_probe under real clients (tmux, Xvfb) from the tests.
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -82,6 +83,9 @@ class XServer {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      // Ends with the test, however the test ends: a server left behind
+      // would hold the test's output open and the test runner waiting.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       for (int fd = 3; fd < 256; ++fd)
         if (fd != fds[1]) close(fd);
       const std::string fd = std::to_string(fds[1]);

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep_fd = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the test, as its X server does
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     for (int fd = 3; fd < 256; ++fd)
       if (fd != keep_fd) close(fd);
@@ -46,6 +48,9 @@ class XvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have_tool("Xvfb") || !have_tool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // A window gone meanwhile (its terminal ended) is a failed look, not
+    // Xlib's default of ending the whole test process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     server_ = std::make_unique<XServer>();
     display_ = server_->display();
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
@@ -193,7 +198,8 @@ class XvfbTest : public ::testing::Test {
         }
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     if (w < 320 || h < 200) {
-      why = "no picture";
+      why = "no picture: the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height) +
+            (x1 < 0 ? ", none of it blue" : ", blue only " + std::to_string(w) + " x " + std::to_string(h));
       return false;
     }
     const auto colours = console::pixel_colours(state);
@@ -486,7 +492,7 @@ TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
     for (const std::string step : {"rare", "rare-moved", "rare-moved-on"}) {
       if (step != "rare") {
         draw_scene(m, step);
-        std::ofstream(dir_ / "next") << step << "\n";
+        console::testing::put_whole(dir_ / "next", step + "\n");
       }
       std::string why;
       EXPECT_TRUE(wait_until([&] { return image_matches(m.state(), why, terminal == "kitty"); }))

@@ -42,6 +42,9 @@ class TempDir {
 // A file's bytes; "" when it is not there.
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+// For a file another process waits for and then reads: it appears whole
+// (written beside it, then renamed into place).
+void put_whole(const std::filesystem::path& p, const std::string& bytes);
 // `text` as one word of a shell command, whatever it holds (a path with a
 // blank or a quote): in single quotes.
 std::string shell_word(std::string_view text);
