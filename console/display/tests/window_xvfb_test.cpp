@@ -56,11 +56,20 @@ class XvfbTest : public ::testing::Test {
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
   void TearDown() override {
-    if (probe_ > 0) {
-      kill(probe_, SIGTERM);
-      waitpid(probe_, nullptr, 0);
-    }
+    end_probe();
     server_.reset();
+  }
+  // Ends what runs the probe, and the probe too where it runs in a
+  // terminal: it may still be writing into the folder that goes next.
+  void end_probe() {
+    if (probe_ <= 0) return;
+    // A terminal's hang-up ends the probe in it.
+    const std::string named = read_file(dir_ / "pid");
+    const pid_t inner = named.empty() ? -1 : std::atoi(named.c_str());
+    kill(probe_, SIGTERM);
+    waitpid(probe_, nullptr, 0);
+    if (inner > 0 && inner != probe_) wait_until([&] { return process_gone(inner); });
+    probe_ = -1;
   }
   bool start(const std::string& scene, const std::string& locale = "LC_ALL=C.UTF-8") {
     probe_ = spawn({TR5_DISPLAY_PROBE, "window", scene, dir_.string()},
@@ -476,12 +485,8 @@ TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
       std::printf("%s is not installed: not tried\n", terminal.c_str());
       continue;
     }
-    if (probe_ > 0) {
-      kill(probe_, SIGTERM);
-      waitpid(probe_, nullptr, 0);
-      probe_ = -1;
-      for (const char* f : {"ready", "unavailable", "pid"}) fs::remove(dir_ / f);
-    }
+    end_probe();
+    for (const char* f : {"ready", "unavailable", "pid", "ended"}) fs::remove(dir_ / f);
     const bool started = terminal == "xterm"    ? start_xterm("rare", 100, 30, true)
                          : terminal == "mlterm" ? start_mlterm("rare", 100, 30)
                                                 : start_kitty("rare", 100, 30);
@@ -507,11 +512,7 @@ TEST_F(XvfbTest, ImageTerminalsShowEveryPixelInItsOwnColourAfterEachChange) {
 TEST_F(XvfbTest, XtermHasItsOwnColourRegistersBackAfterTheDisplay) {
   if (!have_tool("xterm")) GTEST_SKIP() << "xterm is not installed";
   for (const std::string end : {"stop", "emergency"}) {
-    if (probe_ > 0) {
-      kill(probe_, SIGTERM);
-      waitpid(probe_, nullptr, 0);
-      probe_ = -1;
-    }
+    end_probe();
     for (const char* f : {"ready", "unavailable", "pid", "stop", "before", "after", "ended"}) fs::remove(dir_ / f);
     // DECRQM: "ESC [ ? 1070 ; 1 $ y" while each image has registers of its own.
     const std::string ask = "stty raw -echo; printf '\\033[?1070$p'; timeout --foreground 10 head -c 11 >\"$2/$3.tmp\"; "
@@ -529,7 +530,7 @@ TEST_F(XvfbTest, XtermHasItsOwnColourRegistersBackAfterTheDisplay) {
     draw_scene(m, "rare");
     ASSERT_TRUE(wait_until([&] { return image_matches(m.state(), why); })) << why;
     if (end == "stop")
-      std::ofstream(dir_ / "stop") << "\n";
+      console::testing::put_whole(dir_ / "stop", "\n");
     else
       kill(std::stoi(read_file(dir_ / "pid")), SIGUSR1);
     ASSERT_TRUE(wait_for_file(dir_ / "after")) << end;
