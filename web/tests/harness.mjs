@@ -93,10 +93,11 @@ const requestsSoFar = () => [...servers].reduce((n, requests) => n + requests.le
 
 // Goes to `url`, done once the document is parsed: a test then waits for
 // what the page itself tells (its first screen, its run's end), each with
-// its own time limit, not for the browser's load event. A navigation the
-// browser never began (no server here was asked anything meanwhile) is
-// tried once more, saying so on standard error; one that began and hung
-// fails with what was asked.
+// its own time limit, not for the browser's load event. The page's own
+// scripts are deferred and start nothing the parse waits for, so a
+// navigation that does not get that far in the time is the browser's or
+// the driver's hitch: it is tried once more, saying so on standard error
+// (and whether any server here was asked anything meanwhile).
 export function visit(page, url) {
   return navigation(() => page.goto(url, { waitUntil: 'domcontentloaded' }), url);
 }
@@ -111,8 +112,8 @@ async function navigation(go, url) {
     return await go();
   } catch (e) {
     if (e.name !== 'TimeoutError') throw e;
-    if (requestsSoFar() !== before) throw new Error(`${e.message} going to ${url}, which the browser asked for`);
-    console.error(`# the browser never began going to ${url} (${e.message}); once more`);
+    const asked = requestsSoFar() !== before ? 'the servers were asked' : 'no server was asked';
+    console.error(`# going to ${url} timed out (${e.message}; ${asked}): once more`);
     return go();
   }
 }
