@@ -28,10 +28,9 @@ inline std::string tr5_bin() { return std::string(TR5_BIN_DIR) + "/tr5"; }
 inline std::string tr5_in_pane(const std::string& settings, const std::filesystem::path& disk, const std::string& args,
                                const std::filesystem::path& errors, const std::filesystem::path& status) {
   using display_tests::shell_word;
-  const std::string part = shell_word(status.string() + ".part");
   return "TERM=tmux-256color " + settings + " " + shell_word(tr5_bin()) + " --display terminal --disk " +
-         shell_word(disk.string()) + " " + args + " 2>" + shell_word(errors.string()) + "; echo $? > " + part +
-         "; mv " + part + " " + shell_word(status.string()) + "; sleep 30";
+         shell_word(disk.string()) + " " + args + " 2>" + shell_word(errors.string()) + "; " +
+         display_tests::shell_put_whole("$?", status) + "; sleep 30";
 }
 
 // A tmux server of our own, its socket in the test's folder; open() ends

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/testing.h"
 
@@ -63,6 +64,33 @@ inline std::string wait_for_output(const std::string& command, const std::string
   return got;
 }
 
+// Starts `args` with `env` added, keeping no descriptor of ours but
+// `keep_fd`. It ends with the test, however the test ends: a server or a
+// terminal left behind would hold the test's output open and the test
+// runner waiting.
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep_fd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (int fd = 3; fd < 256; ++fd)
+      if (fd != keep_fd) close(fd);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// A shell command that writes `text` (as the shell expands it) into `file`
+// whole, as put_whole does: a test that waits for the file reads it all.
+inline std::string shell_put_whole(const std::string& text, const std::filesystem::path& file) {
+  const std::string part = shell_word(file.string() + ".part");
+  return "echo " + text + " > " + part + " && mv " + part + " " + shell_word(file.string());
+}
+
 // An Xvfb server of its own, for as long as this lives; display() is
 // empty when none could be started.
 class XServer {
@@ -81,21 +109,11 @@ class XServer {
   void start(const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Ends with the test, however the test ends: a server left behind
-      // would hold the test's output open and the test runner waiting.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      for (int fd = 3; fd < 256; ++fd)
-        if (fd != fds[1]) close(fd);
-      const std::string fd = std::to_string(fds[1]);
-      // Without -noreset the server resets each time its last client
-      // leaves (each xdotool call), and a client connecting meanwhile is
-      // hung up on: the window would not open.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-             nullptr);
-      _exit(127);
-    }
+    // Without -noreset the server resets each time its last client leaves
+    // (each xdotool call), and a client connecting meanwhile is hung up on:
+    // the window would not open.
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                 {}, fds[1]);
     close(fds[1]);
     // The number and its newline come in two writes: the pipe stays open
     // until the newline, or the server dies on the second write.

@@ -56,11 +56,8 @@ class TmuxTest : public ::testing::Test {
     stop();
     scratch_ = std::make_unique<console::testing::TempDir>();
     dir_ = scratch_->path();
-    // The status is put in place whole: a test that waits for it reads it all.
     std::string command = "TERM=" + term + " " + settings + " " + shell_word(TR5_DISPLAY_PROBE) + " terminal " + scene +
-                          " " + shell_word(dir_.string()) + "; echo status $? > " + shell_word((dir_ / "status.part").string()) +
-                          " && mv " + shell_word((dir_ / "status.part").string()) + " " +
-                          shell_word((dir_ / "status").string());
+                          " " + shell_word(dir_.string()) + "; " + shell_put_whole("status $?", dir_ / "status");
     // The probe waits for the pipe to be in place, so nothing it writes is missed.
     const fs::path gate = dir_ / "gate";
     if (bytes) {

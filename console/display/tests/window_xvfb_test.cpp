@@ -7,7 +7,6 @@
 #include <X11/Xutil.h>
 #include <png.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,22 +26,6 @@ namespace {
 
 using namespace display_tests;
 namespace fs = std::filesystem;
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the test, as its X server does
-    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-    for (int fd = 3; fd < 256; ++fd)
-      if (fd != keep_fd) close(fd);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
 
 class XvfbTest : public ::testing::Test {
  protected:
