@@ -72,6 +72,21 @@ async function openRow(page, row) {
   if (await page.$eval('#keys', (e) => e.dataset.row) !== row) await tap(page, `#keys button[data-row="${row}"]`);
 }
 
+test('on a phone a line the bar gains (a note) does not move the rows of keys under a finger', async () => {
+  const page = await openPhone();
+  try {
+    await openRow(page, 'digits');
+    const keysTop = () => page.$eval('#keys', (k) => k.getBoundingClientRect().top);
+    const before = await keysTop();
+    const barBefore = await page.$eval('#bar', (b) => b.getBoundingClientRect().height);
+    await page.evaluate(() => { document.getElementById('note').textContent = 'Una nota della pagina.'; });
+    assert.ok(await page.$eval('#bar', (b) => b.getBoundingClientRect().height) > barBefore);
+    assert.equal(await keysTop(), before);
+  } finally {
+    await page.close();
+  }
+});
+
 test('on a phone the rows of digits and letters play elemquiz', async () => {
   const page = await openPhone();
   try {
